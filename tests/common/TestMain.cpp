@@ -1,0 +1,14 @@
+// Test entry point: the toolkit's application object exists for every test,
+// so fonts, images and widgets work; Qt runs offscreen unless told otherwise.
+#include "toolkit/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    InitToolkit(argc, argv, /*Headless=*/true);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,82 @@
+#include "toolkit/Font.h"
+
+TFont::~TFont()
+{
+    OnChange = nullptr;
+}
+
+void TFont::SetName(const std::string& Value)
+{
+    if (Value.empty() || Value == FName) return;
+    FName = Value;
+    Changed();
+}
+
+void TFont::SetHeight(int Value)
+{
+    if (Value == FHeight) return;
+    FHeight = Value;
+    Changed();
+}
+
+int TFont::Size() const
+{
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
+
+void TFont::SetSize(int Value)
+{
+    SetHeight(-MulDiv(Value, FPixelsPerInch, 72));
+}
+
+void TFont::SetStyle(TFontStyles Value)
+{
+    if (Value == FStyle) return;
+    FStyle = Value;
+    Changed();
+}
+
+void TFont::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch Value)
+{
+    if (Value == FPitch) return;
+    FPitch = Value;
+    Changed();
+}
+
+void TFont::Assign(const TPersistent* Source)
+{
+    const auto* Src = dynamic_cast<const TFont*>(Source);
+    if (Src == nullptr) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (Src == this) return;
+    // Scale a height given at another resolution to ours.
+    const int NewHeight = Src->FPixelsPerInch == FPixelsPerInch
+        ? Src->FHeight : MulDiv(Src->FHeight, FPixelsPerInch, Src->FPixelsPerInch);
+    if (Equals(*Src) && NewHeight == FHeight) return;
+    FName = Src->FName;
+    FHeight = NewHeight;
+    FStyle = Src->FStyle;
+    FColor = Src->FColor;
+    FPitch = Src->FPitch;
+    Changed();
+}
+
+bool TFont::Equals(const TFont& Other) const
+{
+    return FName == Other.FName && FHeight == Other.FHeight && FStyle == Other.FStyle &&
+           FColor == Other.FColor && FPitch == Other.FPitch;
+}
+
+void TFont::Changed()
+{
+    if (OnChange) OnChange(this);
+}

@@ -1,0 +1,55 @@
+// Font descriptions: a font is described as the toolkit describes it (name,
+// height, size, style, colour) and changes are reported through OnChange.
+#pragma once
+
+#include "toolkit/Classes.h"
+
+enum TFontStyle : uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
+using TFontStyles = TSet<TFontStyle>;
+
+enum TFontPitch : uint8_t { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
+
+// Height and Size are two views of one value: a negative Height is the
+// character height in pixels (without internal leading), a positive Size the
+// height in points at PixelsPerInch; Size = -Height * 72 / PixelsPerInch.
+class TFont : public TPersistent {
+public:
+    TFont() = default;
+    ~TFont() override;
+    std::string ClassName() const override { return "TFont"; }
+
+    static constexpr int DefaultPixelsPerInch = 96;
+
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value);
+    int Height() const { return FHeight; }
+    void SetHeight(int Value);
+    int Size() const;
+    void SetSize(int Value);
+    TFontStyles Style() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TFontPitch Pitch() const { return FPitch; }
+    void SetPitch(TFontPitch Value);
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : DefaultPixelsPerInch; }
+
+    // Copies name, height, style, colour and pitch from another font; one
+    // change report.
+    void Assign(const TPersistent* Source) override;
+    bool Equals(const TFont& Other) const;
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Changed();
+
+private:
+    std::string FName = "MS Sans Serif";
+    int FHeight = -11;   // 8 points at 96 pixels per inch
+    TFontStyles FStyle;
+    TColor FColor = clWindowText;
+    TFontPitch FPitch = fpDefault;
+    int FPixelsPerInch = DefaultPixelsPerInch;
+};
