@@ -74,7 +74,7 @@ TEST(Collection, ReportsInsertDeleteMoveAndHoldsReportsInsideUpdate)
 
 TEST(Collection, ItemChangeReportsTheItemOrTheWholeCollection)
 {
-    TRecordingCollection C(/*items made by*/);
+    TRecordingCollection C;
     auto* A = new TChangingItem(&C);
     (void)A;
     auto* B = new TChangingItem(&C);
