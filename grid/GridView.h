@@ -1,0 +1,443 @@
+// The grid control: TCustomGridView implements everything, TGridView only
+// publishes it.
+//
+// Glossary (these words mean the same everywhere in the grid's code):
+//
+//   cell            a (Col, Row) coordinate; (-1, -1) is "no cell". Columns are
+//                   indexes into Columns(), fixed columns included.
+//   cursor cell     the one cell that holds the keyboard cursor (CellFocused);
+//                   CellSelected says whether it is drawn highlighted.
+//   fixed area      the leading Fixed()->Count() columns; they never scroll
+//                   horizontally, only vertically with their rows.
+//   free field      the part of the cells area right of the last column and
+//                   below the last row: no cell lies there.
+//   visible origin  VisOrigin(): the first visible scrollable column and the
+//                   first visible row; VisSize() counts the visible ones,
+//                   a partly visible last column or row included.
+//   scrollable column  a column at or after Fixed()->Count(); it moves left
+//                   by the horizontal scroll position, under the fixed area.
+//   section         one box of the header (TGridHeaderSection); sections form
+//                   a tree whose leaves stand over single columns.
+//   leaf            a section without child sections, bound to one column
+//                   through its ColumnIndex.
+//   level           the depth of a section in the tree: 0 for the top; the
+//                   header is (deepest level + 1) section heights tall.
+//
+// Every change of an owned settings object, of the window size, of a scroll
+// position or of the image list runs one fixed sequence of updates (the update
+// pipelines in GridView.cpp). Geometry is never cached beyond the visible
+// origin and size.
+#pragma once
+
+#include "grid/GridTypes.h"
+#include "toolkit/Controls.h"
+
+#include <memory>
+#include <string>
+
+class TBitmap;
+class TCanvas;
+class TChangeLink;
+class TCustomGridColumn;
+class TCustomGridEdit;
+class TCustomGridFixed;
+class TCustomGridRows;
+class TGridColumns;
+class TGridHeader;
+class TGridHeaderSection;
+class TGridHeaderSections;
+class TGridScrollBar;
+class TImageList;
+class TStrings;
+
+// The column class of a grid: makes one column inside the given collection
+// (the item's constructor enters it there). Subclasses return their own.
+using TGridColumnClass = TCustomGridColumn* (*)(TGridColumns* Columns);
+
+class TCustomGridView : public TCustomControl {
+public:
+    explicit TCustomGridView(TComponent* AOwner);
+    ~TCustomGridView() override;
+
+    std::string ClassName() const override { return "TCustomGridView"; }
+
+    // --- owned objects ---------------------------------------------------------
+    TGridScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+    TGridScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+    TGridHeader* Header() const { return FHeader.get(); }
+    TGridColumns* Columns() const { return FColumns.get(); }
+    TCustomGridRows* Rows() const { return FRows.get(); }
+    TCustomGridFixed* Fixed() const { return FFixed.get(); }
+    // Setting one of these copies the value into the owned object.
+    void SetHorzScrollBar(const TGridScrollBar* Value);
+    void SetVertScrollBar(const TGridScrollBar* Value);
+    void SetHeader(const TGridHeader* Value);
+    void SetColumns(const TGridColumns* Value);
+    void SetRows(const TCustomGridRows* Value);
+    void SetFixed(const TCustomGridFixed* Value);
+
+    // The seven bitmaps the painter uses; owned by the grid.
+    TBitmap* CheckBoxBitmap() const { return FCheckBoxBitmap.get(); }
+    TBitmap* RadioButtonBitmap() const { return FRadioButtonBitmap.get(); }
+    TBitmap* CheckBuffer() const { return FCheckBuffer.get(); }
+    TBitmap* SortAscendingBitmap() const { return FSortAscendingBitmap.get(); }
+    TBitmap* SortDescendingBitmap() const { return FSortDescendingBitmap.get(); }
+    TBitmap* SortBuffer() const { return FSortBuffer.get(); }
+    TBitmap* LinePattern() const { return FLinePattern.get(); }
+
+    // --- published options (TGridView publishes them) --------------------------
+    bool AllowEdit() const { return FAllowEdit; }
+    void SetAllowEdit(bool Value);
+    bool AllowSelect() const { return FAllowSelect; }
+    void SetAllowSelect(bool Value);
+    bool AlwaysEdit() const { return FAlwaysEdit; }
+    void SetAlwaysEdit(bool Value);
+    bool AlwaysSelected() const { return FAlwaysSelected; }
+    void SetAlwaysSelected(bool Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool CheckBoxes() const { return FCheckBoxes; }
+    void SetCheckBoxes(bool Value);
+    TGridCheckStyle CheckStyle() const { return FCheckStyle; }
+    void SetCheckStyle(TGridCheckStyle Value);
+    bool ColumnClick() const { return FColumnClick; }
+    void SetColumnClick(bool Value) { FColumnClick = Value; }
+    bool ColumnsFullDrag() const { return FColumnsFullDrag; }
+    void SetColumnsFullDrag(bool Value) { FColumnsFullDrag = Value; }
+    TGridCursorKeys CursorKeys() const { return FCursorKeys; }
+    void SetCursorKeys(TGridCursorKeys Value);
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    bool EndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
+    bool FlatBorder() const { return FFlatBorder; }
+    void SetFlatBorder(bool Value);
+    bool FlatScrollBars() const { return FFlatScrollBars; }
+    void SetFlatScrollBars(bool Value);
+    bool FocusOnScroll() const { return FFocusOnScroll; }
+    void SetFocusOnScroll(bool Value) { FFocusOnScroll = Value; }
+    TColor GridColor() const { return FGridColor; }
+    void SetGridColor(TColor Value);
+    bool GridLines() const { return FGridLines; }
+    void SetGridLines(bool Value);
+    TGridStyles GridStyle() const { return FGridStyle; }
+    void SetGridStyle(TGridStyles Value);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    int ImageIndexDef() const { return FImageIndexDef; }
+    void SetImageIndexDef(int Value);
+    bool ImageHighlight() const { return FImageHighlight; }
+    void SetImageHighlight(bool Value);
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool RightClickSelect() const { return FRightClickSelect; }
+    void SetRightClickSelect(bool Value) { FRightClickSelect = Value; }
+    bool RowSelect() const { return FRowSelect; }
+    void SetRowSelect(bool Value);
+    bool ShowCellTips() const { return FShowCellTips; }
+    void SetShowCellTips(bool Value);
+    bool ShowFocusRect() const { return FShowFocusRect; }
+    void SetShowFocusRect(bool Value);
+    bool ShowHeader() const { return FShowHeader; }
+    void SetShowHeader(bool Value);
+
+    // --- public, not published ---------------------------------------------------
+    TGridCell CellFocused() const { return FCellFocused; }
+    bool CellSelected() const { return FCellSelected; }
+    int Col() const { return FCellFocused.Col; }
+    int Row() const { return FCellFocused.Row; }
+    std::string Cells(int ACol, int ARow) { return GetCellText(GridCell(ACol, ARow)); }
+    TCustomGridEdit* Edit() const { return FEdit; }
+    TGridCell EditCell() const { return FEditCell; }
+    // The column of EditCell; nullptr when EditCell.Col is no column index.
+    TCustomGridColumn* EditColumn() const;
+    bool Editing() const { return FEditing && FEdit != nullptr; }
+    TGridCell VisOrigin() const { return FVisOrigin; }
+    TGridCell VisSize() const { return FVisSize; }
+    int TextLeftIndent() const { return FTextLeftIndent; }
+    void SetTextLeftIndent(int Value) { FTextLeftIndent = Value; }
+    int TextRightIndent() const { return FTextRightIndent; }
+    void SetTextRightIndent(int Value);
+    int TextTopIndent() const { return FTextTopIndent; }
+    void SetTextTopIndent(int Value);
+    bool ColumnsSizing() const { return FColumnsSizing; }
+    void SetColumnsSizing(bool Value) { FColumnsSizing = Value; }
+
+    // Fixed metrics of the painter; read by the model's automatic heights.
+    int GridLineWidth() const { return FGridLineWidth; }
+    int ImageLeftIndent() const { return FImageLeftIndent; }
+    int ImageTopIndent() const { return FImageTopIndent; }
+    int CheckWidth() const { return FCheckWidth; }
+    int CheckHeight() const { return FCheckHeight; }
+    int CheckLeftIndent() const { return FCheckLeftIndent; }
+    int CheckTopIndent() const { return FCheckTopIndent; }
+    int SortLeftIndent() const { return FSortLeftIndent; }
+    int SortTopIndent() const { return FSortTopIndent; }
+
+    // True while the grid is loading or reading a stream: the header and the
+    // fixed count are then left alone until Loaded.
+    bool IsLoadingOrReading() const;
+
+    // --- update lock -------------------------------------------------------------
+    // While the lock is held no invalidation reaches the window and a resize
+    // does not recompute the scroll ranges.
+    void LockUpdate();
+    void UnLockUpdate(bool Redraw);
+    int UpdateLock() const { return FUpdateLock; }
+
+    // Repaints the whole control, only when it has a parent and no lock is held.
+    void Invalidate() override;
+
+    // Without a parent the client area is the control's own size, so that
+    // geometry can be computed before any window exists.
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+
+    // --- factories ---------------------------------------------------------------
+    virtual TCustomGridColumn* CreateColumn(TGridColumns* AColumns);
+    virtual TGridHeaderSection* CreateHeaderSection(TGridHeaderSections* Sections);
+    virtual TGridColumnClass GetColumnClass() const;
+
+    // --- events --------------------------------------------------------------------
+    TGridCellAcceptCursorEvent OnCellAcceptCursor;
+    TGridCellClickEvent OnCellClick;
+    TGridCellTipsEvent OnCellTips;
+    TGridChangedEvent OnChange;
+    TNotifyEvent OnChangeColumns;
+    TNotifyEvent OnChangeEditing;
+    TNotifyEvent OnChangeEditMode;
+    TNotifyEvent OnChangeFixed;
+    TNotifyEvent OnChangeRows;
+    TGridChangingEvent OnChanging;
+    TGridCellNotifyEvent OnCheckClick;
+    TGridColumnResizeEvent OnColumnAutoSize;
+    TGridColumnResizeEvent OnColumnResizing;
+    TGridColumnResizeEvent OnColumnResize;
+    TGridDrawEvent OnDraw;
+    TGridDrawCellEvent OnDrawCell;
+    TGridDrawHeaderEvent OnDrawHeader;
+    TGridAcceptKeyEvent OnEditAcceptKey;
+    TGridCellNotifyEvent OnEditButtonPress;
+    TGridCellNotifyEvent OnEditCanceled;
+    TGridEditCanModifyEvent OnEditCanModify;
+    TGridCellNotifyEvent OnEditChange;
+    TGridEditCloseUpEvent OnEditCloseUp;
+    TGridTextEvent OnEditSelectNext;
+    TGridCellColorsEvent OnGetCellColors;
+    TGridCellImageEvent OnGetCellImage;
+    TGridCellIndentEvent OnGetCellImageIndent;
+    TGridRectEvent OnGetCellHintRect;
+    TGridTextEvent OnGetCellText;
+    TGridCellIndentEvent OnGetCellTextIndent;
+    TGridCheckAlignmentEvent OnGetCheckAlignment;
+    TGridCheckImageEvent OnGetCheckImage;
+    TGridCellIndentEvent OnGetCheckIndent;
+    TGridCheckKindEvent OnGetCheckKind;
+    TGridCheckStateEvent OnGetCheckState;
+    TGridEditListEvent OnGetEditList;
+    TGridRectEvent OnGetEditListBounds;
+    TGridTextEvent OnGetEditMask;
+    TGridEditStyleEvent OnGetEditStyle;
+    TGridTextEvent OnGetEditText;
+    TGridHeaderColorsEvent OnGetHeaderColors;
+    TGridHeaderImageEvent OnGetHeaderImage;
+    TGridSortDirectionEvent OnGetSortDirection;
+    TGridSortImageEvent OnGetSortImage;
+    TGridRectEvent OnGetTipsRect;
+    TGridTextEvent OnGetTipsText;
+    TGridHeaderClickEvent OnHeaderClick;
+    TGridHeaderClickingEvent OnHeaderClicking;
+    TGridTextEvent OnSetEditText;
+
+    // --- operations that fire the events ----------------------------------------------
+    // Each computes the default first, then hands it to the handler (when one
+    // is assigned) in its var parameter; with no handler the default stands.
+    virtual void CellClick(TGridCell Cell, TShiftState Shift, int X, int Y);
+    virtual bool CellTips(TGridCell Cell);
+    virtual void Change(TGridCell Cell, bool Selected);
+    virtual void ChangeColumns();
+    virtual void ChangeEditing();
+    virtual void ChangeEditMode();
+    virtual void ChangeFixed();
+    virtual void ChangeRows();
+    virtual void Changing(TGridCell& Cell, bool& Selected);
+    virtual void CheckClick(TGridCell Cell);
+    virtual void ColumnAutoSize(int Column, int& Width);
+    virtual void ColumnResize(int Column, int& Width);
+    virtual void ColumnResizing(int Column, int& Width);
+    virtual void EditButtonPress(TGridCell Cell);
+    virtual bool EditAcceptKey(TGridCell Cell, char32_t Key);
+    virtual void EditCanceled(TGridCell Cell);
+    virtual bool EditCanModify(TGridCell Cell);
+    virtual bool EditCanUndo(TGridCell Cell);
+    virtual void EditChange(TGridCell Cell);
+    virtual void EditCloseUp(TGridCell Cell, int ItemIndex, bool& Accept);
+    virtual void EditSelectNext(TGridCell Cell, std::string& Value);
+    virtual void GetCellColors(TGridCell Cell, TCanvas* ACanvas);
+    virtual int GetCellImage(TGridCell Cell);
+    virtual TPoint GetCellImageIndent(TGridCell Cell);
+    virtual std::string GetCellText(TGridCell Cell);
+    virtual TPoint GetCellTextIndent(TGridCell Cell);
+    virtual TAlignment GetCheckAlignment(TGridCell Cell);
+    virtual void GetCheckImage(TGridCell Cell, TBitmap* CheckImage);
+    virtual TPoint GetCheckIndent(TGridCell Cell);
+    virtual TGridCheckKind GetCheckKind(TGridCell Cell);
+    virtual TCheckBoxState GetCheckState(TGridCell Cell);
+    virtual void GetEditList(TGridCell Cell, TStrings* Items);
+    virtual void GetEditListBounds(TGridCell Cell, TRect& Rect);
+    virtual std::string GetEditMask(TGridCell Cell);
+    virtual TGridEditStyle GetEditStyle(TGridCell Cell);
+    virtual std::string GetEditText(TGridCell Cell);
+    virtual void GetHeaderColors(TGridHeaderSection* Section, TCanvas* ACanvas);
+    virtual int GetHeaderImage(TGridHeaderSection* Section);
+    virtual TGridSortDirection GetSortDirection(TGridHeaderSection* Section);
+    virtual void GetSortImage(TGridHeaderSection* Section, TBitmap* SortImage);
+    virtual std::string GetTipsText(TGridCell Cell);
+    virtual void HeaderClick(TGridHeaderSection* Section);
+    virtual void HeaderClicking(TGridHeaderSection* Section, bool& AllowClick);
+    virtual bool IsCellAcceptCursor(TGridCell Cell);
+    virtual bool IsCellHasCheck(TGridCell Cell);
+    virtual bool IsCellHasImage(TGridCell Cell);
+    virtual bool IsCellReadOnly(TGridCell Cell);
+    virtual bool IsHeaderHasImage(TGridHeaderSection* Section);
+    virtual void SetEditText(TGridCell Cell, std::string& Value);
+
+    // --- update operations -------------------------------------------------------------
+    virtual void UpdateColors();
+    virtual void UpdateCursor();
+    virtual void UpdateEdit(bool Activate);
+    virtual void UpdateEditContents(bool SaveText);
+    virtual void UpdateFixed();
+    virtual void UpdateFocus();
+    virtual void UpdateFonts();
+    virtual void UpdateHeader();
+    virtual void UpdateRows();
+    virtual void UpdateScrollBars();
+    virtual void UpdateVisOriginSize();
+    virtual void HideEdit();
+    virtual void InvalidateFocus();
+    void InvalidateClientRect(TRect R);
+    void InvalidateEdit();
+    void InvalidateGrid();
+
+    // Geometry that the pipelines need.
+    TRect GetHeaderRect() const;
+    TRect GetGridRect() const;
+    int GetFirstImageColumn() const;
+    bool IsCellValid(TGridCell Cell) const;
+    bool IsCellValidEx(TGridCell Cell, bool CheckPosition, bool CheckVisible) const;
+    bool IsFixed3D() const;
+
+protected:
+    // Factories of the owned objects; subclasses that make their own kinds
+    // override them (the constructor calls them once each).
+    virtual std::unique_ptr<TGridScrollBar> CreateScrollBar(int Kind);
+    virtual std::unique_ptr<TGridHeader> CreateHeader();
+    virtual std::unique_ptr<TGridColumns> CreateColumns();
+    virtual std::unique_ptr<TCustomGridRows> CreateRows();
+    virtual std::unique_ptr<TCustomGridFixed> CreateFixed();
+    // TODO(editing issue): create the in-place editor of the given class.
+    virtual TCustomGridEdit* CreateEdit();
+
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void ChangeScale(int M, int D) override;
+    void Resize() override;
+    void WndProc(TMessage& Message) override;
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+
+    // The change callbacks of the owned objects (the update pipelines).
+    void ColumnsChange(TObject* Sender);
+    void FixedChange(TObject* Sender);
+    void RowsChange(TObject* Sender);
+    void HeaderChange(TObject* Sender);
+    void ImagesChange(TObject* Sender);
+    void HorzScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
+    void VertScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
+    void HorzScrollChange(TObject* Sender);
+    void VertScrollChange(TObject* Sender);
+
+    // Cursor and editor state, owned by the cursor and editing code.
+    TGridCell FCellFocused{0, 0};
+    bool FCellSelected = false;
+    TGridCell FVisOrigin{0, 0};
+    TGridCell FVisSize{0, 0};
+    TCustomGridEdit* FEdit = nullptr;   // a child control owned by the grid
+    TGridCell FEditCell{-1, -1};
+    bool FEditing = false;
+
+private:
+    void SetCellSelected(bool Value);
+    void ScrollChanging();
+    void ScrollChange();
+
+    std::unique_ptr<TGridScrollBar> FHorzScrollBar;
+    std::unique_ptr<TGridScrollBar> FVertScrollBar;
+    std::unique_ptr<TGridHeader> FHeader;
+    std::unique_ptr<TGridColumns> FColumns;
+    std::unique_ptr<TCustomGridRows> FRows;
+    std::unique_ptr<TCustomGridFixed> FFixed;
+    std::unique_ptr<TChangeLink> FImagesLink;
+    std::unique_ptr<TBitmap> FCheckBoxBitmap;
+    std::unique_ptr<TBitmap> FRadioButtonBitmap;
+    std::unique_ptr<TBitmap> FCheckBuffer;
+    std::unique_ptr<TBitmap> FSortAscendingBitmap;
+    std::unique_ptr<TBitmap> FSortDescendingBitmap;
+    std::unique_ptr<TBitmap> FSortBuffer;
+    std::unique_ptr<TBitmap> FLinePattern;
+
+    bool FFlatScrollBars = false;
+    TImageList* FImages = nullptr;      // kept valid by removal notification
+    int FImageLeftIndent = 2;
+    int FImageTopIndent = 1;
+    bool FImageHighlight = true;
+    int FImageIndexDef = 0;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FFlatBorder = false;
+    bool FHideSelection = false;
+    bool FShowHeader = true;
+    bool FGridLines = true;
+    int FGridLineWidth = 1;
+    TGridStyles FGridStyle{gsHorzLine, gsVertLine};
+    TColor FGridColor = clSilver;
+    bool FEndEllipsis = true;
+    bool FShowFocusRect = true;
+    bool FAlwaysSelected = false;
+    bool FRowSelect = false;
+    bool FRightClickSelect = true;
+    bool FAllowSelect = true;
+    bool FFocusOnScroll = false;
+    TGridCursorKeys FCursorKeys{gkArrows, gkMouse};
+    int FTextLeftIndent = 6;
+    int FTextRightIndent = 6;
+    int FTextTopIndent = 2;
+    TPoint FHitTest{0, 0};
+    bool FColumnsSizing = true;
+    bool FColumnsFullDrag = false;
+    bool FColumnClick = true;
+    int FUpdateLock = 0;
+    bool FAllowEdit = false;
+    bool FAlwaysEdit = false;
+    bool FReadOnly = false;
+    bool FShowCellTips = false;
+    bool FCheckBoxes = false;
+    TGridCheckStyle FCheckStyle = csWin95;
+    int FCheckWidth = 16;
+    int FCheckHeight = 16;
+    int FCheckLeftIndent = 0;
+    int FCheckTopIndent = 0;
+    int FSortLeftIndent = 10;
+    int FSortTopIndent = 0;
+    bool FDoubleBuffered = false;
+};
+
+// The published grid: the properties and events above with their defaults;
+// it adds no behaviour.
+class TGridView : public TCustomGridView {
+public:
+    explicit TGridView(TComponent* AOwner) : TCustomGridView(AOwner) {}
+    std::string ClassName() const override { return "TGridView"; }
+};
