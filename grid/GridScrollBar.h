@@ -1,0 +1,83 @@
+// One scroll direction of a grid. Not a control: it keeps a logical range and
+// position (pixels for the horizontal bar, rows for the vertical one) and
+// reports to its grid before and after every position change.
+#pragma once
+
+#include "toolkit/Classes.h"
+
+#include <functional>
+
+class TCustomGridView;
+
+// Kind of a scroll bar as the grid passes it to CreateScrollBar.
+enum : int { sbHorizontal = 0, sbVertical = 1 };
+
+class TGridScrollBar : public TPersistent {
+public:
+    using TChangingEvent = std::function<void(TObject* Sender, int ScrollCode, int& ScrollPos)>;
+
+    TGridScrollBar(TCustomGridView* AGrid, int AKind);
+    ~TGridScrollBar() override;
+    std::string ClassName() const override { return "TGridScrollBar"; }
+
+    TCustomGridView* Grid() const { return FGrid; }
+    int Kind() const { return FKind; }
+
+    int Position() const { return FPosition; }
+    void SetPosition(int Value);
+    int Min() const { return FMin; }
+    void SetMin(int Value) { SetParams(Value, FMax, FLineStep, FPageStep); }
+    int Max() const { return FMax; }
+    void SetMax(int Value) { SetParams(FMin, Value, FLineStep, FPageStep); }
+    int PageStep() const { return FPageStep; }
+    void SetPageStep(int Value) { SetParams(FMin, FMax, FLineStep, Value); }
+    int LineStep() const { return FLineStep; }
+    void SetLineStep(int Value) { SetParams(FMin, FMax, Value, FPageStep); }
+    // Pixels per position unit; at least 1.
+    int LineSize() const { return FLineSize; }
+    void SetLineSize(int Value) { FLineSize = Value < 1 ? 1 : Value; }
+    int Range() const { return FMax - FMin; }
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool Value) { FTracking = Value; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+
+    // Copies the range, steps, position, Tracking and Visible of another bar;
+    // the system bar is updated once at the end.
+    void Assign(const TPersistent* Source) override;
+
+    // Clamps PageStep and LineStep to >= 0 and Max to >= Min, stores them and
+    // pulls the position back into the range.
+    virtual void SetParams(int NewMin, int NewMax, int NewLineStep, int NewPageStep);
+    // Moves to Pos (clamped); OnChanging may change the target first.
+    virtual void SetPositionEx(int Pos, int ScrollCode);
+    // Pushes range and position to the window's own scroll bar.
+    virtual void Update();
+
+    // Before a position change (the handler may change ScrollPos), after it,
+    // and after a change of the range or the steps.
+    TChangingEvent OnChanging;
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChangeParams;
+
+protected:
+    virtual void Change();
+    virtual void ChangeParams();
+    virtual void Changing(int ScrollCode, int& ScrollPos);
+    int UpdateCount() const { return FUpdateCount; }
+
+private:
+    int ClampPosition(int Pos) const;
+
+    TCustomGridView* FGrid;
+    int FKind;
+    int FPosition = 0;
+    int FMin = 0;
+    int FMax = 0;
+    int FPageStep = 100;
+    int FLineStep = 8;
+    int FLineSize = 1;
+    bool FTracking = true;
+    bool FVisible = true;
+    int FUpdateCount = 0;   // while > 0, Update waits
+};
