@@ -1,0 +1,577 @@
+// Windowed controls of the toolkit.
+//
+// TControl      the properties every control has: bounds, parent, visibility,
+//               colour and font with their parent inheritance, hint options,
+//               cursor, style flags, alignment, the message entry points
+//               (Perform, WndProc) and the mouse hooks.
+// TWinControl   a control with a window: one Qt widget created on demand
+//               (HandleNeeded, CreateWnd with CreateParams, DestroyWnd,
+//               RecreateWnd), child controls, focus, keys, tab order.
+// TCustomControl a custom-drawn windowed control: a canvas and a Paint hook.
+//
+// Every window keeps a backing image of its client area. A paint message paints
+// into that image with the invalid region as the clip; the widget's paint event
+// only copies the image to the screen. Invalidation (InvalidateRect, Invalidate)
+// accumulates an update region; Update() paints it synchronously, so code that
+// has no screen (tests, screenshots) reads the result from the image at once.
+//
+// Qt events become messages (size, focus, ...) and go through the control's
+// WndProc: an override can handle a message, pass it on to the inherited
+// WndProc (which dispatches to the handler methods and finally to
+// DefaultHandler), or swallow it. Perform sends a message synchronously;
+// PostMessage queues it on Qt's event loop.
+//
+// Ownership: the owner (TComponent) frees a control. A parent only hosts its
+// children: destroying a parent frees the children it owns and takes the other
+// ones out (their Parent becomes nullptr, their window is destroyed and is
+// recreated when they get a parent again).
+#pragma once
+
+#include "toolkit/Classes.h"
+#include "toolkit/Font.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QImage;
+class TCanvas;
+class TWinControl;
+
+// --- enumerations and sets -----------------------------------------------------
+
+enum TAlign : uint8_t { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5, alCustom = 6 };
+
+enum TBorderStyle : uint8_t { bsNone = 0, bsSingle = 1 };
+
+enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// What the control does with input and painting.
+enum TControlStyleItem : uint8_t {
+    csAcceptsControls = 0,
+    csCaptureMouse = 1,      // a button press captures the mouse until the release
+    csDesignInteractive = 2,
+    csClickEvents = 3,       // press and release inside the control make a Click
+    csFramed = 4,
+    csSetCaption = 5,
+    csOpaque = 6,            // paints every pixel: invalidation need not erase
+    csDoubleClicks = 7,      // double clicks arrive as such (else as a second press)
+    csFixedWidth = 8,
+    csFixedHeight = 9,
+    csNoDesignVisible = 10,
+    csReplicatable = 11,
+    csNoStdEvents = 12,      // the mouse and key hooks do not fire the On... events
+    csDisplayDragImage = 13,
+    csReflector = 14,
+    csActionClient = 15,
+    csMenuEvents = 16,
+};
+using TControlStyle = TSet<TControlStyleItem>;
+
+// Transient state of a control.
+enum TControlStateItem : uint8_t {
+    csLButtonDown = 0,
+    csClicked = 1,           // a press that may become a Click is in progress
+    csPalette = 2,
+    csReadingState = 3,
+    csAlignmentNeeded = 4,
+    csFocusing = 5,
+    csCreating = 6,          // the window is being created
+    csPaintCopy = 7,
+    csCustomPaint = 8,
+    csDestroyingHandle = 9,
+    csDocking = 10,
+};
+using TControlState = TSet<TControlStateItem>;
+
+// Mouse cursors: standard shapes have negative ids.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+using TTabOrder = int;
+
+// --- window creation parameters -------------------------------------------------
+
+// Window styles. The toolkit reads WS_VISIBLE, WS_DISABLED, WS_TABSTOP and the
+// border flags; the others are carried for code that tests them.
+enum : uint32_t {
+    WS_OVERLAPPED = 0x00000000u,
+    WS_POPUP = 0x80000000u,
+    WS_CHILD = 0x40000000u,
+    WS_VISIBLE = 0x10000000u,
+    WS_DISABLED = 0x08000000u,
+    WS_CLIPSIBLINGS = 0x04000000u,
+    WS_CLIPCHILDREN = 0x02000000u,
+    WS_BORDER = 0x00800000u,         // 1-pixel frame in clWindowFrame
+    WS_VSCROLL = 0x00200000u,
+    WS_HSCROLL = 0x00100000u,
+    WS_TABSTOP = 0x00010000u,
+};
+
+// Extended window styles.
+enum : uint32_t {
+    WS_EX_TOPMOST = 0x00000008u,
+    WS_EX_TOOLWINDOW = 0x00000080u,
+    WS_EX_CLIENTEDGE = 0x00000200u,  // 2-pixel sunken edge
+    WS_EX_STATICEDGE = 0x00020000u,  // 1-pixel sunken edge
+};
+
+// Window class styles.
+enum : uint32_t {
+    CS_VREDRAW = 0x0001u,            // a height change invalidates the whole client area
+    CS_HREDRAW = 0x0002u,            // a width change invalidates the whole client area
+    CS_DBLCLKS = 0x0008u,
+    CS_SAVEBITS = 0x0800u,
+};
+
+struct TCreateParams {
+    std::string Caption;
+    uint32_t Style = 0;
+    uint32_t ExStyle = 0;
+    uint32_t WindowClassStyle = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    HWND WndParent = nullptr;
+};
+
+// --- events ----------------------------------------------------------------------
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// Key is a virtual key (VK_*); a handler that sets it to 0 swallows the key.
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+// Key is the typed character; a handler that sets it to 0 swallows it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
+
+// Shift state of mouse messages (MK_* flags) and key messages (the current
+// modifier keys plus the Alt bit of the key data).
+TShiftState KeysToShiftState(unsigned Keys);
+TShiftState KeyDataToShiftState(uint32_t KeyData);
+
+// --- TControl ----------------------------------------------------------------------
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    std::string ClassName() const override { return "TControl"; }
+
+    // The windowed control that hosts this one (nullptr when none).
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    // True when the control is hosted: by a parent control or, for a windowed
+    // control, by a Qt parent widget.
+    virtual bool HasParent() const { return FParent != nullptr; }
+
+    // Bounds in the parent's client coordinates; a size change sends WM_SIZE
+    // (whose default handling calls Resize), with or without a window.
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    // Negative sizes are taken as 0.
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return TRect{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+    void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+
+    // The client area in client coordinates (Left and Top 0); a window's border
+    // and scroll bars lie outside it.
+    virtual TRect ClientRect() const;
+    int ClientWidth() const { return ClientRect().Right; }
+    int ClientHeight() const { return ClientRect().Bottom; }
+    // Screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
+    TPoint ClientToScreen(TPoint P) const;
+    TPoint ScreenToClient(TPoint P) const;
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(const TFont* Value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& Value) { FHint = Value; }
+
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& Value);
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
+
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    TControlState ControlState() const { return FControlState; }
+    void SetControlState(TControlState Value) { FControlState = Value; }
+
+    // Mouse capture: while a control holds it, all mouse messages go to it.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+
+    // Rescales bounds and font by M/D (ChangeScale does the work).
+    void ScaleBy(int M, int D);
+
+    // Sends a message through WndProc and returns its result.
+    LRESULT Perform(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    // The window procedure: routes the message to the handler methods
+    // (Dispatch). Overrides filter messages before or after calling it.
+    virtual void WndProc(TMessage& Message);
+    // Calls the handler method of Message.Msg, DefaultHandler for the others.
+    void Dispatch(TMessage& Message);
+    // What a message gets when no handler takes it: the window's default
+    // (the erase-background message fills the update area with Color).
+    virtual void DefaultHandler(TMessage& Message);
+
+    // Invalidates the whole control (erasing unless csOpaque).
+    virtual void Invalidate();
+    // Paints what is invalid now.
+    virtual void Update();
+    // Invalidate + Update.
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+
+    void Loaded() override;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnResize;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Hooks.
+    virtual void Resize();                     // after every size change; fires OnResize
+    virtual void ChangeScale(int M, int D);    // bounds and (own) font scaled by M/D
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // Message handlers of TControl (each one is the default of its message;
+    // an override calls the inherited one to keep it).
+    virtual void WMSize(TMessage& Message);
+    virtual void WMMouseMove(TMessage& Message);
+    virtual void WMLButtonDown(TMessage& Message);
+    virtual void WMLButtonUp(TMessage& Message);
+    virtual void WMLButtonDblClk(TMessage& Message);
+    virtual void WMRButtonDown(TMessage& Message);
+    virtual void WMRButtonUp(TMessage& Message);
+    virtual void WMRButtonDblClk(TMessage& Message);
+    virtual void WMMButtonDown(TMessage& Message);
+    virtual void WMMButtonUp(TMessage& Message);
+    virtual void WMMButtonDblClk(TMessage& Message);
+    virtual void WMCancelMode(TMessage& Message);
+    virtual void CMFontChanged(TMessage& Message);
+    virtual void CMColorChanged(TMessage& Message);
+    virtual void CMEnabledChanged(TMessage& Message);
+    virtual void CMCtl3DChanged(TMessage& Message);
+    virtual void CMShowHintChanged(TMessage& Message);
+    virtual void CMParentFontChanged(TMessage& Message);
+    virtual void CMParentColorChanged(TMessage& Message);
+    virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMCancelMode(TMessage& Message);
+    virtual void CMHintShow(TMessage& Message);
+    virtual void CMVisibleChanged(TMessage& Message);
+
+    // The handling every control shares; windowed controls add their own.
+    virtual void DispatchMessage(TMessage& Message);
+
+    // Font changed through its OnChange.
+    void FontChanged(TObject* Sender);
+
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+
+private:
+    friend class TWinControl;
+    void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
+    void DoMouseUp(TMessage& Message, TMouseButton Button);
+
+    TWinControl* FParent = nullptr;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    std::string FHint;
+    std::string FText;
+    TCursor FCursor = crDefault;
+    TAlign FAlign = alNone;
+    int FHelpContext = 0;
+    TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    TControlState FControlState;
+};
+
+// --- TWinControl ---------------------------------------------------------------------
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    std::string ClassName() const override { return "TWinControl"; }
+
+    // The window, created on demand (the parent's window first).
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    void HandleNeeded();
+    // Destroys and creates the window again (when it exists), so that new
+    // creation parameters take effect.
+    void RecreateWnd();
+
+    // The Qt widget of the window, for a Qt program that puts the control into
+    // its own layouts (creates the window).
+    QWidget* Widget();
+    // Hosts the control in a Qt widget instead of a parent control (nullptr
+    // takes it out). A Qt layout that adopts Widget() has the same effect.
+    void SetParentWidget(QWidget* AWidget);
+    QWidget* ParentWidget() const { return FParentWidget; }
+    void SetParent(TWinControl* AParent) override;
+    bool HasParent() const override { return Parent() != nullptr || FParentWidget != nullptr; }
+
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+    bool ContainsControl(const TControl* Control) const;
+
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    // Position in the parent's tab order; -1 without a parent. Values are
+    // clamped to the parent's list.
+    TTabOrder TabOrder() const;
+    void SetTabOrder(TTabOrder Value);
+
+    // True when the window exists and is visible on its (possibly hidden) host.
+    bool Showing() const;
+    virtual bool CanFocus() const;
+    virtual void SetFocus();
+    bool Focused() const;
+
+    void Invalidate() override;
+    void Update() override;
+
+    // Reads a pixel of the backing image (client coordinates); clNone outside
+    // the client area or without a window.
+    TColor ClientPixel(int X, int Y) const;
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    // Window creation, in this order: CreateHandle → CreateWnd → CreateParams
+    // → CreateWindowHandle; then the children's windows. Overrides of
+    // CreateWnd call the inherited one first and may then use the window.
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void CreateWindowHandle(const TCreateParams& Params);
+    virtual void DestroyWnd();
+    void CreateHandle();
+    void DestroyHandle();
+
+    // Key hooks: fire OnKeyDown / OnKeyUp / OnKeyPress.
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char32_t& Key);
+    virtual void DoEnter();
+    virtual void DoExit();
+
+    // Places the aligned children inside Rect (the client area).
+    virtual void AlignControls(TControl* AControl, TRect& Rect);
+    void Realign();
+    // Sends Msg to every child control (parent-changed notifications).
+    void NotifyControls(unsigned Msg);
+
+    void ChangeScale(int M, int D) override;
+
+    // Message handlers of windowed controls.
+    virtual void WMPaint(TMessage& Message);
+    virtual void WMEraseBkgnd(TMessage& Message);
+    virtual void WMSetFocus(TMessage& Message);
+    virtual void WMKillFocus(TMessage& Message);
+    virtual void WMKeyDown(TMessage& Message);
+    virtual void WMKeyUp(TMessage& Message);
+    virtual void WMChar(TMessage& Message);
+    virtual void WMHScroll(TMessage& Message);
+    virtual void WMVScroll(TMessage& Message);
+    virtual void WMGetDlgCode(TMessage& Message);
+    virtual void WMSetCursor(TMessage& Message);
+    virtual void WMNCHitTest(TMessage& Message);
+    virtual void WMMouseWheel(TMessage& Message);
+    virtual void CMEnter(TMessage& Message);
+    virtual void CMExit(TMessage& Message);
+    virtual void CMParentCtl3DChanged(TMessage& Message);
+    virtual void CMShowingChanged(TMessage& Message);
+    void CMColorChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMCtl3DChanged(TMessage& Message) override;
+    void CMShowHintChanged(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    void WMSize(TMessage& Message) override;
+
+    void DispatchMessage(TMessage& Message) override;
+
+    // Paints the control's client area on DC (the paint message's ordinary
+    // path); TCustomControl paints through its canvas.
+    virtual void PaintWindow(void* DC);
+
+private:
+    friend class TControl;
+    friend class TWindowWidget;
+    friend struct TControlsGlue;
+
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    void UpdateWidgetGeometry();
+    void UpdateWidgetVisible();
+    // The window reports a size or position that Qt gave it (a layout).
+    void WidgetMovedOrResized(int ALeft, int ATop, int AWidth, int AHeight);
+    void WidgetDestroyed();
+    void ParentWidgetDestroyed();
+    void ParentWidgetChanged(QWidget* AWidget);
+
+    HWND FHandle = nullptr;
+    QWidget* FParentWidget = nullptr;
+    std::vector<TControl*> FControls;     // children, in insertion order
+    std::vector<TWinControl*> FTabList;   // windowed children in tab order
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+    bool FTabStop = false;
+    int FAlignLevel = 0;
+    // Connection to the Qt parent widget's destroyed() signal.
+    std::shared_ptr<void> FParentWidgetLink;
+};
+
+// --- TCustomControl ------------------------------------------------------------------
+
+// A windowed control that draws itself: the paint message binds Canvas() to
+// the window's backing image, clipped to the invalid region, and calls Paint.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+
+    std::string ClassName() const override { return "TCustomControl"; }
+
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    // Draws the control on Canvas(); the default draws nothing.
+    virtual void Paint();
+    void PaintWindow(void* DC) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// --- window functions ------------------------------------------------------------------
+
+// The control behind a window (nullptr for an unknown or destroyed one).
+TWinControl* FindControl(HWND Wnd);
+// True while Wnd is a live window.
+bool IsWindow(HWND Wnd);
+HWND GetParent(HWND Wnd);
+// True when Child is Parent or lies inside it.
+bool IsChild(HWND Parent, HWND Child);
+
+// Sends synchronously; 0 for a dead window.
+LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+// Queues on the event loop; delivered through the window's WndProc unless the
+// window is destroyed first. False for a dead window.
+bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+
+// Adds Rect (nullptr: the whole client area) to the window's update region;
+// Erase asks for WM_ERASEBKGND before the next paint.
+bool InvalidateRect(HWND Wnd, const TRect* Rect, bool Erase);
+// Takes Rect (nullptr: everything) out of the update region.
+bool ValidateRect(HWND Wnd, const TRect* Rect);
+// Bounding rectangle of the update region; false when nothing is invalid.
+bool GetUpdateRect(HWND Wnd, TRect& Rect);
+// Sends WM_PAINT now when something is invalid.
+bool UpdateWindow(HWND Wnd);
+TRect GetClientRect(HWND Wnd);
+
+HWND GetFocus();
+// Gives Wnd the keyboard focus; returns the window that had it.
+HWND SetFocus(HWND Wnd);
+// Mouse capture by window; SetCaptureControl/GetCaptureControl by control.
+HWND GetCapture();
+HWND SetCapture(HWND Wnd);
+bool ReleaseCapture();
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* Control);
+
+// Time stamp in milliseconds of the last input message taken from the event loop.
+long GetMessageTime();
+unsigned GetDoubleClickTime();
+unsigned GetTickCount();
+void MessageBeep(unsigned Type);
