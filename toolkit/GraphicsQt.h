@@ -1,0 +1,62 @@
+// The Qt side of the graphics layer, for toolkit sources only (grid code
+// never includes this): contexts over an image that a control owns, the
+// image and painter behind a context, the clipping region as a QRegion, and
+// the QFont that draws a TFont.
+#pragma once
+
+#include "toolkit/Graphics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRegion>
+
+class QPainter;
+
+// A context that draws into Image (not owned; Format_RGB32 or
+// Format_ARGB32_Premultiplied). Free it with DeleteDC.
+//
+// While the context has a painter open on the image (after a text call) the
+// image must not be replaced, resized or moved: call GdiFlush or SelectImage
+// first. Reading pixels or drawing the image elsewhere needs nothing, since
+// the painter writes straight into the image.
+HDC CreateImageDC(QImage* Image);
+// Points the context at another image (or nullptr), ending its painter; the
+// attributes and selections stay, the clipping region is removed.
+void SelectImage(HDC DC, QImage* Image);
+QImage* DCImage(HDC DC);
+// Ends the painter a context keeps open on its image, if any.
+void GdiFlush(HDC DC);
+
+// The context's painter on its image, begun if needed, with the context's
+// clipping region applied, no transformation and source-over composition:
+// for toolkit code that draws images (image lists) onto a context. Valid
+// until the next call into the graphics layer for this context; nullptr when
+// the context has no image.
+QPainter* DCPainter(HDC DC);
+
+// The clipping region (with HasClip false when there is none).
+QRegion DCClipRegion(HDC DC, bool* HasClip);
+// Sets the clipping region; a control's paint sets its invalid region.
+void SetDCClipRegion(HDC DC, const QRegion& Region);
+
+// The QFont that draws Font: the family, or DejaVu Sans (DejaVu Sans Mono for
+// a fixed pitch) when the machine lacks it; a negative Height is the pixel
+// size. Cached per description.
+const QFont& ToQFont(const TFont& Font);
+const QFontMetrics& FontMetrics(const TFont& Font);
+
+// The image of a bitmap. Writing to it directly bypasses the bitmap's canvas;
+// call GdiFlush(BitmapDC(...)) before replacing it.
+QImage& BitmapImage(TBitmap& Bitmap);
+const QImage& BitmapImage(const TBitmap& Bitmap);
+
+// Pixel conversion between the classic 0x00BBGGRR layout and Qt's 0xAARRGGBB.
+constexpr uint32_t ColorRefToRgb32(COLORREF C)
+{
+    return 0xFF000000u | ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
+}
+constexpr COLORREF Rgb32ToColorRef(uint32_t P)
+{
+    return ((P >> 16) & 0xFFu) | (P & 0xFF00u) | ((P & 0xFFu) << 16);
+}
