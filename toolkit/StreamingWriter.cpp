@@ -1,0 +1,219 @@
+// Writing form descriptions: the root and the components it owns, each with
+// the properties that differ from their defaults and that the stored rules
+// allow, as a JSON document built with Qt's JSON classes.
+#include "toolkit/Streaming.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString ToQ(const std::string& S)
+{
+    return QString::fromStdString(S);
+}
+
+class TWriter {
+public:
+    explicit TWriter(const TEventBindings* Bindings) : FBindings(Bindings) {}
+    QJsonObject WriteRoot(const TComponent* Root);
+
+private:
+    QJsonObject WriteComponent(const TComponent* C, const std::string& Path, bool IsRoot);
+    QJsonObject WriteObject(const TPersistent* Obj, const std::string& Path);
+    bool WriteValue(const TPersistent* Obj, const TPropInfo& P, const std::string& Path, QJsonValue& Out);
+    QJsonArray WriteCollection(const TCollection* Coll, const std::string& Path);
+
+    const TEventBindings* FBindings;
+    const TComponent* FRoot = nullptr;
+    // The root's components nested in a container, by container.
+    std::map<const TComponent*, std::vector<const TComponent*>> FChildren;
+    std::vector<const TComponent*> FTopLevel;
+};
+
+QJsonObject TWriter::WriteRoot(const TComponent* Root)
+{
+    FRoot = Root;
+    // Where each owned component goes: into its container when the
+    // container is another component of the same root, else the top level.
+    std::set<const TComponent*> Owned;
+    for (int I = 0; I < Root->ComponentCount(); ++I) Owned.insert(Root->Components(I));
+    for (int I = 0; I < Root->ComponentCount(); ++I) {
+        const TComponent* C = Root->Components(I);
+        const TClassInfo* CI = StreamRegistry().ClassOf(C);
+        if (CI == nullptr) throw EWriteError("Cannot describe " + C->Name() + ": class " + C->ClassName() + " is not registered");
+        const TClassInfo::TContainerOf ContainerOf = CI->FindContainerOf();
+        const TComponent* Container = ContainerOf ? ContainerOf(C) : nullptr;
+        // A container chain that loops would lose its members; keep such
+        // components at the top level instead.
+        bool Nested = Container != nullptr && Container != C && Owned.count(Container) != 0;
+        if (Nested) {
+            std::set<const TComponent*> Seen{C};
+            for (const TComponent* Up = Container; Up != nullptr && Owned.count(Up) != 0;) {
+                if (!Seen.insert(Up).second) {
+                    Nested = false;
+                    break;
+                }
+                const TClassInfo* UI = StreamRegistry().ClassOf(Up);
+                const TClassInfo::TContainerOf UpOf = UI != nullptr ? UI->FindContainerOf() : nullptr;
+                Up = UpOf ? UpOf(Up) : nullptr;
+            }
+        }
+        if (Nested) FChildren[Container].push_back(C);
+        else FTopLevel.push_back(C);
+    }
+    const std::string RootPath = Root->Name().empty() ? Root->ClassName() : Root->Name();
+    QJsonObject O = WriteComponent(Root, RootPath, true);
+    return O;
+}
+
+QJsonObject TWriter::WriteComponent(const TComponent* C, const std::string& Path, bool IsRoot)
+{
+    QJsonObject O;
+    O.insert("Class", ToQ(C->ClassName()));
+    if (!C->Name().empty()) O.insert("Name", ToQ(C->Name()));
+    const QJsonObject Props = WriteObject(C, Path);
+    if (!Props.isEmpty()) O.insert("Properties", Props);
+    const std::vector<const TComponent*>& Kids = IsRoot ? FTopLevel : FChildren[C];
+    if (!Kids.empty()) {
+        QJsonArray A;
+        for (size_t I = 0; I < Kids.size(); ++I) {
+            const TComponent* K = Kids[I];
+            const std::string KidPath = K->Name().empty() ? Path + ".Components[" + std::to_string(I) + "]" : K->Name();
+            A.append(WriteComponent(K, KidPath, false));
+        }
+        O.insert("Components", A);
+    }
+    return O;
+}
+
+QJsonObject TWriter::WriteObject(const TPersistent* Obj, const std::string& Path)
+{
+    const TClassInfo* CI = StreamRegistry().ClassOf(Obj);
+    if (CI == nullptr) throw EWriteError("Cannot describe " + Path + ": class " + Obj->ClassName() + " is not registered");
+    QJsonObject O;
+    for (const TPropInfo* P : CI->Properties()) {
+        if (!P->IsStored(Obj)) continue;
+        QJsonValue V;
+        if (WriteValue(Obj, *P, Path + "." + P->Name, V)) O.insert(ToQ(P->Name), V);
+    }
+    return O;
+}
+
+bool TWriter::WriteValue(const TPersistent* Obj, const TPropInfo& P, const std::string& Path, QJsonValue& Out)
+{
+    switch (P.Kind) {
+    case pkInteger:
+        Out = static_cast<qint64>(P.GetOrd(Obj));
+        return true;
+    case pkBoolean:
+        Out = P.GetOrd(Obj) != 0;
+        return true;
+    case pkString:
+        Out = ToQ(P.GetStr(Obj));
+        return true;
+    case pkEnum: {
+        const int64_t V = P.GetOrd(Obj);
+        if (V < 0 || V >= static_cast<int64_t>(P.Names.size()))
+            throw EWriteError("Cannot describe " + Path + ": value " + std::to_string(V) + " has no name");
+        Out = ToQ(P.Names[static_cast<size_t>(V)]);
+        return true;
+    }
+    case pkSet: {
+        const uint32_t Bits = static_cast<uint32_t>(P.GetOrd(Obj));
+        QJsonArray A;
+        for (uint32_t I = 0; I < 32; ++I) {
+            if ((Bits & (1u << I)) == 0) continue;
+            if (I >= P.Names.size())
+                throw EWriteError("Cannot describe " + Path + ": element " + std::to_string(I) + " has no name");
+            A.append(ToQ(P.Names[I]));
+        }
+        Out = A;
+        return true;
+    }
+    case pkColor: {
+        const TColor C = static_cast<TColor>(P.GetOrd(Obj));
+        std::string Ident;
+        if (ColorToIdent(C, Ident)) Out = ToQ(Ident);
+        else Out = static_cast<qint64>(C);
+        return true;
+    }
+    case pkPersistent: {
+        TPersistent* Nested = P.GetObject(const_cast<TPersistent*>(Obj));
+        if (Nested == nullptr) return false;
+        const QJsonObject O = WriteObject(Nested, Path);
+        if (O.isEmpty()) return false;   // nothing differs from the defaults
+        Out = O;
+        return true;
+    }
+    case pkCollection: {
+        const auto* Coll = dynamic_cast<const TCollection*>(P.GetObject(const_cast<TPersistent*>(Obj)));
+        if (Coll == nullptr || Coll->Count() == 0) return false;
+        Out = WriteCollection(Coll, Path);
+        return true;
+    }
+    case pkStrings: {
+        const TStrings* S = P.GetStrings(Obj);
+        if (S == nullptr || S->Count() == 0) return false;
+        QJsonArray A;
+        for (int I = 0; I < S->Count(); ++I) A.append(ToQ(S->Get(I)));
+        Out = A;
+        return true;
+    }
+    case pkComponent: {
+        const TComponent* C = P.GetComponent(Obj);
+        if (C == nullptr) return false;
+        if (C->Name().empty())
+            throw EWriteError("Cannot describe " + Path + ": it refers to a " + C->ClassName() + " without a name");
+        Out = ToQ(C->Name());
+        return true;
+    }
+    case pkEvent: {
+        if (!P.EventAssigned(Obj) || FBindings == nullptr) return false;
+        const std::string Handler = FBindings->HandlerOf(Path);
+        if (Handler.empty()) return false;   // a handler set in code has no name to write
+        Out = ToQ(Handler);
+        return true;
+    }
+    }
+    return false;
+}
+
+QJsonArray TWriter::WriteCollection(const TCollection* Coll, const std::string& Path)
+{
+    QJsonArray A;
+    for (int I = 0; I < Coll->Count(); ++I) {
+        // Every item is written, even one at its defaults, to keep the count.
+        A.append(WriteObject(Coll->Items(I), Path + "[" + std::to_string(I) + "]"));
+    }
+    return A;
+}
+
+} // namespace
+
+std::string WriteComponentText(const TComponent* Root, const TEventBindings* Bindings)
+{
+    if (Root == nullptr) throw EWriteError("Cannot describe nothing");
+    TWriter W(Bindings);
+    const QByteArray Bytes = QJsonDocument(W.WriteRoot(Root)).toJson(QJsonDocument::Indented);
+    return std::string(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+}
+
+void WriteComponentFile(const TComponent* Root, const std::string& FileName, const TEventBindings* Bindings)
+{
+    const std::string Text = WriteComponentText(Root, Bindings);
+    QFile F(QString::fromStdString(FileName));
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EWriteError("Cannot write " + FileName + ": " + F.errorString().toStdString());
+    const qint64 Written = F.write(Text.data(), static_cast<qint64>(Text.size()));
+    if (Written != static_cast<qint64>(Text.size()) || !F.flush())
+        throw EWriteError("Cannot write " + FileName + ": " + F.errorString().toStdString());
+}
