@@ -325,14 +325,25 @@ public:
     // Geometry that the pipelines need.
     TRect GetHeaderRect() const;
     TRect GetGridRect() const;
+    TRect GetFixedRect() const;
+    int GetFixedWidth() const;
+    int GetGridHeight() const;
+    int GetColumnsWidth(int First, int Last) const;
     int GetFirstImageColumn() const;
     bool IsCellValid(TGridCell Cell) const;
     bool IsCellValidEx(TGridCell Cell, bool CheckPosition, bool CheckVisible) const;
+    bool IsCellFocused(TGridCell Cell) const;
+    bool IsFocusAllowed() const;
+    // The fixed area is drawn raised (not flat) and exists: indents of
+    // images, checks and texts move down by one pixel then.
     bool IsFixed3D() const;
 
 protected:
-    // Factories of the owned objects; subclasses that make their own kinds
-    // override them (the constructor calls them once each).
+    // Factories of the owned objects. A C++ constructor only reaches the
+    // overrides of the class being constructed, so the base constructor gets
+    // the base objects; a subclass that overrides a factory calls
+    // RecreateOwnedObjects() in its own constructor to have its kinds made
+    // (nothing refers to the first ones yet, so they are simply replaced).
     virtual std::unique_ptr<TGridScrollBar> CreateScrollBar(int Kind);
     virtual std::unique_ptr<TGridHeader> CreateHeader();
     virtual std::unique_ptr<TGridColumns> CreateColumns();
@@ -340,14 +351,24 @@ protected:
     virtual std::unique_ptr<TCustomGridFixed> CreateFixed();
     // TODO(editing issue): create the in-place editor of the given class.
     virtual TCustomGridEdit* CreateEdit();
+    void RecreateOwnedObjects();
 
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ChangeScale(int M, int D) override;
     void Resize() override;
-    void WndProc(TMessage& Message) override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+
+    // Reactions to the toolkit's notifications.
+    void CMFontChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMCtl3DChanged(TMessage& Message) override;
+    void CMShowHintChanged(TMessage& Message) override;
+    void CMCancelMode(TMessage& Message) override;
+    void WMCancelMode(TMessage& Message) override;
+    void WMEraseBkgnd(TMessage& Message) override;
 
     // The change callbacks of the owned objects (the update pipelines).
     void ColumnsChange(TObject* Sender);
@@ -370,9 +391,13 @@ protected:
     bool FEditing = false;
 
 private:
-    void SetCellSelected(bool Value);
+    void CreateOwnedObjects();
+    void DetachOwnedObjects();
     void ScrollChanging();
     void ScrollChange();
+    // False until every owned object exists: notifications the toolkit sends
+    // while the control itself is being built must not reach the pipelines.
+    bool FOwnedObjectsReady = false;
 
     std::unique_ptr<TGridScrollBar> FHorzScrollBar;
     std::unique_ptr<TGridScrollBar> FVertScrollBar;

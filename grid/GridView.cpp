@@ -1,0 +1,471 @@
+// The grid object: construction and destruction, the owned objects and their
+// factories, the update pipelines, the toolkit's notifications, loading,
+// scaling and the update lock. Setters are in GridViewProps.cpp, the
+// operations that fire the host's events in GridViewEvents.cpp, the geometry
+// the pipelines need in GridViewLayout.cpp.
+#include "grid/GridView.h"
+
+#include "grid/GridColumns.h"
+#include "grid/GridHeader.h"
+#include "grid/GridScrollBar.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/ImgList.h"
+
+namespace {
+
+// Loads a named bitmap resource into Bitmap when the program carries it.
+void LoadGridBitmap(TBitmap* Bitmap, const char* Name)
+{
+    // TODO(painting issue): the BM_GRIDVIEW_* resources arrive with the
+    // painter; until they are registered the bitmaps stay empty.
+    if (BitmapResourceExists(Name)) Bitmap->LoadFromResourceName(Name);
+}
+
+} // namespace
+
+// --- construction and destruction -------------------------------------------------
+
+TCustomGridView::TCustomGridView(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    // 1. The control itself. No owned object exists yet, so the size message
+    //    this sends only reaches the toolkit (FOwnedObjectsReady is false).
+    SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
+    SetBounds(Left(), Top(), 185, 105);
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetTabStop(true);
+    // 2.-8. Scroll bars, header, columns, rows, fixed, image change link.
+    CreateOwnedObjects();
+    // 9. The option fields carry their initial values from the declaration.
+    // 10. The bitmaps.
+    FCheckBoxBitmap = std::make_unique<TBitmap>();
+    LoadGridBitmap(FCheckBoxBitmap.get(), "BM_GRIDVIEW_CB");
+    FRadioButtonBitmap = std::make_unique<TBitmap>();
+    LoadGridBitmap(FRadioButtonBitmap.get(), "BM_GRIDVIEW_RB");
+    FCheckBuffer = std::make_unique<TBitmap>();
+    FSortAscendingBitmap = std::make_unique<TBitmap>();
+    LoadGridBitmap(FSortAscendingBitmap.get(), "BM_GRIDVIEW_SA");
+    FSortDescendingBitmap = std::make_unique<TBitmap>();
+    LoadGridBitmap(FSortDescendingBitmap.get(), "BM_GRIDVIEW_SD");
+    FSortBuffer = std::make_unique<TBitmap>();
+    FLinePattern = std::make_unique<TBitmap>(2, 2);
+}
+
+TCustomGridView::~TCustomGridView()
+{
+    SetDestroying();
+    FOwnedObjectsReady = false;
+    FLinePattern.reset();
+    FSortBuffer.reset();
+    FSortDescendingBitmap.reset();
+    FSortAscendingBitmap.reset();
+    FCheckBuffer.reset();
+    FRadioButtonBitmap.reset();
+    FCheckBoxBitmap.reset();
+    if (FImages != nullptr) FImages->UnRegisterChanges(FImagesLink.get());
+    FImagesLink.reset();
+    DetachOwnedObjects();
+    FFixed.reset();
+    FRows.reset();
+    FColumns.reset();
+    FHeader.reset();
+    FHorzScrollBar.reset();
+    FVertScrollBar.reset();
+}
+
+void TCustomGridView::CreateOwnedObjects()
+{
+    FOwnedObjectsReady = false;
+    // Each callback is set once its object exists; the objects report
+    // nothing while they are being built, so no pipeline runs here.
+    FHorzScrollBar = CreateScrollBar(sbHorizontal);
+    FHorzScrollBar->OnChanging = [this](TObject* S, int Code, int& Pos) { HorzScrollChanging(S, Code, Pos); };
+    FHorzScrollBar->OnChange = [this](TObject* S) { HorzScrollChange(S); };
+    FVertScrollBar = CreateScrollBar(sbVertical);
+    FVertScrollBar->SetLineSize(17);
+    FVertScrollBar->OnChanging = [this](TObject* S, int Code, int& Pos) { VertScrollChanging(S, Code, Pos); };
+    FVertScrollBar->OnChange = [this](TObject* S) { VertScrollChange(S); };
+    FHeader = CreateHeader();
+    FHeader->OnChange = [this](TObject* S) { HeaderChange(S); };
+    FColumns = CreateColumns();
+    FColumns->OnChange = [this](TObject* S) { ColumnsChange(S); };
+    FRows = CreateRows();
+    FRows->OnChange = [this](TObject* S) { RowsChange(S); };
+    FFixed = CreateFixed();
+    FFixed->OnChange = [this](TObject* S) { FixedChange(S); };
+    if (!FImagesLink) {
+        FImagesLink = std::make_unique<TChangeLink>();
+        FImagesLink->OnChange = [this](TObject* S) { ImagesChange(S); };
+    }
+    FOwnedObjectsReady = true;
+}
+
+void TCustomGridView::DetachOwnedObjects()
+{
+    // Freeing one object must not run a pipeline over the others.
+    if (FHorzScrollBar) { FHorzScrollBar->OnChanging = nullptr; FHorzScrollBar->OnChange = nullptr; }
+    if (FVertScrollBar) { FVertScrollBar->OnChanging = nullptr; FVertScrollBar->OnChange = nullptr; }
+    if (FHeader) FHeader->OnChange = nullptr;
+    if (FColumns) FColumns->OnChange = nullptr;
+    if (FRows) FRows->OnChange = nullptr;
+    if (FFixed) FFixed->OnChange = nullptr;
+}
+
+void TCustomGridView::RecreateOwnedObjects()
+{
+    DetachOwnedObjects();
+    // In the destruction order, so that the header (which may look at the
+    // columns) goes after the objects made after it.
+    FFixed.reset();
+    FRows.reset();
+    FColumns.reset();
+    FHeader.reset();
+    FHorzScrollBar.reset();
+    FVertScrollBar.reset();
+    CreateOwnedObjects();
+}
+
+// --- factories ----------------------------------------------------------------------
+
+std::unique_ptr<TGridScrollBar> TCustomGridView::CreateScrollBar(int Kind)
+{
+    return std::make_unique<TGridScrollBar>(this, Kind);
+}
+
+std::unique_ptr<TGridHeader> TCustomGridView::CreateHeader()
+{
+    return std::make_unique<TGridHeader>(this);
+}
+
+std::unique_ptr<TGridColumns> TCustomGridView::CreateColumns()
+{
+    return std::make_unique<TGridColumns>(this);
+}
+
+std::unique_ptr<TCustomGridRows> TCustomGridView::CreateRows()
+{
+    return std::make_unique<TGridRows>(this);
+}
+
+std::unique_ptr<TCustomGridFixed> TCustomGridView::CreateFixed()
+{
+    return std::make_unique<TGridFixed>(this);
+}
+
+TCustomGridEdit* TCustomGridView::CreateEdit()
+{
+    return nullptr;
+}
+
+namespace {
+TCustomGridColumn* NewGridColumn(TGridColumns* Columns) { return new TGridColumn(Columns); }
+} // namespace
+
+TGridColumnClass TCustomGridView::GetColumnClass() const
+{
+    return &NewGridColumn;
+}
+
+TCustomGridColumn* TCustomGridView::CreateColumn(TGridColumns* AColumns)
+{
+    return GetColumnClass()(AColumns);
+}
+
+TGridHeaderSection* TCustomGridView::CreateHeaderSection(TGridHeaderSections* Sections)
+{
+    return new TGridHeaderSection(Sections);
+}
+
+void TCustomGridView::SetHorzScrollBar(const TGridScrollBar* Value) { FHorzScrollBar->Assign(Value); }
+void TCustomGridView::SetVertScrollBar(const TGridScrollBar* Value) { FVertScrollBar->Assign(Value); }
+void TCustomGridView::SetHeader(const TGridHeader* Value) { FHeader->Assign(Value); }
+void TCustomGridView::SetColumns(const TGridColumns* Value) { FColumns->Assign(Value); }
+void TCustomGridView::SetRows(const TCustomGridRows* Value) { FRows->Assign(Value); }
+void TCustomGridView::SetFixed(const TCustomGridFixed* Value) { FFixed->Assign(Value); }
+
+bool TCustomGridView::IsLoadingOrReading() const
+{
+    const TComponentState S = ComponentState();
+    return S.Contains(csLoading) || S.Contains(csReading);
+}
+
+// --- update pipelines -----------------------------------------------------------------
+//
+// The order of the steps matters: the fixed count and the header must match
+// the columns before the scroll ranges are computed from them, the ranges
+// before the visible origin (which reads the positions they clamp), the
+// origin before the cursor is revalidated (it may scroll), and the editor is
+// moved only once the cursor has settled. The change event comes last so that
+// a host sees the finished state.
+
+void TCustomGridView::ColumnsChange(TObject*)
+{
+    if (!FOwnedObjectsReady) return;
+    // 1. While loading, Loaded makes up for the fixed and header steps.
+    if (!IsLoadingOrReading()) {
+        UpdateFixed();
+        UpdateHeader();
+        // A header that was synchronized by hand follows this one change,
+        // then stays as it is.
+        if (!FHeader->AutoSynchronize()) FHeader->SetSynchronized(false);
+    }
+    UpdateScrollBars();         // 2.
+    UpdateVisOriginSize();      // 3.
+    UpdateCursor();             // 4.
+    UpdateEdit(Editing());      // 5.
+    Invalidate();               // 6.
+    ChangeColumns();            // 7.
+}
+
+void TCustomGridView::FixedChange(TObject*)
+{
+    if (!FOwnedObjectsReady) return;
+    UpdateRows();
+    UpdateScrollBars();
+    UpdateVisOriginSize();
+    UpdateCursor();
+    UpdateEdit(Editing());
+    Invalidate();
+    ChangeFixed();
+}
+
+void TCustomGridView::RowsChange(TObject*)
+{
+    if (!FOwnedObjectsReady) return;
+    Application->CancelHint();
+    UpdateScrollBars();
+    UpdateVisOriginSize();
+    UpdateCursor();
+    UpdateEdit(Editing());
+    Invalidate();
+    ChangeRows();
+}
+
+void TCustomGridView::HeaderChange(TObject*)
+{
+    if (!FOwnedObjectsReady) return;
+    UpdateScrollBars();
+    UpdateVisOriginSize();
+    UpdateEdit(Editing());
+    Invalidate();
+}
+
+void TCustomGridView::ImagesChange(TObject*)
+{
+    if (!FOwnedObjectsReady) return;
+    InvalidateGrid();
+    UpdateRows();
+}
+
+void TCustomGridView::ScrollChanging()
+{
+    Application->CancelHint();
+    if (FFocusOnScroll) UpdateFocus();
+}
+
+void TCustomGridView::ScrollChange()
+{
+    UpdateVisOriginSize();
+    UpdateEdit(Editing());
+}
+
+void TCustomGridView::HorzScrollChanging(TObject*, int, int&) { ScrollChanging(); }
+void TCustomGridView::VertScrollChanging(TObject*, int, int&) { ScrollChanging(); }
+void TCustomGridView::HorzScrollChange(TObject*) { ScrollChange(); }
+void TCustomGridView::VertScrollChange(TObject*) { ScrollChange(); }
+
+void TCustomGridView::Resize()
+{
+    if (FOwnedObjectsReady) {
+        // UpdateScrollBars holds the lock itself, so the size message that a
+        // scroll bar appearing or vanishing sends does not recurse into it.
+        if (FUpdateLock == 0) UpdateScrollBars();
+        UpdateVisOriginSize();
+        UpdateEdit(Editing());
+    }
+    TCustomControl::Resize();   // fires OnResize
+}
+
+// --- the toolkit's notifications --------------------------------------------------------
+
+void TCustomGridView::CMFontChanged(TMessage& Message)
+{
+    if (FOwnedObjectsReady) {
+        Canvas()->Font()->Assign(Font());
+        UpdateFonts();
+        UpdateRows();
+    }
+    TCustomControl::CMFontChanged(Message);
+}
+
+void TCustomGridView::CMColorChanged(TMessage& Message)
+{
+    if (FOwnedObjectsReady) {
+        Canvas()->Brush()->SetColor(Color());
+        UpdateColors();
+    }
+    TCustomControl::CMColorChanged(Message);
+}
+
+void TCustomGridView::CMEnabledChanged(TMessage& Message)
+{
+    TCustomControl::CMEnabledChanged(Message);
+    Invalidate();
+}
+
+void TCustomGridView::CMCtl3DChanged(TMessage& Message)
+{
+    // The border is drawn from the creation parameters, so a changed 3D look
+    // needs a new window.
+    if (FBorderStyle == bsSingle) RecreateWnd();
+    TCustomControl::CMCtl3DChanged(Message);
+}
+
+void TCustomGridView::CMShowHintChanged(TMessage& Message)
+{
+    TCustomControl::CMShowHintChanged(Message);
+    // Tips are hints: switching hints off switches tips off too.
+    SetShowCellTips(FShowCellTips && ShowHint());
+}
+
+void TCustomGridView::CMCancelMode(TMessage& Message)
+{
+    // TODO(editing issue): an open editor hears the cancel mode first
+    // (closes its drop-down list) through its window procedure.
+    TCustomControl::CMCancelMode(Message);
+}
+
+void TCustomGridView::WMCancelMode(TMessage& Message)
+{
+    // TODO(editing issue): as CMCancelMode, the editor first.
+    TCustomControl::WMCancelMode(Message);
+}
+
+void TCustomGridView::WMEraseBkgnd(TMessage& Message)
+{
+    // Painting covers every pixel; erasing first would only flicker.
+    Message.Result = 1;
+}
+
+// --- loading, removal, scaling ------------------------------------------------------------
+
+void TCustomGridView::Loaded()
+{
+    TCustomControl::Loaded();
+    UpdateFixed();
+    UpdateHeader();
+    UpdateColors();
+    UpdateFonts();
+    UpdateEdit(FAlwaysEdit);
+    FCellSelected = FAlwaysSelected;
+    UpdateCursor();
+}
+
+void TCustomGridView::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent == nullptr || !FOwnedObjectsReady) return;
+    if (AComponent == FImages) SetImages(nullptr);
+    if (FHeader && AComponent == FHeader->Images()) FHeader->SetImages(nullptr);
+    // TODO(editing issue): when the editor is removed, Edit := nil,
+    // EditCell := (-1, -1) and the editing flag := false.
+}
+
+void TCustomGridView::ChangeScale(int M, int D)
+{
+    TCustomControl::ChangeScale(M, D);
+    if (M == D || D == 0) return;
+    const bool WasSynchronized = FHeader->Synchronized();
+    FColumns->BeginUpdate();
+    try {
+        for (int I = 0; I < FColumns->Count(); ++I) {
+            TCustomGridColumn* C = FColumns->Items(I);
+            // The width is read before the limits move, so that the old
+            // limits do not clamp it on the way.
+            const int W = C->DefWidth();
+            const int MinW = MulDiv(C->MinWidth(), M, D);
+            const int MaxW = MulDiv(C->MaxWidth(), M, D);
+            // Growing: raise the upper limit first; shrinking: lower the lower
+            // limit first. Either way neither limit is pushed by the other.
+            if (M > D) {
+                C->SetMaxWidth(MaxW);
+                C->SetMinWidth(MinW);
+            } else {
+                C->SetMinWidth(MinW);
+                C->SetMaxWidth(MaxW);
+            }
+            C->SetWidth(MulDiv(W, M, D));
+        }
+    } catch (...) {
+        FColumns->EndUpdate();
+        throw;
+    }
+    FColumns->EndUpdate();
+    FHeader->SetSynchronized(WasSynchronized);
+    FRows->SetHeight(MulDiv(FRows->Height(), M, D));
+    FHeader->SetSectionHeight(MulDiv(FHeader->SectionHeight(), M, D));
+    FHeader->Font()->SetSize(MulDiv(FHeader->Font()->Size(), M, D));
+    FFixed->Font()->SetSize(MulDiv(FFixed->Font()->Size(), M, D));
+}
+
+// --- update lock, invalidation, client area ---------------------------------------------------
+
+void TCustomGridView::LockUpdate()
+{
+    ++FUpdateLock;
+}
+
+void TCustomGridView::UnLockUpdate(bool Redraw)
+{
+    --FUpdateLock;
+    if (FUpdateLock == 0 && Redraw) Invalidate();
+}
+
+void TCustomGridView::Invalidate()
+{
+    if (HasParent() && FUpdateLock == 0) TCustomControl::Invalidate();
+}
+
+void TCustomGridView::InvalidateClientRect(TRect R)
+{
+    if (FUpdateLock == 0 && HandleAllocated() && Visible()) InvalidateRect(Handle(), &R, false);
+}
+
+TRect TCustomGridView::ClientRect() const
+{
+    if (!HasParent()) return TRect{0, 0, Width(), Height()};
+    return TCustomControl::ClientRect();
+}
+
+TPoint TCustomGridView::ClientOrigin() const
+{
+    if (!HasParent()) return TPoint{0, 0};
+    return TCustomControl::ClientOrigin();
+}
+
+// --- window -----------------------------------------------------------------------------------
+
+void TCustomGridView::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_TABSTOP;
+    // The scroll bars appear when their range is set, never by style.
+    Params.Style &= ~(WS_HSCROLL | WS_VSCROLL);
+    if (FBorderStyle == bsSingle) {
+        Params.Style |= WS_BORDER;
+        if (Ctl3D()) {
+            Params.Style &= ~WS_BORDER;
+            Params.ExStyle |= FFlatBorder ? WS_EX_STATICEDGE : WS_EX_CLIENTEDGE;
+        }
+    }
+}
+
+void TCustomGridView::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    // Flat scroll bars are the same bars on this platform, so initialising
+    // them cannot fail and FlatScrollBars keeps its value.
+    FHorzScrollBar->Update();
+    FVertScrollBar->Update();
+}
