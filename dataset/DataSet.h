@@ -1,0 +1,224 @@
+// TDataSet: a cursor over an ordered set of records with a window of
+// buffered records around the current one.
+//
+// Glossary
+//   window        the records the dataset keeps in memory: consecutive in key
+//                 order, at most BufferCount of them, the current one inside.
+//   buffer count  the window's capacity: the largest buffer count of the data
+//                 links attached through the dataset's data sources (at least 1).
+//   active record the index of the current record within the window.
+//   link window   a link's own run of consecutive window records (its buffer
+//                 count of them, fewer when the window holds fewer); it always
+//                 contains the active record.
+//   key           the values that order and identify a record in the
+//                 concrete dataset (a table's primary key or row id); every
+//                 move away from the window is a query relative to the key of
+//                 a window record, never a read of the records in between.
+//
+// The concrete dataset supplies the records through the Fetch/Count/Post/
+// Delete hooks; this class owns state, navigation, editing and notification.
+#pragma once
+
+#include "dataset/DB.h"
+#include "dataset/Fields.h"
+#include "dataset/Variant.h"
+#include "toolkit/Classes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TDataSource;
+class TDataLink;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+
+// A column of the underlying record as the concrete dataset describes it.
+struct TFieldDef {
+    std::string Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;               // characters of a string column, else 0
+    bool Required = false;      // NOT NULL without a default
+};
+
+// One record of the window. Values holds one slot per data column (in
+// FieldDefs order) followed by one slot per calculated or lookup field.
+struct TRecordBuffer {
+    std::vector<TVariant> Values;
+    std::vector<TVariant> Key;        // empty for a record not yet posted
+    std::vector<uint8_t> Assigned;    // per slot: written since the edit began
+};
+
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* AOwner);
+    ~TDataSet() override;
+    std::string ClassName() const override { return "TDataSet"; }
+
+    // --- activity and state ---
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool Value);
+    void Open() { SetActive(true); }
+    // Posts a pending modified record first (an error keeps the dataset open
+    // in its edit state); an untouched one is cancelled.
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return FState; }
+    // BOF: the current record is the first and the last move tried to go
+    // before it (or the dataset was just opened or moved to its first record).
+    bool Bof() const { return FBof; }
+    // EOF: the current record is the last and the last move tried to go past
+    // it (or Last ran, or a record was appended).
+    bool Eof() const { return FEof; }
+    bool IsEmpty() const { return FBuffers.empty(); }
+    bool Modified() const { return FModified; }
+    virtual bool CanModify() const { return Active(); }
+
+    // --- navigation; each posts or cancels a pending edit first ---
+    void First();
+    void Last();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    // Moves by Distance records; returns the records actually moved (less in
+    // magnitude at either end of the dataset, which then sets BOF or EOF).
+    int MoveBy(int Distance);
+
+    // --- editing ---
+    void Insert();    // a new record before the current one
+    void Append();    // a new record after the last one
+    void Edit();
+    // Writes the record; when the database refuses it, raises EDatabaseError
+    // with the driver's message and stays in the edit state with the values.
+    void Post();
+    void Cancel();
+    void Delete();
+    // Re-reads the window from the database around the current record.
+    void Refresh();
+    // Leaves an edit state: posts a modified record, cancels an untouched one.
+    void CheckBrowseMode();
+    // Asks the links to write pending control edits into the fields.
+    void UpdateRecord();
+    // Set-key state: field writes go into a key buffer; GotoKey moves to the
+    // record whose key fields equal it (false, staying put, when none does).
+    void SetKey();
+    bool GotoKey();
+
+    // The number of records, counted by the database.
+    int RecordCount();
+
+    // --- fields ---
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TField* Fields(int Index) const;
+    // Case-insensitive; nullptr when absent.
+    TField* FindField(const std::string& FieldName) const;
+    // Case-insensitive; raises EDatabaseError naming the field when absent.
+    TField* FieldByName(const std::string& FieldName) const;
+    // True while the fields were created by the dataset when it opened (no
+    // persistent fields were given); they go away again when it closes.
+    bool DefaultFields() const { return FDefaultFields; }
+    const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+    // The key columns of the concrete dataset, in key order (may name columns
+    // that are not fields, like a row id).
+    virtual std::vector<std::string> KeyFieldNames() const { return {}; }
+
+    // The value of ResultField in the first record whose KeyFields (';'
+    // separated) equal KeyValues; Null when none does. Used by lookup fields.
+    virtual TVariant Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
+                            const std::string& ResultField);
+
+    // --- for data sources, links and fields ---
+    int BufferCount() const { return FBufferCount; }
+    // Records in the window and the current one's index in it.
+    int WindowRecordCount() const { return static_cast<int>(FBuffers.size()); }
+    int ActiveRecord() const { return FActiveRecord; }
+
+    TDataSetNotifyEvent BeforePost;
+    TDataSetNotifyEvent AfterPost;
+    TDataSetNotifyEvent OnNewRecord;
+    TDataSetNotifyEvent OnCalcFields;
+
+protected:
+    // The concrete dataset's part. Keys are the values Fetch put into
+    // TRecordBuffer::Key.
+
+    // Reads the column descriptions; raises when the source cannot be opened.
+    virtual void InternalOpen() {}
+    virtual void InternalClose() {}
+    // Up to Count records in key order after (Forward) or before FromKey,
+    // nearest first, after passing over Skip of them; with Inclusive the
+    // record with FromKey itself counts; FromKey nullptr starts at the first
+    // (Forward) or the last record. Values come in FieldDefs order.
+    virtual std::vector<TRecordBuffer> FetchRecords(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                                    int Skip, int Count);
+    // Records after (Forward) or before FromKey; all records for nullptr.
+    virtual int CountRecords(const std::vector<TVariant>* FromKey, bool Forward);
+    // Writes the record (its assigned slots for an update); sets Buffer.Key
+    // on success. Raises EDatabaseError, leaving Buffer's values alone.
+    virtual void InternalPost(TRecordBuffer& Buffer, bool Inserting);
+    virtual void InternalDelete(const TRecordBuffer& Buffer);
+
+    // The column descriptions InternalOpen fills.
+    std::vector<TFieldDef>& FieldDefsRef() { return FFieldDefs; }
+    // Closes without posting (for destructors: nothing may be raised there).
+    void CloseDiscarding();
+    void CheckActive() const;
+    void CheckInactive() const;
+    void DataEvent(TDataEvent Event, void* Info);
+
+private:
+    friend class TField;
+    friend class TDataSource;
+    friend class TDataLink;
+
+    // Fields
+    void AddField(TField* Field);
+    void RemoveField(TField* Field);
+    void BindFields();
+    void BindField(TField* Field);
+    void CreateDefaultFields();
+    void DestroyDefaultFields();
+    TRecordBuffer* ActiveBuffer();
+    const TRecordBuffer* ActiveBuffer() const;
+    TVariant FieldValue(const TField* Field) const;
+    void SetFieldValue(TField* Field, const TVariant& Value);
+    void CalculateFields(TRecordBuffer& Buffer);
+    bool HasCalcFields() const;
+
+    // Window
+    std::vector<TRecordBuffer> Fetch(const TRecordBuffer* From, bool Forward, bool Inclusive, int Skip, int Count);
+    void PrepareBuffer(TRecordBuffer& Buffer);
+    TRecordBuffer NewBuffer() const;
+    void LoadWindow(const std::vector<TVariant>* AnchorKey, int WantIndex);
+    void Resync(const std::vector<TVariant>* AnchorKey, int WantIndex);
+    void LoadFromStart();
+    void LoadFromEnd(int Count);
+    const TRecordBuffer* FirstKeyed() const;
+    const TRecordBuffer* LastKeyed() const;
+    std::vector<TDataLink*> Links() const;
+    void ClampLink(TDataLink* Link) const;
+    void ShiftLinks(int Shift, bool Notify);
+    void UpdateBufferCount();
+    void SetState(TDataSetState Value);
+    void CheckCanModify() const;
+    void RestoreAfterInsert();
+
+    std::vector<TField*> FFields;           // in field order; default ones owned by the dataset
+    std::vector<TFieldDef> FFieldDefs;
+    bool FDefaultFields = false;
+    int FSlotCount = 0;
+
+    std::vector<TDataSource*> FDataSources;
+
+    TDataSetState FState = dsInactive;
+    std::vector<TRecordBuffer> FBuffers;    // the window; size = record count, <= FBufferCount
+    int FActiveRecord = 0;                  // index into FBuffers; 0 when empty
+    int FBufferCount = 1;
+    bool FBof = true;
+    bool FEof = true;
+    bool FModified = false;
+    TRecordBuffer FSavedRecord;             // edit state: the record as it was, for Cancel
+    std::vector<TVariant> FInsertAnchor;    // insert state: key of the record current before it
+    int FInsertAnchorIndex = 0;
+    TRecordBuffer FKeyBuffer;               // set-key state
+    TRecordBuffer* FCalcBuffer = nullptr;   // dsCalcFields: the record being calculated
+    TDataSetState FCalcSavedState = dsInactive;
+};

@@ -1,0 +1,136 @@
+// TDataSource connects a dataset to the data links of its controls;
+// TDataLink is a control's view of it: a window of buffered records and the
+// hooks through which the dataset's notifications arrive, synchronously and
+// in the order the dataset sends them.
+#pragma once
+
+#include "dataset/DB.h"
+#include "toolkit/Classes.h"
+
+#include <functional>
+#include <vector>
+
+class TDataSet;
+class TDataLink;
+class TField;
+
+using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
+
+class TDataSource : public TComponent {
+public:
+    explicit TDataSource(TComponent* AOwner);
+    ~TDataSource() override;
+    std::string ClassName() const override { return "TDataSource"; }
+
+    TDataSet* DataSet() const { return FDataSet; }
+    // Every link hears NotifyActiveChange: its source now shows another dataset.
+    void SetDataSet(TDataSet* Value);
+    // A disabled source shows no dataset to its links (they are inactive).
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // Whether Edit (and so a link's Edit) may put the dataset into edit state.
+    bool AutoEdit() const { return FAutoEdit; }
+    void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+    // The dataset's state; dsInactive without an enabled, open dataset.
+    TDataSetState State() const;
+    // Puts a browsing dataset into edit state when AutoEdit allows.
+    void Edit();
+
+    int DataLinkCount() const { return static_cast<int>(FDataLinks.size()); }
+    TDataLink* DataLinks(int Index) const { return FDataLinks.at(static_cast<size_t>(Index)); }
+
+    TNotifyEvent OnStateChange;
+    TDataChangeEvent OnDataChange;   // contents, window or one field (Field) changed
+    TNotifyEvent OnUpdateData;       // about to post
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TDataSet;
+    friend class TDataLink;
+    void AddDataLink(TDataLink* Link);
+    void RemoveDataLink(TDataLink* Link, bool Notify);
+    void DataEvent(TDataEvent Event, void* Info);
+    void LinksChanged(bool SourceChanged);
+
+    TDataSet* FDataSet = nullptr;
+    bool FEnabled = true;
+    bool FAutoEdit = true;
+    TDataSetState FState = dsInactive;
+    std::vector<TDataLink*> FDataLinks;
+};
+
+class TDataLink : public TPersistent {
+public:
+    explicit TDataLink(TObject* AOwner = nullptr);
+    ~TDataLink() override;
+    TDataLink(const TDataLink&) = delete;
+    TDataLink& operator=(const TDataLink&) = delete;
+    std::string ClassName() const override { return "TDataLink"; }
+
+    TObject* Owner() const { return FOwner; }
+
+    TDataSource* DataSource() const { return FDataSource; }
+    // Detaches from the old source and attaches to the new one; both deliver
+    // NotifyActiveChange. Refused with EDatabaseError while the link is
+    // inside its own record update (UpdateRecord).
+    void SetDataSource(TDataSource* Value);
+    TDataSet* DataSet() const;
+
+    // True while the source is enabled and its dataset is open.
+    bool Active() const { return FActive; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // Active, the dataset in edit, insert or set-key state, and not ReadOnly.
+    bool Editing() const { return FEditing; }
+    // Puts the dataset into edit state through the source unless the link is
+    // read-only; returns whether the link is now editing.
+    bool Edit();
+    // Runs NotifyUpdateData inside the link's update.
+    void UpdateRecord();
+    bool Updating() const { return FUpdating > 0; }
+
+    // The records the link wants buffered (at least 1).
+    int BufferCount() const { return FBufferCount; }
+    void SetBufferCount(int Value);
+    // Records in the link window (1 in set-key state, 0 while inactive).
+    int RecordCount() const;
+    // Index of the current record in the link window. Setting it selects
+    // which buffered record the fields read, silently and without moving the
+    // dataset; callers restore it. In set-key state it reads 0 and is fixed.
+    int ActiveRecord() const;
+    void SetActiveRecord(int Value);
+
+protected:
+    // The hooks, in slot order. Defaults do nothing, except
+    // NotifyLayoutChange, which handles the new layout as a data change.
+    virtual void NotifyActiveChange() {}
+    virtual void NotifyCheckBrowseMode() {}
+    virtual void NotifyDataChange() {}
+    virtual void NotifyScroll(int Distance) { (void)Distance; }
+    // Field: the field to focus; a control that takes the focus sets it to
+    // nullptr so that later links do not.
+    virtual void NotifyFocusField(TField*& Field) { (void)Field; }
+    virtual void NotifyEditingChange() {}
+    virtual void NotifyLayoutChange() { NotifyDataChange(); }
+    virtual void NotifyRecordChange(TField* Field) { (void)Field; }
+    virtual void NotifyUpdateData() {}
+
+private:
+    friend class TDataSet;
+    friend class TDataSource;
+    void DataEvent(TDataEvent Event, void* Info);
+    void UpdateState(bool SourceChanged);
+    void UpdateEditing();
+
+    TObject* FOwner = nullptr;
+    TDataSource* FDataSource = nullptr;
+    bool FActive = false;
+    bool FEditing = false;
+    bool FReadOnly = false;
+    int FUpdating = 0;
+    int FBufferCount = 1;
+    int FFirstRecord = 0;     // index of the link window's first record in the dataset window
+    int FPendingScroll = 0;   // distance of the scroll being delivered
+};

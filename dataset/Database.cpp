@@ -1,0 +1,143 @@
+#include "dataset/SqlDatabase.h"
+
+#include "dataset/DB.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace {
+
+std::string Upper(std::string S)
+{
+    std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+    return S;
+}
+
+std::map<std::string, TDatabaseParams>& Aliases()
+{
+    static std::map<std::string, TDatabaseParams> M;
+    return M;
+}
+
+std::map<QString, int>& UseCounts()
+{
+    static std::map<QString, int> M;
+    return M;
+}
+
+} // namespace
+
+void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile)
+{
+    TDatabaseParams P;
+    P.DatabaseName = SQLiteFile;
+    RegisterDatabaseAlias(Alias, P);
+}
+
+void RegisterDatabaseAlias(const std::string& Alias, const TDatabaseParams& Params)
+{
+    if (Alias.empty()) throw EDatabaseError("A database alias needs a name");
+    Aliases()[Upper(Alias)] = Params;
+}
+
+void UnregisterDatabaseAlias(const std::string& Alias)
+{
+    Aliases().erase(Upper(Alias));
+}
+
+bool FindDatabaseAlias(const std::string& Alias, TDatabaseParams& Params)
+{
+    auto It = Aliases().find(Upper(Alias));
+    if (It == Aliases().end()) return false;
+    Params = It->second;
+    return true;
+}
+
+TDatabaseParams ResolveDatabaseName(const std::string& DatabaseName)
+{
+    TDatabaseParams P;
+    if (FindDatabaseAlias(DatabaseName, P)) return P;
+    P.DatabaseName = DatabaseName;
+    return P;
+}
+
+QString DatabaseConnectionName(const std::string& DatabaseName)
+{
+    TDatabaseParams P;
+    if (FindDatabaseAlias(DatabaseName, P)) return QString::fromStdString("gridlib-alias:" + Upper(DatabaseName));
+    return "gridlib-file:" + QFileInfo(QString::fromStdString(DatabaseName)).absoluteFilePath();
+}
+
+std::string SqlErrorText(const QSqlError& Error)
+{
+    const QString DB = Error.databaseText().trimmed();
+    const QString Driver = Error.driverText().trimmed();
+    if (DB.isEmpty()) return Driver.toStdString();
+    if (Driver.isEmpty()) return DB.toStdString();
+    return (DB + " (" + Driver + ")").toStdString();
+}
+
+QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName)
+{
+    if (DatabaseName.empty()) throw EDatabaseError("No database name given");
+    const QString Name = DatabaseConnectionName(DatabaseName);
+    if (QSqlDatabase::contains(Name)) {
+        QSqlDatabase DB = QSqlDatabase::database(Name, false);
+        if (DB.isOpen() || DB.open()) {
+            ++UseCounts()[Name];
+            ConnectionName = Name;
+            return DB;
+        }
+        const std::string Msg = SqlErrorText(DB.lastError());
+        DB = QSqlDatabase();
+        if (UseCounts()[Name] == 0) QSqlDatabase::removeDatabase(Name);
+        throw EDatabaseError("Cannot open database '" + DatabaseName + "': " + Msg);
+    }
+    const TDatabaseParams P = ResolveDatabaseName(DatabaseName);
+    const QString Driver = QString::fromStdString(P.DriverName);
+    if (!QSqlDatabase::isDriverAvailable(Driver))
+        throw EDatabaseError("Cannot open database '" + DatabaseName + "': the SQL driver " + P.DriverName +
+                             " is not available");
+    std::string Msg;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase(Driver, Name);
+        DB.setDatabaseName(QString::fromStdString(P.DatabaseName));
+        if (!P.HostName.empty()) DB.setHostName(QString::fromStdString(P.HostName));
+        if (P.Port >= 0) DB.setPort(P.Port);
+        if (!P.UserName.empty()) DB.setUserName(QString::fromStdString(P.UserName));
+        if (!P.Password.empty()) DB.setPassword(QString::fromStdString(P.Password));
+        if (!P.ConnectOptions.empty()) DB.setConnectOptions(QString::fromStdString(P.ConnectOptions));
+        if (DB.open()) {
+            if (DB.driverName() == "QSQLITE") {
+                // Declared foreign keys are enforced: a record the schema
+                // forbids must not slip in.
+                QSqlQuery Q(DB);
+                Q.exec("PRAGMA foreign_keys = ON");
+            }
+            UseCounts()[Name] = 1;
+            ConnectionName = Name;
+            return DB;
+        }
+        Msg = SqlErrorText(DB.lastError());
+    }
+    QSqlDatabase::removeDatabase(Name);
+    throw EDatabaseError("Cannot open database '" + DatabaseName + "': " + Msg);
+}
+
+void ReleaseDatabase(const QString& ConnectionName)
+{
+    auto It = UseCounts().find(ConnectionName);
+    if (It == UseCounts().end()) return;
+    if (--It->second > 0) return;
+    UseCounts().erase(It);
+    {
+        QSqlDatabase DB = QSqlDatabase::database(ConnectionName, false);
+        DB.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+}

@@ -1,0 +1,27 @@
+// Database names: a TTable's DatabaseName is either an alias registered here
+// (a name mapped once, in code, to a database: an SQLite file or a server
+// database of any Qt SQL driver) or, failing that, the path of an SQLite file,
+// which is created when missing.
+#pragma once
+
+#include <string>
+
+struct TDatabaseParams {
+    std::string DriverName = "QSQLITE";   // a Qt SQL driver name
+    std::string DatabaseName;             // the file for SQLite, the database for a server
+    std::string HostName;
+    int Port = -1;                        // -1: the driver's default
+    std::string UserName;
+    std::string Password;
+    // Driver options in Qt's "NAME=value;NAME" form (e.g. "QSQLITE_BUSY_TIMEOUT=0").
+    std::string ConnectOptions;
+};
+
+// Alias names are compared ignoring case. Registering an existing alias
+// replaces it for tables opened afterwards.
+void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile);
+void RegisterDatabaseAlias(const std::string& Alias, const TDatabaseParams& Params);
+void UnregisterDatabaseAlias(const std::string& Alias);
+bool FindDatabaseAlias(const std::string& Alias, TDatabaseParams& Params);
+// What DatabaseName means: the alias's parameters, or an SQLite file.
+TDatabaseParams ResolveDatabaseName(const std::string& DatabaseName);

@@ -1,0 +1,21 @@
+// The Qt SQL connections behind database names, shared by every table open on
+// the same name and closed when the last of them closes. For the dataset
+// sources and for tests that need to reach the connection itself.
+#pragma once
+
+#include "dataset/Database.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <string>
+
+// Opens (or shares) the connection for DatabaseName; raises EDatabaseError
+// with the driver's message when it cannot be opened. ConnectionName receives
+// the Qt connection name to pass to ReleaseDatabase.
+QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName);
+void ReleaseDatabase(const QString& ConnectionName);
+// The Qt connection name tables opened on DatabaseName share.
+QString DatabaseConnectionName(const std::string& DatabaseName);
+// The message of a Qt SQL error with the database's own text first.
+std::string SqlErrorText(const class QSqlError& Error);

@@ -1,0 +1,498 @@
+#include "dataset/Table.h"
+
+#include "dataset/SqlDatabase.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+QString Q(const std::string& S)
+{
+    return QString::fromStdString(S);
+}
+
+// The field type for an SQLite declared column type, by the same affinity
+// rules SQLite applies, refined for the names that say more (DATE, MEMO...).
+TFieldType SQLiteType(const QString& Declared, int& Size)
+{
+    const QString T = Declared.trimmed().toUpper();
+    Size = 0;
+    const qsizetype Open = T.indexOf('(');
+    if (Open >= 0) Size = T.mid(Open + 1).section(')', 0, 0).section(',', 0, 0).trimmed().toInt();
+    if (T.startsWith("BOOL")) return ftBoolean;
+    if (T.startsWith("DATETIME") || T.startsWith("TIMESTAMP")) return ftDateTime;
+    if (T.startsWith("DATE")) return ftDate;
+    if (T.startsWith("TIME")) return ftTime;
+    if (T.contains("INT")) return ftInteger;
+    if (T.contains("MEMO") || T.contains("CLOB")) return ftMemo;
+    if (T.contains("CHAR") || T.contains("TEXT") || T.isEmpty()) {
+        if (T.isEmpty() || Open < 0) Size = 0;
+        return ftString;
+    }
+    if (T.contains("BLOB") || T.contains("BINARY")) return ftBlob;
+    if (T.contains("REAL") || T.contains("FLOA") || T.contains("DOUB") || T.contains("NUMERIC") || T.contains("DECIMAL"))
+        return ftFloat;
+    return ftString;
+}
+
+TFieldType QtType(const QSqlField& F, int& Size)
+{
+    Size = 0;
+    switch (F.metaType().id()) {
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return ftInteger;
+    case QMetaType::Double:
+    case QMetaType::Float: return ftFloat;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default:
+        Size = F.length() > 0 ? F.length() : 0;
+        return ftString;
+    }
+}
+
+TDateTime FromDate(const QDate& D)
+{
+    return EncodeDate(D.year(), D.month(), D.day());
+}
+
+TDateTime FromTime(const QTime& T)
+{
+    return EncodeTime(T.hour(), T.minute(), T.second(), T.msec());
+}
+
+TVariant FromQVariant(const QVariant& V, TFieldType Type)
+{
+    if (V.isNull() || !V.isValid()) return TVariant();
+    switch (Type) {
+    case ftInteger: return TVariant(static_cast<int64_t>(V.toLongLong()));
+    case ftFloat: return TVariant(V.toDouble());
+    case ftBoolean: {
+        if (V.typeId() == QMetaType::QString) {
+            const QString S = V.toString().trimmed().toLower();
+            return TVariant(S == "1" || S == "true" || S == "t" || S == "yes");
+        }
+        return TVariant(V.toBool());
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime D = 0;
+        switch (V.typeId()) {
+        case QMetaType::QDate: D = FromDate(V.toDate()); break;
+        case QMetaType::QTime: D = FromTime(V.toTime()); break;
+        case QMetaType::QDateTime: {
+            const QDateTime DT = V.toDateTime();
+            D = FromDate(DT.date()) + FromTime(DT.time());
+            break;
+        }
+        default: {
+            const std::string S = V.toString().toStdString();
+            const bool Ok = Type == ftTime ? TryStrToTime(S, D) : TryStrToDateTime(S, D);
+            // A stored text that is no date shows as it is rather than as
+            // a made-up date.
+            if (!Ok) return TVariant(S);
+        }
+        }
+        return TVariant::FromDateTime(D);
+    }
+    case ftBlob: {
+        const QByteArray B = V.toByteArray();
+        return TVariant(std::string(B.constData(), static_cast<size_t>(B.size())));
+    }
+    default: return TVariant(V.toString().toStdString());
+    }
+}
+
+QVariant ToQVariant(const TVariant& V, TFieldType Type, bool SQLite)
+{
+    auto NullOf = [](QMetaType::Type T) { return QVariant(QMetaType(T)); };
+    switch (Type) {
+    case ftInteger: return V.IsNull() ? NullOf(QMetaType::LongLong) : QVariant(static_cast<qlonglong>(V.AsInteger()));
+    case ftFloat: return V.IsNull() ? NullOf(QMetaType::Double) : QVariant(V.AsFloat());
+    case ftBoolean: return V.IsNull() ? NullOf(QMetaType::Bool) : QVariant(V.AsBoolean());
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        const QMetaType::Type T = Type == ftDate ? QMetaType::QDate : Type == ftTime ? QMetaType::QTime : QMetaType::QDateTime;
+        if (V.IsNull()) return NullOf(T);
+        if (V.VarType() == varString) return QVariant(Q(V.AsString()));
+        const TDateTime D = V.AsDateTime();
+        int Y, Mo, Da, H, Mi, S, Ms;
+        DecodeDate(D, Y, Mo, Da);
+        DecodeTime(D, H, Mi, S, Ms);
+        const QDate QD(Y, Mo, Da);
+        const QTime QT(H, Mi, S, Ms);
+        // SQLite keeps dates as text; the ISO forms with a blank separator
+        // are the ones its date functions read.
+        if (SQLite) {
+            if (Type == ftDate) return QVariant(Q(DateToStr(D)));
+            if (Type == ftTime) return QVariant(Q(TimeToStr(D)));
+            return QVariant(Q(DateTimeToStr(D)));
+        }
+        if (Type == ftDate) return QVariant(QD);
+        if (Type == ftTime) return QVariant(QT);
+        return QVariant(QDateTime(QD, QT));
+    }
+    case ftBlob: {
+        if (V.IsNull()) return NullOf(QMetaType::QByteArray);
+        const std::string S = V.AsString();
+        return QVariant(QByteArray(S.data(), static_cast<qsizetype>(S.size())));
+    }
+    default: return V.IsNull() ? NullOf(QMetaType::QString) : QVariant(Q(V.AsString()));
+    }
+}
+
+} // namespace
+
+struct TTable::TImpl {
+    QString ConnectionName;
+    QString Table;                   // quoted
+    std::vector<QString> Columns;    // quoted, in FieldDefs order
+    std::vector<int> KeyColumns;     // indexes into FieldDefs; empty with RowId
+    std::vector<std::string> KeyNames;
+    bool RowId = false;              // keyed by SQLite's row id
+    bool SQLite = false;
+    bool Returning = false;          // INSERT ... RETURNING is understood
+    QString SelectList;
+    QString KeyList;                 // "k1, k2"
+    QString KeyTuple;                // "k1" or "(k1, k2)"
+    QString ParamTuple;              // "?" or "(?, ?)"
+    QString KeyEquals;               // "k1 = ? AND k2 = ?"
+    std::vector<TFieldType> KeyTypes;
+
+    QSqlDatabase Database() const { return QSqlDatabase::database(ConnectionName, false); }
+};
+
+TTable::TTable(TComponent* AOwner) : TDataSet(AOwner), FImpl(std::make_unique<TImpl>()) {}
+
+TTable::~TTable()
+{
+    CloseDiscarding();
+}
+
+void TTable::SetDatabaseName(const std::string& Value)
+{
+    if (Value == FDatabaseName) return;
+    CheckInactive();
+    FDatabaseName = Value;
+}
+
+void TTable::SetTableName(const std::string& Value)
+{
+    if (Value == FTableName) return;
+    CheckInactive();
+    FTableName = Value;
+}
+
+void TTable::SetReadOnly(bool Value)
+{
+    if (Value == FReadOnly) return;
+    CheckInactive();
+    FReadOnly = Value;
+}
+
+bool TTable::CanModify() const
+{
+    return Active() && !FReadOnly;
+}
+
+std::vector<std::string> TTable::KeyFieldNames() const
+{
+    return FImpl->KeyNames;
+}
+
+void TTable::InternalOpen()
+{
+    if (FTableName.empty()) throw EDatabaseError("No table name given");
+    QString Conn;
+    QSqlDatabase DB = AcquireDatabase(FDatabaseName, Conn);
+    TImpl& I = *FImpl;
+    I = TImpl();
+    I.ConnectionName = Conn;
+    try {
+        const QSqlDriver* Drv = DB.driver();
+        I.SQLite = DB.driverName() == "QSQLITE";
+        I.Returning = I.SQLite || DB.driverName() == "QPSQL";
+        auto Ident = [Drv](const QString& N) { return Drv->escapeIdentifier(N, QSqlDriver::FieldName); };
+        const QString Name = Q(FTableName);
+        std::vector<TFieldDef> Defs;
+        std::vector<std::pair<int, int>> Pk;   // (position in key, column)
+        if (I.SQLite) {
+            // The whole name is one identifier ("ANIMALS.DBF" is a table, not
+            // a schema and a table).
+            I.Table = Ident(Name);
+            QSqlQuery Info(DB);
+            if (!Info.exec("PRAGMA table_info(" + I.Table + ")"))
+                throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Info.lastError()));
+            while (Info.next()) {
+                TFieldDef D;
+                D.Name = Info.value(1).toString().toStdString();
+                D.DataType = SQLiteType(Info.value(2).toString(), D.Size);
+                D.Required = Info.value(3).toInt() != 0 && Info.value(4).isNull();
+                if (Info.value(5).toInt() > 0) Pk.emplace_back(Info.value(5).toInt(), static_cast<int>(Defs.size()));
+                Defs.push_back(D);
+            }
+        } else {
+            I.Table = Drv->escapeIdentifier(Name, QSqlDriver::TableName);
+            const QSqlRecord Rec = DB.record(Name);
+            const QSqlIndex PkIndex = DB.primaryIndex(Name);
+            for (int C = 0; C < Rec.count(); ++C) {
+                const QSqlField F = Rec.field(C);
+                TFieldDef D;
+                D.Name = F.name().toStdString();
+                D.DataType = QtType(F, D.Size);
+                D.Required = F.requiredStatus() == QSqlField::Required && !F.defaultValue().isValid() && !F.isAutoValue();
+                const int K = PkIndex.indexOf(F.name());
+                if (K >= 0) Pk.emplace_back(K, C);
+                Defs.push_back(D);
+            }
+        }
+        if (Defs.empty()) throw EDatabaseError("Table '" + FTableName + "' does not exist in database '" + FDatabaseName + "'");
+        std::sort(Pk.begin(), Pk.end());
+        for (const TFieldDef& D : Defs) I.Columns.push_back(Ident(Q(D.Name)));
+        QStringList Select;
+        for (const QString& C : I.Columns) Select << C;
+        QStringList Keys, Equals;
+        if (Pk.empty()) {
+            if (!I.SQLite)
+                throw EDatabaseError("Table '" + FTableName + "' has no primary key to order and find its records by");
+            I.RowId = true;
+            Select << "rowid";
+            Keys << "rowid";
+            I.KeyNames.push_back("rowid");
+            I.KeyTypes.push_back(ftInteger);
+        } else {
+            for (auto [Pos, Col] : Pk) {
+                (void)Pos;
+                I.KeyColumns.push_back(Col);
+                Keys << I.Columns[static_cast<size_t>(Col)];
+                I.KeyNames.push_back(Defs[static_cast<size_t>(Col)].Name);
+                I.KeyTypes.push_back(Defs[static_cast<size_t>(Col)].DataType);
+            }
+        }
+        for (const QString& K : Keys) Equals << K + " = ?";
+        I.SelectList = Select.join(", ");
+        I.KeyList = Keys.join(", ");
+        I.KeyTuple = Keys.size() == 1 ? Keys[0] : "(" + I.KeyList + ")";
+        QStringList Params;
+        for (qsizetype K = 0; K < Keys.size(); ++K) Params << "?";
+        I.ParamTuple = Params.size() == 1 ? Params[0] : "(" + Params.join(", ") + ")";
+        I.KeyEquals = Equals.join(" AND ");
+        FieldDefsRef() = std::move(Defs);
+    } catch (...) {
+        DB = QSqlDatabase();
+        ReleaseDatabase(Conn);
+        FImpl->ConnectionName.clear();
+        throw;
+    }
+}
+
+void TTable::InternalClose()
+{
+    if (FImpl->ConnectionName.isEmpty()) return;
+    const QString Conn = FImpl->ConnectionName;
+    *FImpl = TImpl();
+    ReleaseDatabase(Conn);
+}
+
+namespace {
+
+void CheckOpen(const QSqlDatabase& DB, const std::string& What, const std::string& DatabaseName)
+{
+    if (!DB.isValid() || !DB.isOpen())
+        throw EDatabaseError(What + ": the connection to database '" + DatabaseName + "' is closed");
+}
+
+} // namespace
+
+std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                                int Skip, int Count)
+{
+    std::vector<TRecordBuffer> Result;
+    if (Count <= 0) return Result;
+    const TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, "Cannot read table '" + FTableName + "'", FDatabaseName);
+    QString Sql = "SELECT " + I.SelectList + " FROM " + I.Table;
+    if (FromKey != nullptr) {
+        const QString Op = Forward ? (Inclusive ? ">=" : ">") : (Inclusive ? "<=" : "<");
+        Sql += " WHERE " + I.KeyTuple + " " + Op + " " + I.ParamTuple;
+    }
+    QStringList Order;
+    for (const QString& K : I.KeyList.split(", ")) Order << K + (Forward ? " ASC" : " DESC");
+    Sql += " ORDER BY " + Order.join(", ") + " LIMIT " + QString::number(Count);
+    if (Skip > 0) Sql += " OFFSET " + QString::number(Skip);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare(Sql))
+        throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    if (FromKey != nullptr)
+        for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
+            Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
+    if (!Query.exec())
+        throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const int N = static_cast<int>(Defs.size());
+    while (Query.next()) {
+        TRecordBuffer B;
+        B.Values.reserve(static_cast<size_t>(N));
+        for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.value(C), Defs[static_cast<size_t>(C)].DataType));
+        if (I.RowId)
+            B.Key.push_back(TVariant(static_cast<int64_t>(Query.value(N).toLongLong())));
+        else
+            for (int C : I.KeyColumns) B.Key.push_back(B.Values[static_cast<size_t>(C)]);
+        Result.push_back(std::move(B));
+    }
+    return Result;
+}
+
+int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
+{
+    const TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, "Cannot count the records of table '" + FTableName + "'", FDatabaseName);
+    QString Sql = "SELECT COUNT(*) FROM " + I.Table;
+    if (FromKey != nullptr) Sql += " WHERE " + I.KeyTuple + (Forward ? " > " : " < ") + I.ParamTuple;
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare(Sql))
+        throw EDatabaseError("Cannot count the records of table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    if (FromKey != nullptr)
+        for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
+            Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
+    if (!Query.exec() || !Query.next())
+        throw EDatabaseError("Cannot count the records of table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    return static_cast<int>(Query.value(0).toLongLong());
+}
+
+void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
+{
+    const TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const std::string What = "Cannot post the record to table '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    std::vector<int> Cols;
+    for (size_t C = 0; C < Defs.size() && C < Buffer.Assigned.size(); ++C)
+        if (Buffer.Assigned[C]) Cols.push_back(static_cast<int>(C));
+    if (!Inserting && Cols.empty()) return;   // nothing was changed
+    QString Sql;
+    if (Inserting) {
+        if (Cols.empty()) {
+            Sql = "INSERT INTO " + I.Table + " DEFAULT VALUES";
+        } else {
+            QStringList Names, Params;
+            for (int C : Cols) {
+                Names << I.Columns[static_cast<size_t>(C)];
+                Params << "?";
+            }
+            Sql = "INSERT INTO " + I.Table + " (" + Names.join(", ") + ") VALUES (" + Params.join(", ") + ")";
+        }
+        if (I.Returning) Sql += " RETURNING " + I.KeyList;
+    } else {
+        QStringList Sets;
+        for (int C : Cols) Sets << I.Columns[static_cast<size_t>(C)] + " = ?";
+        Sql = "UPDATE " + I.Table + " SET " + Sets.join(", ") + " WHERE " + I.KeyEquals;
+    }
+    QSqlQuery Query(DB);
+    if (!Query.prepare(Sql)) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    for (int C : Cols)
+        Query.addBindValue(ToQVariant(Buffer.Values[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType, I.SQLite));
+    if (!Inserting)
+        for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
+            Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
+    if (!Query.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    std::vector<TVariant> NewKey;
+    if (Inserting) {
+        if (I.Returning && Query.next()) {
+            for (size_t K = 0; K < I.KeyTypes.size(); ++K) NewKey.push_back(FromQVariant(Query.value(static_cast<int>(K)), I.KeyTypes[K]));
+        } else if (I.RowId || (I.KeyColumns.size() == 1 && !Buffer.Assigned[static_cast<size_t>(I.KeyColumns[0])])) {
+            NewKey.push_back(FromQVariant(Query.lastInsertId(), I.KeyTypes[0]));
+        } else {
+            for (int C : I.KeyColumns) NewKey.push_back(Buffer.Values[static_cast<size_t>(C)]);
+        }
+    } else {
+        if (Query.numRowsAffected() == 0)
+            throw EDatabaseError(What + ": the record was deleted or its key changed by another user");
+        if (I.RowId)
+            NewKey = Buffer.Key;
+        else
+            for (int C : I.KeyColumns) NewKey.push_back(Buffer.Values[static_cast<size_t>(C)]);
+    }
+    Query.finish();
+    Buffer.Key = std::move(NewKey);
+}
+
+void TTable::InternalDelete(const TRecordBuffer& Buffer)
+{
+    const TImpl& I = *FImpl;
+    const std::string What = "Cannot delete the record from table '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    QSqlQuery Query(DB);
+    if (!Query.prepare("DELETE FROM " + I.Table + " WHERE " + I.KeyEquals))
+        throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
+        Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
+    if (!Query.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    if (Query.numRowsAffected() == 0) throw EDatabaseError(What + ": the record was deleted by another user");
+}
+
+TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
+                        const std::string& ResultField)
+{
+    CheckActive();
+    const TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    auto Column = [&](const std::string& Name) -> int {
+        for (size_t C = 0; C < Defs.size(); ++C)
+            if (SameName(Defs[C].Name, Name)) return static_cast<int>(C);
+        throw EDatabaseError("Field '" + Name + "' not found in table '" + FTableName + "'");
+    };
+    std::vector<int> Keys;
+    size_t Start = 0;
+    while (Start <= KeyFields.size()) {
+        size_t End = KeyFields.find(';', Start);
+        if (End == std::string::npos) End = KeyFields.size();
+        const std::string N = KeyFields.substr(Start, End - Start);
+        if (!N.empty()) Keys.push_back(Column(N));
+        Start = End + 1;
+    }
+    if (Keys.empty() || Keys.size() != KeyValues.size())
+        throw EDatabaseError("Lookup in table '" + FTableName + "' needs one value per key field");
+    const int Result = Column(ResultField);
+    QStringList Where;
+    for (int C : Keys) Where << I.Columns[static_cast<size_t>(C)] + " = ?";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, "Cannot look up in table '" + FTableName + "'", FDatabaseName);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT " + I.Columns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
+                       Where.join(" AND ") + " LIMIT 1"))
+        throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    for (size_t K = 0; K < Keys.size(); ++K)
+        Query.addBindValue(ToQVariant(KeyValues[K], Defs[static_cast<size_t>(Keys[K])].DataType, I.SQLite));
+    if (!Query.exec())
+        throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    if (!Query.next()) return TVariant();
+    return FromQVariant(Query.value(0), Defs[static_cast<size_t>(Result)].DataType);
+}

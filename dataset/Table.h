@@ -1,0 +1,52 @@
+// TTable: one table of a database, opened by a database name (Database.h)
+// and a table name through Qt SQL.
+//
+// The table is read in key order (its primary key, or SQLite's row id when it
+// has none) and only a window at a time: every move away from the window is
+// a keyset query ("the next n records after this key"), the record count is
+// the database's COUNT. Statements name tables and columns through the
+// driver's identifier quoting and bind every value.
+#pragma once
+
+#include "dataset/DataSet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTable : public TDataSet {
+public:
+    explicit TTable(TComponent* AOwner);
+    ~TTable() override;
+    std::string ClassName() const override { return "TTable"; }
+
+    // Both only while the table is closed.
+    const std::string& DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const std::string& Value);
+    const std::string& TableName() const { return FTableName; }
+    void SetTableName(const std::string& Value);
+    // A read-only table refuses Edit, Insert, Append and Delete.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+
+    bool CanModify() const override;
+    std::vector<std::string> KeyFieldNames() const override;
+    TVariant Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
+                    const std::string& ResultField) override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    std::vector<TRecordBuffer> FetchRecords(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                            int Skip, int Count) override;
+    int CountRecords(const std::vector<TVariant>* FromKey, bool Forward) override;
+    void InternalPost(TRecordBuffer& Buffer, bool Inserting) override;
+    void InternalDelete(const TRecordBuffer& Buffer) override;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+    std::string FDatabaseName;
+    std::string FTableName;
+    bool FReadOnly = false;
+};

@@ -1,0 +1,71 @@
+// A small tagged value for field contents, and the date/time encoding the
+// fields use.
+//
+// TDateTime counts days since 1899-12-30; the fraction is the time of day.
+// That keeps dates, times and stamps in one comparable number and lets a
+// time-only value (fraction below 1) sit beside a date-only one (no fraction).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+using TDateTime = double;
+
+// Errors of the date routines are EConvertError (toolkit/Types.h).
+TDateTime EncodeDate(int Year, int Month, int Day);
+TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
+void DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec);
+
+enum TVarType : uint8_t { varNull = 0, varBoolean = 1, varInteger = 2, varFloat = 3, varString = 4, varDateTime = 5 };
+
+// Null, a Boolean, a 64-bit integer, a double, a UTF-8 string (also the bytes
+// of a blob) or a date/time. Conversions between kinds are explicit: the As*
+// readers convert where the meaning is plain and raise EConvertError otherwise.
+class TVariant {
+public:
+    TVariant() = default;
+    TVariant(bool V) : FValue(V) {}
+    TVariant(int V) : FValue(static_cast<int64_t>(V)) {}
+    TVariant(int64_t V) : FValue(V) {}
+    TVariant(double V) : FValue(V) {}
+    TVariant(const char* V) : FValue(std::string(V)) {}
+    TVariant(std::string V) : FValue(std::move(V)) {}
+    static TVariant FromDateTime(TDateTime V)
+    {
+        TVariant R;
+        R.FValue = TDateTimeBox{V};
+        return R;
+    }
+
+    TVarType VarType() const { return static_cast<TVarType>(FValue.index()); }
+    bool IsNull() const { return FValue.index() == 0; }
+
+    bool AsBoolean() const;
+    int64_t AsInteger() const;
+    double AsFloat() const;
+    std::string AsString() const;
+    TDateTime AsDateTime() const;
+
+    // Same kind and same value; Null equals only Null.
+    friend bool operator==(const TVariant& A, const TVariant& B) { return A.FValue == B.FValue; }
+
+private:
+    struct TDateTimeBox {
+        TDateTime V;
+        friend bool operator==(const TDateTimeBox&, const TDateTimeBox&) = default;
+    };
+    std::variant<std::monostate, bool, int64_t, double, std::string, TDateTimeBox> FValue;
+};
+
+// ISO texts of the date/time kinds, the forms the fields show and parse:
+// "2024-01-31", "13:45:00", "2024-01-31 13:45:00".
+std::string DateToStr(TDateTime Value);
+std::string TimeToStr(TDateTime Value);
+std::string DateTimeToStr(TDateTime Value);
+// Parse the forms above (a date-time also accepts the date alone and a "T"
+// separator); false when the text is not one of them.
+bool TryStrToDate(const std::string& S, TDateTime& Value);
+bool TryStrToTime(const std::string& S, TDateTime& Value);
+bool TryStrToDateTime(const std::string& S, TDateTime& Value);
