@@ -263,7 +263,7 @@ TGridHeader::TGridHeader(TCustomGridView* AGrid)
 TGridHeader::~TGridHeader()
 {
     OnChange = nullptr;
-    if (FImages != nullptr) FImages->UnRegisterChanges(FImagesLink.get());
+    // The link takes itself off whatever list it is still registered with.
     FImagesLink.reset();
     FSections.reset();
     FFont->OnChange = nullptr;
@@ -368,7 +368,8 @@ void TGridHeader::GridFontChanged(const TFont* NewFont)
 void TGridHeader::SetImages(TImageList* Value)
 {
     if (Value == FImages) return;
-    if (FImages != nullptr) FImages->UnRegisterChanges(FImagesLink.get());
+    // Detached through the link: it knows whether the old list still holds it.
+    if (TImageList* Old = FImagesLink->Sender()) Old->UnRegisterChanges(FImagesLink.get());
     FImages = Value;
     if (FImages != nullptr) {
         FImages->RegisterChanges(FImagesLink.get());
