@@ -29,6 +29,7 @@
 
 #include "toolkit/Classes.h"
 #include "toolkit/Font.h"
+#include "toolkit/Graphics.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Types.h"
 
@@ -40,8 +41,13 @@
 
 class QWidget;
 class QImage;
-class TCanvas;
 class TWinControl;
+
+// An operation that the control's state does not allow.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // --- enumerations and sets -----------------------------------------------------
 
@@ -261,6 +267,9 @@ public:
 
     // Rescales bounds and font by M/D (ChangeScale does the work).
     void ScaleBy(int M, int D);
+    // Sends CM_CANCELMODE (LParam: Sender) to every windowed control of the
+    // top-level control that hosts this one, so that open pop-ups close.
+    void SendCancelMode(TControl* Sender);
 
     // Sends a message through WndProc and returns its result.
     LRESULT Perform(unsigned Msg, WPARAM WParam = 0, LPARAM LParam = 0);
@@ -333,6 +342,9 @@ protected:
 
     // Font changed through its OnChange.
     void FontChanged(TObject* Sender);
+    // The bounds fields were just changed by SetBounds (before WM_SIZE); a
+    // windowed control moves its window here.
+    virtual void BoundsChanged() {}
 
     int FLeft = 0;
     int FTop = 0;
@@ -375,8 +387,9 @@ public:
     HWND Handle();
     bool HandleAllocated() const { return FHandle != nullptr; }
     void HandleNeeded();
-    // Destroys and creates the window again (when it exists), so that new
-    // creation parameters take effect.
+    // Makes new creation parameters take effect (when the window exists):
+    // CreateWnd runs again and applies them to the same Qt widget, so a Qt
+    // layout that holds the widget keeps it. The client area is invalidated.
     void RecreateWnd();
 
     // The Qt widget of the window, for a Qt program that puts the control into
@@ -395,6 +408,9 @@ public:
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
     bool ContainsControl(const TControl* Control) const;
+
+    // Fills the background on WM_ERASEBKGND; follows Color.
+    TBrush* Brush() const { return FBrush.get(); }
 
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
@@ -451,6 +467,9 @@ protected:
     void NotifyControls(unsigned Msg);
 
     void ChangeScale(int M, int D) override;
+    void BoundsChanged() override;
+    // The window was destroyed from outside (its Qt parent widget went away).
+    virtual void WindowGone() {}
 
     // Message handlers of windowed controls.
     virtual void WMPaint(TMessage& Message);
@@ -482,7 +501,7 @@ protected:
 
     // Paints the control's client area on DC (the paint message's ordinary
     // path); TCustomControl paints through its canvas.
-    virtual void PaintWindow(void* DC);
+    virtual void PaintWindow(HDC DC);
 
 private:
     friend class TControl;
@@ -490,7 +509,10 @@ private:
     friend struct TControlsGlue;
 
     void InsertControl(TControl* AControl);
-    void RemoveControl(TControl* AControl);
+    // KeepWindow: the window stays (Qt code moved it elsewhere).
+    void RemoveControl(TControl* AControl, bool KeepWindow = false);
+    void UpdateTabOrder();
+    void LinkParentWidget(QWidget* AWidget);
     void UpdateWidgetGeometry();
     void UpdateWidgetVisible();
     // The window reports a size or position that Qt gave it (a layout).
@@ -501,12 +523,14 @@ private:
 
     HWND FHandle = nullptr;
     QWidget* FParentWidget = nullptr;
+    std::unique_ptr<TBrush> FBrush;
     std::vector<TControl*> FControls;     // children, in insertion order
     std::vector<TWinControl*> FTabList;   // windowed children in tab order
     bool FCtl3D = true;
     bool FParentCtl3D = true;
     bool FTabStop = false;
     int FAlignLevel = 0;
+    bool FRecreating = false;
     // Connection to the Qt parent widget's destroyed() signal.
     std::shared_ptr<void> FParentWidgetLink;
 };
@@ -522,15 +546,25 @@ public:
 
     std::string ClassName() const override { return "TCustomControl"; }
 
+    // Bound to the paint context during a paint message, to the window's
+    // backing image (no clipping) outside it, and to a screen context for
+    // measuring while the control has no window. Drawing outside a paint
+    // message reaches the screen with the next refresh of the window.
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
     // Draws the control on Canvas(); the default draws nothing.
     virtual void Paint();
-    void PaintWindow(void* DC) override;
+    void PaintWindow(HDC DC) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
 
 private:
+    void BindCanvas(HDC DC);
+    void WindowGone() override;
     std::unique_ptr<TCanvas> FCanvas;
+    HDC FBoundDC = nullptr;
+    HDC FScreenDC = nullptr;   // the canvas's context while there is no window
 };
 
 // --- window functions ------------------------------------------------------------------
@@ -540,10 +574,15 @@ TWinControl* FindControl(HWND Wnd);
 // True while Wnd is a live window.
 bool IsWindow(HWND Wnd);
 HWND GetParent(HWND Wnd);
-// True when Child is Parent or lies inside it.
+// True when Child lies inside Parent (at any depth; not Parent itself).
 bool IsChild(HWND Parent, HWND Child);
 
-// Sends synchronously; 0 for a dead window.
+// Shows Cursor over the window from now on (a WM_SETCURSOR handler's answer).
+void SetWindowCursor(HWND Wnd, TCursor Cursor);
+
+// Sends synchronously through the window's WndProc; 0 for a dead window.
+// As for messages that come from the event loop, an exception the handler
+// raises goes to Application->HandleException (Perform lets it through).
 LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // Queues on the event loop; delivered through the window's WndProc unless the
 // window is destroyed first. False for a dead window.
@@ -569,6 +608,31 @@ HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
+
+// Painting. BeginPaint returns a context over the window's backing image
+// clipped to the update region, validates that region and, when an erase
+// was asked for, sends WM_ERASEBKGND first (fErase stays true when no handler
+// erased). EndPaint frees the context and refreshes the screen.
+struct PAINTSTRUCT {
+    HDC hdc = nullptr;
+    bool fErase = false;
+    TRect rcPaint;
+};
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS);
+bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
+// A context over the window's backing image (whole client area, no clip) for
+// drawing outside a paint message; ReleaseDC frees it and refreshes the screen.
+HDC GetDC(HWND Wnd);
+int ReleaseDC(HWND Wnd, HDC DC);
+
+enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
+// Moves the pixels of Scroll (nullptr: the client area) by (DX, DY) inside
+// the backing image, limited to Clip (nullptr: no limit besides the client
+// area). The part of the update region inside Scroll moves along. With
+// SW_INVALIDATE the uncovered strip is invalidated (erased with SW_ERASE);
+// UpdateRect receives its bounds. Returns the region kind of the strip.
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
+                   TRect* UpdateRect, unsigned Flags);
 
 // Time stamp in milliseconds of the last input message taken from the event loop.
 long GetMessageTime();

@@ -113,8 +113,10 @@ enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3 };
 // Mouse key state flags of mouse messages (WParam).
 enum : unsigned { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
 
-// Key message flags: bit 29 of LParam is set while Alt is held.
-enum : uint32_t { KF_ALTDOWN_BIT = 1u << 29 };
+// Key message flags (LParam of key and character messages): bit 29 is set
+// while Alt is held; the toolkit also records Shift and Ctrl in the otherwise
+// unused bits 25 and 26, so that a message carries its whole shift state.
+enum : uint32_t { KF_ALTDOWN_BIT = 1u << 29, KF_SHIFTDOWN_BIT = 1u << 25, KF_CTRLDOWN_BIT = 1u << 26 };
 
 // Hit-test codes (WM_NCHITTEST result, WM_SETCURSOR low word of LParam).
 enum : int {

@@ -1,0 +1,87 @@
+// The Qt side of the windowed controls, for toolkit sources only: the widget
+// that is a control's window, its backing image and update region, and the
+// hooks the control code calls on it.
+#pragma once
+
+#include "toolkit/Controls.h"
+#include "toolkit/GraphicsQt.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+// The window of a TWinControl. Its client area is the widget minus the border
+// (Border pixels on every side); the backing image covers exactly the client
+// area and is what paintEvent shows. Qt events become messages of the control.
+class TWindowWidget : public QWidget {
+public:
+    TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent);
+    ~TWindowWidget() override;
+
+    TWinControl* Control() const { return FControl; }
+    // The control goes away first: no more callbacks into it.
+    void Detach() { FControl = nullptr; }
+    // New creation parameters for the same widget (RecreateWnd).
+    void Reconfigure(const TCreateParams& Params);
+
+    uint32_t Style() const { return FStyle; }
+    uint32_t ExStyle() const { return FExStyle; }
+    uint32_t ClassStyle() const { return FClassStyle; }
+    int Border() const { return FBorder; }
+
+    QImage& Image() { return FImage; }
+    const QImage& Image() const { return FImage; }
+    // A context over the image with no clipping, kept as long as the window.
+    HDC WindowDC() const { return FWindowDC; }
+
+    // Update region in client coordinates, limited to the client area.
+    QRegion UpdateRgn;
+    bool EraseNeeded = false;
+
+    // Makes the image match a client area of Width x Height. Pixels that still
+    // fit are kept; what the change uncovers is invalidated (all of it when the
+    // class style redraws on that change).
+    void SyncClientSize(int Width, int Height);
+    void Invalidate(const QRegion& Region, bool Erase);
+    // Refreshes the screen from the image (no paint message).
+    void Refresh();
+    // Delivers a message through the control's WndProc; exceptions go to the
+    // application's handler, since they must not cross Qt's event dispatch.
+    LRESULT Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam);
+
+protected:
+    bool event(QEvent* E) override;
+    void paintEvent(QPaintEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+    void moveEvent(QMoveEvent* E) override;
+    void focusInEvent(QFocusEvent* E) override;
+    void focusOutEvent(QFocusEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
+    void mouseDoubleClickEvent(QMouseEvent* E) override;
+    void mouseMoveEvent(QMouseEvent* E) override;
+    void wheelEvent(QWheelEvent* E) override;
+    void keyPressEvent(QKeyEvent* E) override;
+    void keyReleaseEvent(QKeyEvent* E) override;
+    void enterEvent(QEnterEvent* E) override;
+    void leaveEvent(QEvent* E) override;
+
+private:
+    void DeliverMouse(QMouseEvent* E, unsigned Msg);
+    void ReportGeometry();
+
+    TWinControl* FControl;
+    uint32_t FStyle;
+    uint32_t FExStyle;
+    uint32_t FClassStyle;
+    int FBorder;
+    QImage FImage;
+    HDC FWindowDC = nullptr;
+    bool FInPaintEvent = false;
+};
+
+// The live window behind Wnd, nullptr for a destroyed or unknown one.
+TWindowWidget* LiveWindow(HWND Wnd);
+// Border width that creation parameters give a window.
+int BorderWidthOf(uint32_t Style, uint32_t ExStyle);
+Qt::CursorShape CursorShapeOf(TCursor Cursor);

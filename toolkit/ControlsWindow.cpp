@@ -1,0 +1,709 @@
+// The window of a control on Qt: the widget, its backing image and update
+// region, the mapping of Qt events onto messages, and the window functions.
+#include "toolkit/ControlsQt.h"
+
+#include "toolkit/Forms.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+std::unordered_set<const TWindowWidget*>& LiveWindows()
+{
+    static std::unordered_set<const TWindowWidget*> Set;
+    return Set;
+}
+
+// The window that last lost the focus to another window of ours; the next
+// WM_SETFOCUS names it.
+QPointer<TWindowWidget> GFocusLeaving;
+long GMessageTime = 0;
+
+QEvent::Type PostedMessageType()
+{
+    static const auto Type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return Type;
+}
+
+class TPostedMessage : public QEvent {
+public:
+    TPostedMessage(unsigned Msg, WPARAM WParam, LPARAM LParam)
+        : QEvent(PostedMessageType()), FMsg(Msg), FWParam(WParam), FLParam(LParam) {}
+    unsigned FMsg;
+    WPARAM FWParam;
+    LPARAM FLParam;
+};
+
+// The nearest window of ours at or above W.
+TWindowWidget* WindowOf(QWidget* W)
+{
+    for (; W != nullptr; W = W->parentWidget())
+        if (auto* T = dynamic_cast<TWindowWidget*>(W)) return T;
+    return nullptr;
+}
+
+unsigned MouseKeys(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mods)
+{
+    unsigned K = 0;
+    if (Buttons & Qt::LeftButton) K |= MK_LBUTTON;
+    if (Buttons & Qt::RightButton) K |= MK_RBUTTON;
+    if (Buttons & Qt::MiddleButton) K |= MK_MBUTTON;
+    if (Mods & Qt::ShiftModifier) K |= MK_SHIFT;
+    if (Mods & Qt::ControlModifier) K |= MK_CONTROL;
+    return K;
+}
+
+uint32_t KeyData(const QKeyEvent* E)
+{
+    uint32_t D = 1;   // repeat count
+    if (E->isAutoRepeat()) D |= 1u << 30;
+    if (E->modifiers() & Qt::AltModifier) D |= KF_ALTDOWN_BIT;
+    if (E->modifiers() & Qt::ShiftModifier) D |= KF_SHIFTDOWN_BIT;
+    if (E->modifiers() & Qt::ControlModifier) D |= KF_CTRLDOWN_BIT;
+    return D;
+}
+
+uint16_t VirtualKeyOf(const QKeyEvent* E)
+{
+    const int K = E->key();
+    const bool Keypad = (E->modifiers() & Qt::KeypadModifier) != 0;
+    if (K >= Qt::Key_0 && K <= Qt::Key_9) return static_cast<uint16_t>(Keypad ? VK_NUMPAD0 + (K - Qt::Key_0) : K);
+    if (K >= Qt::Key_A && K <= Qt::Key_Z) return static_cast<uint16_t>(K);
+    if (K >= Qt::Key_F1 && K <= Qt::Key_F12) return static_cast<uint16_t>(VK_F1 + (K - Qt::Key_F1));
+    switch (K) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Clear: return VK_CLEAR;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Asterisk: return Keypad ? VK_MULTIPLY : 0;
+    case Qt::Key_Plus: return Keypad ? VK_ADD : 0;
+    case Qt::Key_Minus: return Keypad ? VK_SUBTRACT : 0;
+    case Qt::Key_Slash: return Keypad ? VK_DIVIDE : 0;
+    case Qt::Key_Period: return Keypad ? VK_DECIMAL : 0;
+    default: return 0;
+    }
+}
+
+QRect ToQRect(const TRect& R)
+{
+    return QRect(R.Left, R.Top, R.Width(), R.Height());
+}
+
+TRect ToTRect(const QRect& R)
+{
+    return TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+}
+
+void FillEdge(QPainter& P, const QRect& R, int Width, TColor TopLeft, TColor BottomRight)
+{
+    const QColor TL = QColor::fromRgb(ColorRefToRgb32(static_cast<COLORREF>(ColorToRGB(TopLeft))));
+    const QColor BR = QColor::fromRgb(ColorRefToRgb32(static_cast<COLORREF>(ColorToRGB(BottomRight))));
+    for (int I = 0; I < Width; ++I) {
+        const QRect E = R.adjusted(I, I, -I, -I);
+        P.fillRect(QRect(E.left(), E.top(), E.width(), 1), TL);
+        P.fillRect(QRect(E.left(), E.top(), 1, E.height()), TL);
+        P.fillRect(QRect(E.left(), E.bottom(), E.width(), 1), BR);
+        P.fillRect(QRect(E.right(), E.top(), 1, E.height()), BR);
+    }
+}
+
+}   // namespace
+
+int BorderWidthOf(uint32_t Style, uint32_t ExStyle)
+{
+    int B = 0;
+    if (Style & WS_BORDER) B += 1;
+    if (ExStyle & WS_EX_CLIENTEDGE) B += 2;
+    else if (ExStyle & WS_EX_STATICEDGE) B += 1;
+    return B;
+}
+
+Qt::CursorShape CursorShapeOf(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+TWindowWidget* LiveWindow(HWND Wnd)
+{
+    if (Wnd == nullptr) return nullptr;
+    return LiveWindows().count(Wnd) != 0 ? Wnd : nullptr;
+}
+
+// --- the widget ---------------------------------------------------------------------------
+
+TWindowWidget::TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent)
+    : QWidget(AParent), FControl(AControl), FStyle(Params.Style), FExStyle(Params.ExStyle),
+      FClassStyle(Params.WindowClassStyle), FBorder(BorderWidthOf(Params.Style, Params.ExStyle))
+{
+    LiveWindows().insert(this);
+    // Every pixel comes from the backing image and the border.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    FWindowDC = CreateImageDC(&FImage);
+}
+
+TWindowWidget::~TWindowWidget()
+{
+    LiveWindows().erase(this);
+    // Qt is destroying the widget (its parent went away): the control must
+    // drop every reference to it, the canvas context included, first.
+    if (FControl != nullptr) {
+        TWinControl* C = FControl;
+        FControl = nullptr;
+        C->WidgetDestroyed();
+    }
+    DeleteDC(FWindowDC);
+}
+
+void TWindowWidget::Reconfigure(const TCreateParams& Params)
+{
+    FStyle = Params.Style;
+    FExStyle = Params.ExStyle;
+    FClassStyle = Params.WindowClassStyle;
+    FBorder = BorderWidthOf(Params.Style, Params.ExStyle);
+    update();
+}
+
+void TWindowWidget::SyncClientSize(int Width, int Height)
+{
+    Width = std::max(Width, 0);
+    Height = std::max(Height, 0);
+    const int OldW = FImage.width();
+    const int OldH = FImage.height();
+    if (OldW == Width && OldH == Height) return;
+    GdiFlush(FWindowDC);
+    QImage New(Width, Height, QImage::Format_RGB32);
+    New.fill(Qt::white);
+    const int CopyW = std::min(OldW, Width);
+    const int CopyH = std::min(OldH, Height);
+    for (int Y = 0; Y < CopyH; ++Y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(FImage.constScanLine(Y)), CopyW,
+                    reinterpret_cast<uint32_t*>(New.scanLine(Y)));
+    FImage = std::move(New);
+    const QRect All(0, 0, Width, Height);
+    UpdateRgn &= All;
+    const bool Redraw = (Width != OldW && (FClassStyle & CS_HREDRAW)) || (Height != OldH && (FClassStyle & CS_VREDRAW));
+    Invalidate(Redraw ? QRegion(All) : QRegion(All).subtracted(QRegion(0, 0, OldW, OldH)), true);
+}
+
+void TWindowWidget::Invalidate(const QRegion& Region, bool Erase)
+{
+    const QRegion R = Region & QRect(0, 0, FImage.width(), FImage.height());
+    if (R.isEmpty()) return;
+    UpdateRgn += R;
+    if (Erase) EraseNeeded = true;
+    if (!FInPaintEvent) update(R.translated(FBorder, FBorder));
+}
+
+void TWindowWidget::Refresh()
+{
+    if (!FInPaintEvent) update();
+}
+
+LRESULT TWindowWidget::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (FControl == nullptr) return 0;
+    TMessage M;
+    M.Msg = Msg;
+    M.WParam = WParam;
+    M.LParam = LParam;
+    TWinControl* C = FControl;
+    try {
+        C->WndProc(M);
+    } catch (...) {
+        Application->HandleException(C);
+    }
+    return M.Result;
+}
+
+bool TWindowWidget::event(QEvent* E)
+{
+    if (E->type() == PostedMessageType()) {
+        const auto* P = static_cast<TPostedMessage*>(E);
+        Deliver(P->FMsg, P->FWParam, P->FLParam);
+        return true;
+    }
+    if (E->type() == QEvent::ParentChange && FControl != nullptr) {
+        FControl->ParentWidgetChanged(parentWidget());
+        ReportGeometry();
+    }
+    // Tab moves the focus unless the control claims the key.
+    if (E->type() == QEvent::KeyPress && FControl != nullptr) {
+        auto* K = static_cast<QKeyEvent*>(E);
+        if ((K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) &&
+            !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const LRESULT Code = Deliver(WM_GETDLGCODE, 0, 0);
+            if (Code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) {
+                keyPressEvent(K);
+                return true;
+            }
+        }
+    }
+    return QWidget::event(E);
+}
+
+void TWindowWidget::paintEvent(QPaintEvent*)
+{
+    // A pending update region is painted into the image first, as the paint
+    // message that the system would send now.
+    if (FControl != nullptr && !UpdateRgn.isEmpty() && !FInPaintEvent) {
+        FInPaintEvent = true;
+        QPointer<TWindowWidget> Self(this);
+        Deliver(WM_PAINT, 0, 0);
+        if (Self.isNull()) return;
+        FInPaintEvent = false;
+    }
+    QPainter P(this);
+    const QRect R = rect();
+    int Inset = 0;
+    if (FStyle & WS_BORDER) {
+        FillEdge(P, R, 1, clWindowFrame, clWindowFrame);
+        Inset = 1;
+    }
+    const QRect Inner = R.adjusted(Inset, Inset, -Inset, -Inset);
+    if (FExStyle & WS_EX_CLIENTEDGE) {
+        FillEdge(P, Inner, 1, clBtnShadow, clBtnHighlight);
+        FillEdge(P, Inner.adjusted(1, 1, -1, -1), 1, cl3DDkShadow, cl3DLight);
+    } else if (FExStyle & WS_EX_STATICEDGE) {
+        FillEdge(P, Inner, 1, clBtnShadow, clBtnHighlight);
+    }
+    P.drawImage(FBorder, FBorder, FImage);
+}
+
+void TWindowWidget::ReportGeometry()
+{
+    if (FControl == nullptr) return;
+    const TWindowWidget* ParentWindow = dynamic_cast<TWindowWidget*>(parentWidget());
+    const int Off = ParentWindow != nullptr ? ParentWindow->Border() : 0;
+    const QRect G = geometry();
+    FControl->WidgetMovedOrResized(G.x() - Off, G.y() - Off, G.width(), G.height());
+}
+
+void TWindowWidget::resizeEvent(QResizeEvent*)
+{
+    ReportGeometry();
+}
+
+void TWindowWidget::moveEvent(QMoveEvent*)
+{
+    ReportGeometry();
+}
+
+void TWindowWidget::focusInEvent(QFocusEvent*)
+{
+    TWindowWidget* Prev = GFocusLeaving.data();
+    GFocusLeaving.clear();
+    if (Prev == this) Prev = nullptr;
+    Deliver(WM_SETFOCUS, reinterpret_cast<WPARAM>(Prev), 0);
+}
+
+void TWindowWidget::focusOutEvent(QFocusEvent*)
+{
+    // Qt has already made the new focus widget current.
+    TWindowWidget* Next = WindowOf(QApplication::focusWidget());
+    if (Next == this) Next = nullptr;
+    GFocusLeaving = Next != nullptr ? this : nullptr;
+    Deliver(WM_KILLFOCUS, reinterpret_cast<WPARAM>(Next), 0);
+}
+
+void TWindowWidget::DeliverMouse(QMouseEvent* E, unsigned Msg)
+{
+    GMessageTime = static_cast<long>(E->timestamp());
+    QPointer<TWindowWidget> Target(this);
+    if (auto* Captured = dynamic_cast<TWinControl*>(GetCaptureControl()))
+        if (Captured->HandleAllocated()) Target = LiveWindow(Captured->Handle());
+    if (Target.isNull()) return;
+    const QPoint Global = E->globalPosition().toPoint();
+    const QPoint Local = Target->mapFromGlobal(Global) - QPoint(Target->Border(), Target->Border());
+    const unsigned Keys = MouseKeys(E->buttons(), E->modifiers());
+    if (Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN) {
+        const LRESULT Hit = Target->Deliver(WM_NCHITTEST, 0, MAKELPARAM(Global.x(), Global.y()));
+        if (Target.isNull()) return;
+        Target->Deliver(WM_SETCURSOR, reinterpret_cast<WPARAM>(Target.data()),
+                        MAKELPARAM(static_cast<int>(Hit), static_cast<int>(Msg)));
+        if (Target.isNull()) return;
+    }
+    Target->Deliver(Msg, Keys, MAKELPARAM(Local.x(), Local.y()));
+    // Handlers may draw outside a paint message (xor lines); show it.
+    if (!Target.isNull()) Target->Refresh();
+    E->accept();
+}
+
+void TWindowWidget::mousePressEvent(QMouseEvent* E)
+{
+    switch (E->button()) {
+    case Qt::LeftButton: DeliverMouse(E, WM_LBUTTONDOWN); break;
+    case Qt::RightButton: DeliverMouse(E, WM_RBUTTONDOWN); break;
+    case Qt::MiddleButton: DeliverMouse(E, WM_MBUTTONDOWN); break;
+    default: QWidget::mousePressEvent(E); break;
+    }
+}
+
+void TWindowWidget::mouseDoubleClickEvent(QMouseEvent* E)
+{
+    const bool Dbl = (FClassStyle & CS_DBLCLKS) != 0;
+    switch (E->button()) {
+    case Qt::LeftButton: DeliverMouse(E, Dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN); break;
+    case Qt::RightButton: DeliverMouse(E, Dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN); break;
+    case Qt::MiddleButton: DeliverMouse(E, Dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN); break;
+    default: QWidget::mouseDoubleClickEvent(E); break;
+    }
+}
+
+void TWindowWidget::mouseReleaseEvent(QMouseEvent* E)
+{
+    switch (E->button()) {
+    case Qt::LeftButton: DeliverMouse(E, WM_LBUTTONUP); break;
+    case Qt::RightButton: DeliverMouse(E, WM_RBUTTONUP); break;
+    case Qt::MiddleButton: DeliverMouse(E, WM_MBUTTONUP); break;
+    default: QWidget::mouseReleaseEvent(E); break;
+    }
+}
+
+void TWindowWidget::mouseMoveEvent(QMouseEvent* E)
+{
+    DeliverMouse(E, WM_MOUSEMOVE);
+}
+
+void TWindowWidget::wheelEvent(QWheelEvent* E)
+{
+    GMessageTime = static_cast<long>(E->timestamp());
+    const QPoint Global = E->globalPosition().toPoint();
+    const unsigned Keys = MouseKeys(E->buttons(), E->modifiers());
+    const LRESULT Handled = Deliver(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(Keys), E->angleDelta().y()),
+                                    MAKELPARAM(Global.x(), Global.y()));
+    // An unhandled wheel goes on to the parent, as the system does.
+    if (Handled != 0) E->accept();
+    else E->ignore();
+}
+
+void TWindowWidget::keyPressEvent(QKeyEvent* E)
+{
+    GMessageTime = static_cast<long>(E->timestamp());
+    QPointer<TWindowWidget> Self(this);
+    const uint32_t Data = KeyData(E);
+    const bool Alt = (E->modifiers() & Qt::AltModifier) != 0;
+    const uint16_t VK = VirtualKeyOf(E);
+    if (VK != 0) Deliver(Alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VK, Data);
+    // The characters of the key follow its key-down, as after the classic
+    // TranslateMessage. Delete produces no character there.
+    const QList<uint> Chars = E->text().toUcs4();
+    for (uint Ch : Chars) {
+        if (Self.isNull()) return;
+        if (Ch == 0x7F) continue;
+        Deliver(Alt ? WM_SYSCHAR : WM_CHAR, Ch, static_cast<LPARAM>(Data));
+    }
+    if (!Self.isNull()) Refresh();
+    E->accept();
+}
+
+void TWindowWidget::keyReleaseEvent(QKeyEvent* E)
+{
+    GMessageTime = static_cast<long>(E->timestamp());
+    const uint16_t VK = VirtualKeyOf(E);
+    const bool Alt = (E->modifiers() & Qt::AltModifier) != 0;
+    if (VK != 0) Deliver(Alt ? WM_SYSKEYUP : WM_KEYUP, VK, static_cast<LPARAM>(KeyData(E) | (3u << 30)));
+    E->accept();
+}
+
+void TWindowWidget::enterEvent(QEnterEvent*)
+{
+    Deliver(CM_MOUSEENTER, 0, 0);
+}
+
+void TWindowWidget::leaveEvent(QEvent*)
+{
+    Deliver(CM_MOUSELEAVE, 0, 0);
+}
+
+// --- window functions ------------------------------------------------------------------------
+
+TWinControl* FindControl(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    return W != nullptr ? W->Control() : nullptr;
+}
+
+bool IsWindow(HWND Wnd)
+{
+    return LiveWindow(Wnd) != nullptr;
+}
+
+HWND GetParent(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    return W != nullptr ? WindowOf(W->parentWidget()) : nullptr;
+}
+
+bool IsChild(HWND Parent, HWND Child)
+{
+    TWindowWidget* P = LiveWindow(Parent);
+    TWindowWidget* C = LiveWindow(Child);
+    return P != nullptr && C != nullptr && P != C && P->isAncestorOf(C);
+}
+
+void SetWindowCursor(HWND Wnd, TCursor Cursor)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return;
+    if (Cursor == crDefault) W->unsetCursor();
+    else W->setCursor(CursorShapeOf(Cursor));
+}
+
+LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    return W != nullptr ? W->Deliver(Msg, WParam, LParam) : 0;
+}
+
+bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return false;
+    // Qt drops the events of a receiver that is destroyed before delivery.
+    QCoreApplication::postEvent(W, new TPostedMessage(Msg, WParam, LParam));
+    return true;
+}
+
+bool InvalidateRect(HWND Wnd, const TRect* Rect, bool Erase)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return false;
+    W->Invalidate(Rect != nullptr ? QRegion(ToQRect(*Rect)) : QRegion(W->Image().rect()), Erase);
+    return true;
+}
+
+bool ValidateRect(HWND Wnd, const TRect* Rect)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return false;
+    if (Rect == nullptr) {
+        W->UpdateRgn = QRegion();
+        W->EraseNeeded = false;
+    } else {
+        W->UpdateRgn -= ToQRect(*Rect);
+        if (W->UpdateRgn.isEmpty()) W->EraseNeeded = false;
+    }
+    return true;
+}
+
+bool GetUpdateRect(HWND Wnd, TRect& Rect)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr || W->UpdateRgn.isEmpty()) {
+        Rect = TRect{};
+        return false;
+    }
+    Rect = ToTRect(W->UpdateRgn.boundingRect());
+    return true;
+}
+
+bool UpdateWindow(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return false;
+    if (!W->UpdateRgn.isEmpty()) W->Deliver(WM_PAINT, 0, 0);
+    return true;
+}
+
+TRect GetClientRect(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    return W != nullptr ? TRect{0, 0, W->Image().width(), W->Image().height()} : TRect{};
+}
+
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS)
+{
+    PS = PAINTSTRUCT{};
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return nullptr;
+    // One painter per image: the window context gives up its own first.
+    GdiFlush(W->WindowDC());
+    const QRegion Rgn = W->UpdateRgn;
+    const bool Erase = W->EraseNeeded;
+    W->UpdateRgn = QRegion();
+    W->EraseNeeded = false;
+    PS.hdc = CreateImageDC(&W->Image());
+    SetDCClipRegion(PS.hdc, Rgn);
+    PS.rcPaint = ToTRect(Rgn.boundingRect());
+    PS.fErase = Erase;
+    if (Erase && W->Control() != nullptr)
+        PS.fErase = W->Control()->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(PS.hdc), 0) == 0;
+    return PS.hdc;
+}
+
+bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS)
+{
+    if (PS.hdc != nullptr) DeleteDC(PS.hdc);
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return false;
+    W->Refresh();
+    return true;
+}
+
+HDC GetDC(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return nullptr;
+    GdiFlush(W->WindowDC());
+    return CreateImageDC(&W->Image());
+}
+
+int ReleaseDC(HWND Wnd, HDC DC)
+{
+    if (DC != nullptr) DeleteDC(DC);
+    if (TWindowWidget* W = LiveWindow(Wnd)) W->Refresh();
+    return DC != nullptr ? 1 : 0;
+}
+
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
+                   TRect* UpdateRect, unsigned Flags)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return RGN_ERROR;
+    QImage& Img = W->Image();
+    const QRect Client = Img.rect();
+    const QRect S = Scroll != nullptr ? ToQRect(*Scroll) & Client : Client;
+    const QRect C = Clip != nullptr ? ToQRect(*Clip) & Client : Client;
+    const QRect Area = S & C;
+    const QRect Dest = S.translated(DX, DY) & C;
+    GdiFlush(W->WindowDC());
+    if (!Dest.isEmpty()) {
+        const QImage Part = Img.copy(Dest.translated(-DX, -DY));
+        for (int Y = 0; Y < Dest.height(); ++Y)
+            std::copy_n(reinterpret_cast<const uint32_t*>(Part.constScanLine(Y)), Dest.width(),
+                        reinterpret_cast<uint32_t*>(Img.scanLine(Dest.top() + Y)) + Dest.left());
+    }
+    // What was invalid inside the scrolled area moves with the pixels.
+    const QRegion Inside = W->UpdateRgn & Area;
+    W->UpdateRgn = W->UpdateRgn.subtracted(Inside) + (Inside.translated(DX, DY) & Area);
+    const QRegion Uncovered = QRegion(Area).subtracted(QRegion(Dest));
+    if (Flags & SW_INVALIDATE) W->Invalidate(Uncovered, (Flags & SW_ERASE) != 0);
+    if (UpdateRgn != nullptr) {
+        SetRectRgn(UpdateRgn, 0, 0, 0, 0);
+        for (const QRect& R : Uncovered) {
+            HRGN Part = CreateRectRgn(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
+            CombineRgn(UpdateRgn, UpdateRgn, Part, RGN_OR);
+            DeleteObject(Part);
+        }
+    }
+    if (UpdateRect != nullptr) *UpdateRect = Uncovered.isEmpty() ? TRect{} : ToTRect(Uncovered.boundingRect());
+    W->Refresh();
+    if (Uncovered.isEmpty()) return NULLREGION;
+    return Uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+HWND GetFocus()
+{
+    return WindowOf(QApplication::focusWidget());
+}
+
+HWND SetFocus(HWND Wnd)
+{
+    HWND Prev = GetFocus();
+    if (TWindowWidget* W = LiveWindow(Wnd)) W->setFocus(Qt::OtherFocusReason);
+    return Prev;
+}
+
+HWND GetCapture()
+{
+    auto* C = dynamic_cast<TWinControl*>(GetCaptureControl());
+    return C != nullptr && C->HandleAllocated() ? C->Handle() : nullptr;
+}
+
+HWND SetCapture(HWND Wnd)
+{
+    HWND Prev = GetCapture();
+    SetCaptureControl(FindControl(Wnd));
+    return Prev;
+}
+
+bool ReleaseCapture()
+{
+    SetCaptureControl(nullptr);
+    return true;
+}
+
+long GetMessageTime()
+{
+    return GMessageTime;
+}
+
+unsigned GetDoubleClickTime()
+{
+    return static_cast<unsigned>(QApplication::doubleClickInterval());
+}
+
+unsigned GetTickCount()
+{
+    static QElapsedTimer Timer = [] {
+        QElapsedTimer T;
+        T.start();
+        return T;
+    }();
+    return static_cast<unsigned>(Timer.elapsed());
+}
+
+void MessageBeep(unsigned)
+{
+    QApplication::beep();
+}
