@@ -319,11 +319,12 @@ public:
         return *this;
     }
 
-    // An event: a public std::function member of the class. A handler
-    // binds only when it is of exactly that std::function type.
-    template <class Fn>
-    TClassBuilder& Event(const std::string& Name, Fn C::*Member)
+    // An event: a public std::function member of the class (or of a base).
+    // A handler binds only when it is of exactly that std::function type.
+    template <class Fn, class Base>
+    TClassBuilder& Event(const std::string& Name, Fn Base::*Member)
     {
+        static_assert(std::is_base_of_v<Base, C>, "the event must be a member of the class or of a base");
         TPropInfo& P = Add(Name, pkEvent);
         P.HasDefault = false;
         P.EventAssigned = [Member](const TPersistent* O) { return static_cast<bool>(Cast(O).*Member); };
@@ -449,6 +450,11 @@ private:
 // The registry that descriptions are read and written with. It knows
 // TPersistent, TComponent (Tag), TCollectionItem and TFont from the start.
 TStreamRegistry& StreamRegistry();
+
+// Registers TControl (bounds, cursor, help context, hint; a control nests in
+// its parent's description), TWinControl (takes nested controls as
+// children), TCustomControl and TImageList (its size). Idempotent.
+void RegisterControlClasses();
 
 template <class C>
 TPropInfo& TClassBuilder<C>::Add(const std::string& Name, TPropKind Kind)

@@ -245,12 +245,14 @@ TComponent* TReader::ReadComponentEntry(const QJsonValue& V, TComponent* Contain
     const TClassInfo* CI = StreamRegistry().FindClass(ClassName);
     if (CI == nullptr) Fail(Path, "unknown class " + ClassName);
     if (!CI->CreateComponent) Fail(Path, "class " + ClassName + " cannot be created");
+    // A component nested in another one needs a container that takes it;
+    // the root takes its top-level components when it is a container (a
+    // form parents its controls) and merely owns them otherwise.
     TClassInfo::TInsertChild Insert;
-    if (Container != nullptr) {
-        const TClassInfo* ContainerInfo = StreamRegistry().ClassOf(Container);
-        if (ContainerInfo != nullptr) Insert = ContainerInfo->FindInsertChild();
-        if (!Insert) Fail(Path, "a " + Container->ClassName() + " cannot hold components");
-    }
+    const TClassInfo* ContainerInfo = StreamRegistry().ClassOf(Container != nullptr ? Container : FRoot);
+    if (ContainerInfo != nullptr) Insert = ContainerInfo->FindInsertChild();
+    if (Container == nullptr) Container = FRoot;
+    else if (!Insert) Fail(Path, "a " + Container->ClassName() + " cannot hold components");
     TComponent* C = CI->CreateComponent(FRoot);
     FCreated.push_back(C);
     C->Loading();

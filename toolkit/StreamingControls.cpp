@@ -1,0 +1,37 @@
+// Published properties of the toolkit's controls and image list. Kept apart
+// from the registry itself so that a program that streams no controls does
+// not link them.
+#include "toolkit/Controls.h"
+#include "toolkit/ImgList.h"
+#include "toolkit/Streaming.h"
+
+void RegisterControlClasses()
+{
+    TStreamRegistry& R = StreamRegistry();
+    // Bounds are always written: a control without them has no place.
+    // Each concrete control class publishes its own choice of the rest.
+    R.RegisterClass<TControl>("TControl", "TComponent")
+        .Integer("Left", &TControl::Left, &TControl::SetLeft, 0)
+        .NoDefault()
+        .Integer("Top", &TControl::Top, &TControl::SetTop, 0)
+        .NoDefault()
+        .Integer("Width", &TControl::Width, &TControl::SetWidth, 0)
+        .NoDefault()
+        .Integer("Height", &TControl::Height, &TControl::SetHeight, 0)
+        .NoDefault()
+        .Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault)
+        .Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext, 0)
+        .String("Hint", &TControl::Hint, &TControl::SetHint)
+        // A control nests in the description of its parent.
+        .ContainerOf([](const TComponent* C) -> TComponent* { return static_cast<const TControl*>(C)->Parent(); });
+    R.RegisterClass<TWinControl>("TWinControl", "TControl")
+        .InsertChild([](TComponent* Container, TComponent* Child) {
+            // Components that are no controls (an image list) have no parent.
+            auto* Control = dynamic_cast<TControl*>(Child);
+            if (Control != nullptr) Control->SetParent(static_cast<TWinControl*>(Container));
+        });
+    R.RegisterClass<TCustomControl>("TCustomControl", "TWinControl");
+    R.RegisterClass<TImageList>("TImageList", "TComponent")
+        .Integer("Height", &TImageList::Height, &TImageList::SetHeight, 16)
+        .Integer("Width", &TImageList::Width, &TImageList::SetWidth, 16);
+}
