@@ -230,6 +230,8 @@ int GetROP2(HDC DC);
 // The device pixel where the pattern of a pattern or hatch brush starts.
 bool SetBrushOrgEx(HDC DC, int X, int Y, TPoint* Old);
 bool GetBrushOrgEx(HDC DC, TPoint* Org);
+// The pen position that MoveToEx sets and LineTo moves.
+bool GetCurrentPositionEx(HDC DC, TPoint* Pos);
 unsigned SetTextAlign(HDC DC, unsigned Align);   // TA_*; returns the previous
 unsigned GetTextAlign(HDC DC);
 
@@ -279,12 +281,15 @@ int OffsetRgn(HRGN Rgn, int DX, int DY);
 bool PtInRegion(HRGN Rgn, int X, int Y);
 int GetRgnBox(HRGN Rgn, TRect& Rect);
 HGDIOBJ GetStockObject(int Index);
-// Selects a brush, pen, font or bitmap (memory contexts only) and returns the
-// previous object of the kind; selecting a region sets the clipping region
-// and returns the region kind. nullptr on error.
+// Selects a brush, pen, font or bitmap (memory contexts only; a bitmap can be
+// selected into one context at a time) and returns the previous object of
+// the kind; selecting a region copies it into the clipping region and
+// returns the region. nullptr on error.
 HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);
-// Frees an object. Stock objects and objects still selected into a context
-// are not freed (false), as in the classic API.
+// Frees an object. Stock objects are never freed (false). An object still
+// selected into a context (or kept by SaveDC) is freed when the last context
+// lets go of it; a SelectObject that lets go of it returns the stock object
+// of its kind instead, so that selecting the result back stays safe.
 bool DeleteObject(HGDIOBJ Object);
 // Kept for the classic brush-origin reset sequence; a pattern brush here is
 // always aligned by the context's brush origin, so this only checks Object.
@@ -304,15 +309,17 @@ int FrameRect(HDC DC, const TRect& Rect, HBRUSH Brush);
 bool InvertRect(HDC DC, const TRect& Rect);
 
 // Lines with the selected pen and the context's raster operation (SetROP2).
-// A line omits its end point. Wide pens are drawn square: a horizontal or
-// vertical line covers Width pixels across, centred on it.
+// A line omits its end point. A wide pen draws a horizontal or vertical line
+// Width pixels across (from Width / 2 above or left of it), with flat ends;
+// dash and dot styles exist only for one-pixel pens.
 bool MoveToEx(HDC DC, int X, int Y, TPoint* Old);
 bool LineTo(HDC DC, int X, int Y);
 bool Polyline(HDC DC, const TPoint* Points, int Count);
 // Count polylines; Counts[i] points each, taken one after another.
 bool PolyPolyline(HDC DC, const TPoint* Points, const uint32_t* Counts, int Count);
-// A frame with the pen and an interior filled with the brush; the shape
-// covers (Left, Top) to (Right - 1, Bottom - 1).
+// A frame with the pen (Width pixels inside the rectangle) around an interior
+// filled with the brush, both combined by the context's raster operation;
+// with the null pen the filled shape loses its last column and row.
 bool Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
 // CLR_INVALID outside the surface or outside the clipping region.
@@ -338,9 +345,11 @@ bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc
 // and window colours. BF_MIDDLE fills the rest with button face (window with
 // BF_MONO). BF_ADJUST shrinks Rect by the lines drawn on the named sides.
 bool DrawEdge(HDC DC, TRect& Rect, unsigned Edge, unsigned Flags);
-// A dotted one-pixel frame inside Rect combined by xor with the pixels;
-// drawing the same rectangle twice restores the pixels. Every other pixel
-// along the frame is inverted, starting with Rect's top-left pixel.
+// A dotted one-pixel frame inside Rect combined by xor with the pixels:
+// where X + Y is even (counted from the brush origin) with the text colour,
+// elsewhere with the background colour; so with text white and background
+// black every other pixel is inverted. Drawing the same rectangle twice
+// restores the pixels.
 bool DrawFocusRect(HDC DC, const TRect& Rect);
 
 // --- 5. text -----------------------------------------------------------------------------

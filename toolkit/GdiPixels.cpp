@@ -1,0 +1,339 @@
+#include "toolkit/GdiPixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t Opaque = 0xFF000000u;
+constexpr uint32_t White = 0xFFFFFFFFu;
+constexpr uint32_t Black = 0xFF000000u;
+
+inline int PosMod(int A, int N)
+{
+    const int R = A % N;
+    return R < 0 ? R + N : R;
+}
+
+inline bool IsWhite(uint32_t P) { return (P & 0xFFFFFFu) == 0xFFFFFFu; }
+
+// Calls Fn for every part of R (already inside the surface) that the
+// clipping region lets through.
+template <typename F>
+void ForEachVisible(const TDeviceContext* DC, const QRect& R, F&& Fn)
+{
+    if (!DC->S.HasClip) {
+        Fn(R);
+        return;
+    }
+    for (const QRect& C : DC->S.Clip) {
+        const QRect I = C & R;
+        if (!I.isEmpty()) Fn(I);
+    }
+}
+
+struct TSurface {
+    uint32_t* Bits = nullptr;
+    qsizetype Stride = 0;  // in pixels
+    QRect Rect;
+};
+
+bool GetSurface(TDeviceContext* DC, TSurface& S)
+{
+    if (DC->Image == nullptr || DC->Image->isNull()) return false;
+    QImage& I = *DC->Image;
+    S.Bits = reinterpret_cast<uint32_t*>(I.bits());
+    S.Stride = I.bytesPerLine() / 4;
+    S.Rect = I.rect();
+    return true;
+}
+
+// One row of pattern pixels starting at device X; nullopt-like: returns false
+// where a hatch gap is transparent.
+struct TPatternRow {
+    const TPatternSource& P;
+    const uint32_t* PatLine = nullptr;
+    int PatW = 0;
+    uint8_t HatchBits = 0;
+
+    TPatternRow(const TPatternSource& Src, int Y) : P(Src)
+    {
+        switch (P.Kind) {
+        case TPatternSource::pkPattern:
+        case TPatternSource::pkMonoPattern: {
+            const int H = P.Pattern->height();
+            PatW = P.Pattern->width();
+            PatLine = reinterpret_cast<const uint32_t*>(P.Pattern->constScanLine(PosMod(Y - P.OrgY, H)));
+            break;
+        }
+        case TPatternSource::pkHatch:
+            HatchBits = P.HatchRows[PosMod(Y - P.OrgY, 8)];
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool At(int X, uint32_t& Out) const
+    {
+        switch (P.Kind) {
+        case TPatternSource::pkSolid:
+            Out = P.Solid;
+            return true;
+        case TPatternSource::pkPattern:
+            Out = PatLine[PosMod(X - P.OrgX, PatW)] | Opaque;
+            return true;
+        case TPatternSource::pkMonoPattern:
+            Out = IsWhite(PatLine[PosMod(X - P.OrgX, PatW)]) ? P.Back : P.Fore;
+            return true;
+        case TPatternSource::pkHatch:
+            if ((HatchBits >> PosMod(X - P.OrgX, 8)) & 1) {
+                Out = P.Fore;
+                return true;
+            }
+            Out = P.Back;
+            return P.HatchOpaque;
+        case TPatternSource::pkNone:
+            break;
+        }
+        Out = Black;
+        return true;
+    }
+};
+
+void FillRow(uint32_t* Line, int X0, int X1, int Y, uint8_t Code, const TPatternSource& P)
+{
+    if (P.Kind == TPatternSource::pkSolid || P.Kind == TPatternSource::pkNone || !RopUsesPattern(Code)) {
+        const uint32_t Pv = P.Solid;
+        switch (Code) {
+        case 0xF0: std::fill(Line + X0, Line + X1, Pv | Opaque); return;
+        case 0x00: std::fill(Line + X0, Line + X1, Black); return;
+        case 0xFF: std::fill(Line + X0, Line + X1, White); return;
+        case 0xAA: return;
+        case 0x5A: {
+            const uint32_t X = Pv & 0xFFFFFFu;
+            for (int I = X0; I < X1; ++I) Line[I] ^= X;
+            return;
+        }
+        case 0x55:
+            for (int I = X0; I < X1; ++I) Line[I] = ~Line[I] | Opaque;
+            return;
+        default:
+            for (int I = X0; I < X1; ++I) Line[I] = Rop3(Code, Pv, 0, Line[I]) | Opaque;
+            return;
+        }
+    }
+    const TPatternRow Row(P, Y);
+    for (int I = X0; I < X1; ++I) {
+        uint32_t Pv;
+        if (Row.At(I, Pv)) Line[I] = Rop3(Code, Pv, 0, Line[I]) | Opaque;
+    }
+}
+
+} // namespace
+
+bool GdiBrushSource(const TDeviceContext* DC, const TGdiBrush* Brush, TPatternSource& P)
+{
+    P = TPatternSource{};
+    if (Brush == nullptr) return false;
+    P.OrgX = DC->S.BrushOrg.X;
+    P.OrgY = DC->S.BrushOrg.Y;
+    switch (Brush->Style) {
+    case BS_SOLID:
+        P.Kind = TPatternSource::pkSolid;
+        P.Solid = Brush->Color | Opaque;
+        return true;
+    case BS_HATCHED:
+        P.Kind = TPatternSource::pkHatch;
+        P.HatchRows = Brush->HatchRows;
+        P.Fore = Brush->Color | Opaque;
+        P.Back = DC->S.BkColor;
+        P.HatchOpaque = DC->S.BkMode == OPAQUE;
+        return true;
+    case BS_PATTERN:
+        if (Brush->Pattern.isNull()) return false;
+        P.Pattern = &Brush->Pattern;
+        if (Brush->PatternMono) {
+            // Black (0) bits take the text colour, white (1) bits the
+            // background colour of the context painted on.
+            P.Kind = TPatternSource::pkMonoPattern;
+            P.Fore = DC->S.TextColor;
+            P.Back = DC->S.BkColor;
+        } else {
+            P.Kind = TPatternSource::pkPattern;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GdiFill(TDeviceContext* DC, const QRect& Area, uint8_t Code, const TPatternSource& P)
+{
+    TSurface S;
+    if (Area.isEmpty() || !GetSurface(DC, S)) return;
+    const QRect R = Area & S.Rect;
+    if (R.isEmpty()) return;
+    ForEachVisible(DC, R, [&](const QRect& C) {
+        for (int Y = C.top(); Y <= C.bottom(); ++Y)
+            FillRow(S.Bits + Y * S.Stride, C.left(), C.right() + 1, Y, Code, P);
+    });
+}
+
+void GdiFrame(TDeviceContext* DC, const TRect& Rect, int Width, uint8_t Code, const TPatternSource& P)
+{
+    if (IsRectEmpty(Rect) || Width < 1) return;
+    const int W = std::min(Width, (Rect.Right - Rect.Left + 1) / 2);
+    const int H = std::min(Width, (Rect.Bottom - Rect.Top + 1) / 2);
+    // Top and bottom bands span the full width; the side bands fit between
+    // them, so no pixel is combined twice (which would undo an xor).
+    GdiFill(DC, GdiRect(Rect.Left, Rect.Top, Rect.Right, Rect.Top + H), Code, P);
+    GdiFill(DC, GdiRect(Rect.Left, std::max(Rect.Top + H, Rect.Bottom - H), Rect.Right, Rect.Bottom), Code, P);
+    GdiFill(DC, GdiRect(Rect.Left, Rect.Top + H, Rect.Left + W, Rect.Bottom - H), Code, P);
+    GdiFill(DC, GdiRect(std::max(Rect.Left + W, Rect.Right - W), Rect.Top + H, Rect.Right, Rect.Bottom - H), Code, P);
+}
+
+bool GdiPointVisible(const TDeviceContext* DC, int X, int Y)
+{
+    if (DC->Image == nullptr || !DC->Image->rect().contains(X, Y)) return false;
+    return !DC->S.HasClip || DC->S.Clip.contains(QPoint(X, Y));
+}
+
+void GdiLine(TDeviceContext* DC, int X0, int Y0, int X1, int Y1)
+{
+    const TGdiPen* Pen = DC->S.Pen;
+    if (Pen == nullptr || Pen->Style == PS_NULL || (X0 == X1 && Y0 == Y1)) return;
+    const uint8_t Code = Rop2ToRop3(DC->S.Rop2);
+    TPatternSource P;
+    P.Kind = TPatternSource::pkSolid;
+    P.Solid = Pen->Color;
+    const int W = Pen->Width;
+    // Styled pens exist only one pixel wide; wider ones draw solid.
+    const bool Styled = W == 1 && Pen->Style >= PS_DASH && Pen->Style <= PS_DASHDOTDOT;
+    const int Lo = W / 2;
+
+    if (!Styled && (X0 == X1 || Y0 == Y1)) {
+        if (Y0 == Y1) {
+            const int A = X1 > X0 ? X0 : X1 + 1;
+            const int B = X1 > X0 ? X1 : X0 + 1;
+            GdiFill(DC, QRect(A, Y0 - Lo, B - A, W), Code, P);
+        } else {
+            const int A = Y1 > Y0 ? Y0 : Y1 + 1;
+            const int B = Y1 > Y0 ? Y1 : Y0 + 1;
+            GdiFill(DC, QRect(X0 - Lo, A, W, B - A), Code, P);
+        }
+        return;
+    }
+
+    // Dash patterns (on, off, ...) in pixels; the pattern starts again with
+    // every segment.
+    static const int Dash[] = {18, 6}, Dot[] = {3, 3}, DashDot[] = {9, 6, 3, 6}, DashDotDot[] = {9, 3, 3, 3, 3, 3};
+    const int* Style = nullptr;
+    int StyleLen = 0;
+    switch (Styled ? Pen->Style : PS_SOLID) {
+    case PS_DASH: Style = Dash; StyleLen = 2; break;
+    case PS_DOT: Style = Dot; StyleLen = 2; break;
+    case PS_DASHDOT: Style = DashDot; StyleLen = 4; break;
+    case PS_DASHDOTDOT: Style = DashDotDot; StyleLen = 6; break;
+    default: break;
+    }
+    int StyleIndex = 0, StyleLeft = Style != nullptr ? Style[0] : 0;
+
+    TSurface S;
+    if (!GetSurface(DC, S)) return;
+    const int DX = std::abs(X1 - X0), DY = std::abs(Y1 - Y0);
+    const int SX = X0 < X1 ? 1 : -1, SY = Y0 < Y1 ? 1 : -1;
+    int Err = DX - DY;
+    int X = X0, Y = Y0;
+    while (X != X1 || Y != Y1) {
+        bool On = true;
+        if (Style != nullptr) {
+            On = (StyleIndex % 2) == 0;
+            if (--StyleLeft == 0) {
+                StyleIndex = (StyleIndex + 1) % StyleLen;
+                StyleLeft = Style[StyleIndex];
+            }
+        }
+        if (On) {
+            if (W == 1) {
+                if (GdiPointVisible(DC, X, Y)) {
+                    uint32_t& Px = S.Bits[Y * S.Stride + X];
+                    Px = Rop3(Code, P.Solid, 0, Px) | Opaque;
+                }
+            } else {
+                GdiFill(DC, QRect(X - Lo, Y - Lo, W, W), Code, P);
+            }
+        }
+        const int E2 = 2 * Err;
+        if (E2 > -DY) { Err -= DY; X += SX; }
+        if (E2 < DX) { Err += DX; Y += SY; }
+    }
+}
+
+void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, uint8_t Code)
+{
+    TSurface S;
+    if (Dest.isEmpty() || Source.Image == nullptr || Source.Image->isNull() || !GetSurface(DC, S)) return;
+    const QRect R = Dest & S.Rect;
+    if (R.isEmpty()) return;
+
+    // Reading from the image being written: work from a copy of the source.
+    QImage Copy;
+    const QImage* Img = Source.Image;
+    QRect SR = Source.Rect;
+    if (Img == DC->Image) {
+        const QRect Part = SR & Img->rect();
+        if (Part.isEmpty()) return;
+        Copy = Img->copy(Part);
+        Img = &Copy;
+        SR.translate(-Part.left(), -Part.top());
+    }
+    const QRect SrcBounds = Img->rect();
+    const bool Stretch = SR.width() != Dest.width() || SR.height() != Dest.height();
+
+    TPatternSource P;
+    const bool UsesP = RopUsesPattern(Code);
+    if (UsesP && !GdiBrushSource(DC, DC->S.Brush, P)) return;
+
+    auto MapPixel = [&](uint32_t V, uint32_t& Out) -> bool {
+        if (Source.HasTransparent && (V & 0xFFFFFFu) == (Source.Transparent & 0xFFFFFFu)) return false;
+        switch (Source.Map) {
+        case TBlitSource::bmCopy: Out = V | Opaque; break;
+        case TBlitSource::bmMono: Out = IsWhite(V) ? White : Black; break;
+        case TBlitSource::bmMonoToColor: Out = IsWhite(V) ? Source.Back : Source.Fore; break;
+        case TBlitSource::bmColorToMono: Out = (V & 0xFFFFFFu) == (Source.Key & 0xFFFFFFu) ? White : Black; break;
+        }
+        if (Source.HasReplace && (V & 0xFFFFFFu) == (Source.Replace & 0xFFFFFFu)) Out = Source.ReplaceWith | Opaque;
+        return true;
+    };
+
+    const bool Plain = Code == 0xCC && !Stretch && Source.Map == TBlitSource::bmCopy && !Source.HasTransparent &&
+                       !Source.HasReplace;
+    ForEachVisible(DC, R, [&](const QRect& C) {
+        for (int Y = C.top(); Y <= C.bottom(); ++Y) {
+            const int SYp = SR.top() + (Stretch ? static_cast<int>((static_cast<int64_t>(Y - Dest.top()) * SR.height()) / Dest.height())
+                                                : Y - Dest.top());
+            if (SYp < SrcBounds.top() || SYp > SrcBounds.bottom()) continue;
+            const auto* SrcLine = reinterpret_cast<const uint32_t*>(Img->constScanLine(SYp));
+            uint32_t* Line = S.Bits + Y * S.Stride;
+            if (Plain) {
+                // Same size, straight copy: clamp to the source and move the row.
+                const int X0 = std::max(C.left(), Dest.left() + SrcBounds.left() - SR.left());
+                const int X1 = std::min(C.right() + 1, Dest.left() + SrcBounds.right() + 1 - SR.left());
+                for (int X = X0; X < X1; ++X) Line[X] = SrcLine[SR.left() + X - Dest.left()] | Opaque;
+                continue;
+            }
+            const TPatternRow Row(P, Y);
+            for (int X = C.left(); X <= C.right(); ++X) {
+                const int SXp = SR.left() + (Stretch ? static_cast<int>((static_cast<int64_t>(X - Dest.left()) * SR.width()) / Dest.width())
+                                                     : X - Dest.left());
+                if (SXp < SrcBounds.left() || SXp > SrcBounds.right()) continue;
+                uint32_t Sv;
+                if (!MapPixel(SrcLine[SXp], Sv)) continue;
+                uint32_t Pv = 0;
+                if (UsesP && !Row.At(X, Pv)) continue;
+                Line[X] = Rop3(Code, Pv, Sv, Line[X]) | Opaque;
+            }
+        }
+    });
+}
