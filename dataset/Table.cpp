@@ -260,7 +260,9 @@ void TTable::InternalOpen()
                 TFieldDef D;
                 D.Name = F.name().toStdString();
                 D.DataType = QtType(F, D.Size);
-                D.Required = F.requiredStatus() == QSqlField::Required && !F.defaultValue().isValid() && !F.isAutoValue();
+                // Some drivers report a missing default as an empty text.
+                const bool HasDefault = !F.defaultValue().toString().isEmpty();
+                D.Required = F.requiredStatus() == QSqlField::Required && !HasDefault && !F.isAutoValue();
                 const int K = PkIndex.indexOf(F.name());
                 if (K >= 0) Pk.emplace_back(K, C);
                 Defs.push_back(D);
