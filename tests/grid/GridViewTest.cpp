@@ -444,9 +444,11 @@ TEST(GridView, UpdateLockKeepsInvalidationFromTheWindow)
     TProbeGrid& G = *H.Grid;
     ASSERT_FALSE(H.Invalid());
 
+    // Few enough rows and columns that no scroll bar appears: a bar taking
+    // room from the client area repaints the window whatever the lock says.
     G.LockUpdate();
     G.Columns()->Add();
-    G.Rows()->SetCount(5);
+    G.Rows()->SetCount(2);
     G.SetGridColor(clRed);
     G.SetCheckBoxes(true);
     G.Invalidate();
