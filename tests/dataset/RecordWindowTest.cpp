@@ -89,7 +89,10 @@ TEST_F(RecordWindow, TableOfCases)
         }
         std::string Scrolls;
         for (const std::string& L : Link.Log)
-            if (L.rfind("Scroll ", 0) == 0) Scrolls += (Scrolls.empty() ? "" : " ") + L.substr(7);
+            if (L.rfind("Scroll ", 0) == 0) {
+                if (!Scrolls.empty()) Scrolls += ' ';
+                Scrolls += L.substr(7);
+            }
         int BufferCount = C.BufferCount;
         for (const std::string& S : C.Steps)
             if (S.rfind("bc ", 0) == 0) BufferCount = std::stoi(S.substr(3));

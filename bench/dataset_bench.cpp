@@ -1,0 +1,182 @@
+// Dataset benchmark: our table's record window on a 10,000,000-row SQLite
+// table beside Qt's QSqlTableModel reaching the last row of a 1,000,000-row
+// one, in the same run. Prints "name: value" lines.
+//
+// The tables are built once in a cache folder outside the repository
+// ($XDG_CACHE_HOME/gridlib-bench or ~/.cache/gridlib-bench; GRIDLIB_BENCH_DIR
+// overrides it); building them is not timed.
+#include "dataset/DataSource.h"
+#include "dataset/Table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int WindowRows = 60;
+
+QString CacheDir()
+{
+    if (const char* D = std::getenv("GRIDLIB_BENCH_DIR")) return QString::fromLocal8Bit(D);
+    if (const char* X = std::getenv("XDG_CACHE_HOME"); X != nullptr && *X != '\0')
+        return QString::fromLocal8Bit(X) + "/gridlib-bench";
+    return QDir::homePath() + "/.cache/gridlib-bench";
+}
+
+long RssKiB()
+{
+    std::ifstream In("/proc/self/status");
+    std::string Line;
+    while (std::getline(In, Line))
+        if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
+    return -1;
+}
+
+// Makes File hold table Big with Rows records unless it already does.
+bool EnsureTable(const QString& File, qint64 Rows)
+{
+    const QString Conn = "bench-build";
+    bool Ok = true;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
+        DB.setDatabaseName(File);
+        if (!DB.open()) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(File), qPrintable(DB.lastError().text()));
+            Ok = false;
+        } else {
+            QSqlQuery Q(DB);
+            if (Q.exec("SELECT rows FROM bench_meta") && Q.next() && Q.value(0).toLongLong() == Rows) {
+                // already built
+            } else {
+                std::fprintf(stderr, "building %lld rows in %s (once)...\n", static_cast<long long>(Rows), qPrintable(File));
+                Q.exec("PRAGMA journal_mode = OFF");
+                Q.exec("PRAGMA synchronous = OFF");
+                Q.exec("DROP TABLE IF EXISTS Big");
+                Q.exec("DROP TABLE IF EXISTS bench_meta");
+                Ok = Q.exec("CREATE TABLE Big (id INTEGER PRIMARY KEY, name VARCHAR(24), amount REAL, day DATE)") &&
+                     Q.exec("BEGIN") &&
+                     Q.exec(QString("WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < %1) "
+                                    "INSERT INTO Big SELECT x, 'name ' || x, x * 0.25, "
+                                    "date('2000-01-01', '+' || (x % 9000) || ' days') FROM C")
+                                .arg(Rows)) &&
+                     Q.exec("CREATE TABLE bench_meta (rows INTEGER)") &&
+                     Q.exec(QString("INSERT INTO bench_meta VALUES (%1)").arg(Rows)) && Q.exec("COMMIT");
+                if (!Ok) std::fprintf(stderr, "building failed: %s\n", qPrintable(Q.lastError().text()));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(Conn);
+    return Ok;
+}
+
+void Print(const char* Name, double Value)
+{
+    std::printf("%s: %.3f\n", Name, Value);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication App(argc, argv);
+    const QString Dir = CacheDir();
+    QDir().mkpath(Dir);
+    const QString BigFile = Dir + "/big-10m.sqlite";
+    const QString MidFile = Dir + "/mid-1m.sqlite";
+    if (!EnsureTable(BigFile, 10'000'000) || !EnsureTable(MidFile, 1'000'000)) return 1;
+
+    // Ours: open, Last, and the 60 records a grid would paint.
+    long Checksum = 0;
+    const long Rss0 = RssKiB();
+    QElapsedTimer Timer;
+    double OpenMs = 0, LastMs = 0, FillMs = 0, FirstMs = 0, CountMs = 0;
+    int Count = 0;
+    {
+        TTable Table(nullptr);
+        Table.SetDatabaseName(BigFile.toStdString());
+        Table.SetTableName("Big");
+        TDataSource Source(nullptr);
+        Source.SetDataSet(&Table);
+        TDataLink Link;
+        Link.SetBufferCount(WindowRows);
+        Link.SetDataSource(&Source);
+
+        Timer.start();
+        Table.Open();
+        OpenMs = Timer.nsecsElapsed() / 1e6;
+
+        Timer.restart();
+        Table.Last();
+        LastMs = Timer.nsecsElapsed() / 1e6;
+        Checksum += static_cast<long>(Table.FieldByName("id")->AsInteger());
+
+        Timer.restart();
+        const int Saved = Link.ActiveRecord();
+        for (int R = 0; R < Link.RecordCount(); ++R) {
+            Link.SetActiveRecord(R);
+            for (int F = 0; F < Table.FieldCount(); ++F) Checksum += static_cast<long>(Table.Fields(F)->DisplayText().size());
+        }
+        Link.SetActiveRecord(Saved);
+        FillMs = Timer.nsecsElapsed() / 1e6;
+
+        Timer.restart();
+        Table.MoveBy(-5'000'000);
+        Table.First();
+        FirstMs = Timer.nsecsElapsed() / 1e6;
+
+        Timer.restart();
+        Count = Table.RecordCount();
+        CountMs = Timer.nsecsElapsed() / 1e6;
+        Link.SetDataSource(nullptr);
+    }
+    const long Rss1 = RssKiB();
+
+    // Theirs: QSqlTableModel reaching its last row of 1,000,000.
+    double ModelMs = 0;
+    int ModelRows = 0;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "bench-model");
+        DB.setDatabaseName(MidFile);
+        DB.open();
+        {
+            QSqlTableModel Model(nullptr, DB);
+            Model.setTable("Big");
+            Timer.restart();
+            Model.select();
+            while (Model.canFetchMore()) Model.fetchMore();
+            ModelRows = Model.rowCount();
+            Checksum += Model.data(Model.index(ModelRows - 1, 0)).toInt();
+            ModelMs = Timer.nsecsElapsed() / 1e6;
+        }
+        DB.close();
+    }
+    QSqlDatabase::removeDatabase("bench-model");
+    const long Rss2 = RssKiB();
+
+    std::printf("rows: %d\n", Count);
+    Print("open_ms", OpenMs);
+    Print("last_record_ms", LastMs);
+    Print("window_fill_ms", FillMs);
+    Print("window_records", WindowRows);
+    Print("move_and_first_ms", FirstMs);
+    Print("record_count_ms", CountMs);
+    std::printf("rss_growth_kib: %ld\n", Rss1 - Rss0);
+    std::printf("qsqltablemodel_rows: %d\n", ModelRows);
+    Print("qsqltablemodel_last_row_ms", ModelMs);
+    std::printf("qsqltablemodel_rss_growth_kib: %ld\n", Rss2 - Rss1);
+    Print("last_record_ratio_vs_qsqltablemodel", ModelMs > 0 ? LastMs / ModelMs : 0);
+    std::printf("checksum: %ld\n", Checksum);
+    return 0;
+}
