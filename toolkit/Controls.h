@@ -518,6 +518,7 @@ private:
     // The window reports a size or position that Qt gave it (a layout).
     void WidgetMovedOrResized(int ALeft, int ATop, int AWidth, int AHeight);
     void WidgetDestroyed();
+    void ClientAreaChanged();
     void ParentWidgetDestroyed();
     void ParentWidgetChanged(QWidget* AWidget);
 
@@ -628,9 +629,9 @@ int ReleaseDC(HWND Wnd, HDC DC);
 enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
 // Moves the pixels of Scroll (nullptr: the client area) by (DX, DY) inside
 // the backing image, limited to Clip (nullptr: no limit besides the client
-// area). The part of the update region inside Scroll moves along. With
-// SW_INVALIDATE the uncovered strip is invalidated (erased with SW_ERASE);
-// UpdateRect receives its bounds. Returns the region kind of the strip.
+// area). With SW_INVALIDATE the uncovered strip is invalidated (erased with
+// SW_ERASE); UpdateRect receives its bounds. Implemented with the scroll bars
+// (ScrollBars.cpp).
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
                    TRect* UpdateRect, unsigned Flags);
 

@@ -11,8 +11,10 @@
 #include <QWidget>
 
 // The window of a TWinControl. Its client area is the widget minus the border
-// (Border pixels on every side); the backing image covers exactly the client
-// area and is what paintEvent shows. Qt events become messages of the control.
+// (Border pixels on every side) minus the room of the shown scroll bars at
+// the right and bottom edges (ScrollBarSpace); the backing image covers
+// exactly the client area and is what paintEvent shows. Qt events become
+// messages of the control.
 class TWindowWidget : public QWidget {
 public:
     TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent);
@@ -43,6 +45,9 @@ public:
     // class style redraws on that change).
     void SyncClientSize(int Width, int Height);
     void Invalidate(const QRegion& Region, bool Erase);
+    // Something inside the border (a scroll bar) now takes more or less room:
+    // the image follows the new client size and the control gets WM_SIZE.
+    void ClientAreaChanged();
     // Refreshes the screen from the image (no paint message).
     void Refresh();
     // Delivers a message through the control's WndProc; exceptions go to the
@@ -82,6 +87,9 @@ private:
 
 // The live window behind Wnd, nullptr for a destroyed or unknown one.
 TWindowWidget* LiveWindow(HWND Wnd);
+// Width of the shown vertical bar and height of the shown horizontal bar of a
+// window (the scroll bar module's answer).
+QSize ScrollBarSpace(const TWindowWidget* Window);
 // Border width that creation parameters give a window.
 int BorderWidthOf(uint32_t Style, uint32_t ExStyle);
 Qt::CursorShape CursorShapeOf(TCursor Cursor);

@@ -8,6 +8,15 @@
 
 namespace {
 
+// A visible control shows its widget once it is hosted; an unhosted widget
+// is left as it is rather than hidden explicitly, so that a Qt layout which
+// adopts it shows it.
+void ShowWidget(QWidget* W, bool Visible)
+{
+    if (!Visible) W->hide();
+    else if (W->parentWidget() != nullptr) W->show();
+}
+
 TWindowWidget* Window(HWND Wnd)
 {
     return LiveWindow(Wnd);
@@ -148,6 +157,8 @@ void TWinControl::ParentWidgetChanged(QWidget* AWidget)
     if (AWidget == Expected) return;
     // Qt code (a layout, setParent) moved the widget: it is hosted there now.
     if (Parent() != nullptr) Parent()->RemoveControl(this, /*KeepWindow=*/true);
+    // Showing it is the business of that code, as for any widget (a layout
+    // shows the widgets it adopts).
     LinkParentWidget(AWidget);
 }
 
@@ -250,7 +261,7 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params)
     else W->setCursor(CursorShapeOf(Cursor()));
     UpdateWidgetGeometry();
     W->Invalidate(QRegion(0, 0, W->Image().width(), W->Image().height()), true);
-    W->setVisible((Params.Style & WS_VISIBLE) != 0 && HasParent());
+    ShowWidget(W, (Params.Style & WS_VISIBLE) != 0);
 }
 
 void TWinControl::DestroyWnd()
@@ -280,8 +291,7 @@ void TWinControl::UpdateWidgetGeometry()
 
 void TWinControl::UpdateWidgetVisible()
 {
-    TWindowWidget* W = Window(FHandle);
-    if (W != nullptr) W->setVisible(Visible() && HasParent());
+    if (TWindowWidget* W = Window(FHandle)) ShowWidget(W, Visible());
 }
 
 void TWinControl::WidgetMovedOrResized(int ALeft, int ATop, int AWidth, int AHeight)
@@ -304,17 +314,29 @@ void TWinControl::BoundsChanged()
     UpdateWidgetGeometry();
 }
 
+void TWinControl::ClientAreaChanged()
+{
+    const TRect CR = TWinControl::ClientRect();
+    if (TWindowWidget* W = Window(FHandle)) {
+        if (W->Image().width() == CR.Right && W->Image().height() == CR.Bottom) return;
+        W->SyncClientSize(CR.Right, CR.Bottom);
+    }
+    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+}
+
 TRect TWinControl::ClientRect() const
 {
     int B = 0;
+    QSize Bars(0, 0);
     if (const TWindowWidget* W = Window(FHandle)) {
         B = W->Border();
+        Bars = ScrollBarSpace(W);
     } else {
         TCreateParams Params;
         const_cast<TWinControl*>(this)->CreateParams(Params);
         B = BorderWidthOf(Params.Style, Params.ExStyle);
     }
-    return TRect{0, 0, std::max(Width() - 2 * B, 0), std::max(Height() - 2 * B, 0)};
+    return TRect{0, 0, std::max(Width() - 2 * B - Bars.width(), 0), std::max(Height() - 2 * B - Bars.height(), 0)};
 }
 
 TPoint TWinControl::ClientOrigin() const

@@ -145,6 +145,13 @@ void FillEdge(QPainter& P, const QRect& R, int Width, TColor TopLeft, TColor Bot
 
 }   // namespace
 
+// The scroll bar module defines the real one; a program that does not link
+// it shows no bars, so they take no room.
+__attribute__((weak)) QSize ScrollBarSpace(const TWindowWidget*)
+{
+    return QSize(0, 0);
+}
+
 int BorderWidthOf(uint32_t Style, uint32_t ExStyle)
 {
     int B = 0;
@@ -252,6 +259,11 @@ void TWindowWidget::Invalidate(const QRegion& Region, bool Erase)
     UpdateRgn += R;
     if (Erase) EraseNeeded = true;
     if (!FInPaintEvent) update(R.translated(FBorder, FBorder));
+}
+
+void TWindowWidget::ClientAreaChanged()
+{
+    if (FControl != nullptr) FControl->ClientAreaChanged();
 }
 
 void TWindowWidget::Refresh()
@@ -613,43 +625,6 @@ int ReleaseDC(HWND Wnd, HDC DC)
     if (DC != nullptr) DeleteDC(DC);
     if (TWindowWidget* W = LiveWindow(Wnd)) W->Refresh();
     return DC != nullptr ? 1 : 0;
-}
-
-int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
-                   TRect* UpdateRect, unsigned Flags)
-{
-    TWindowWidget* W = LiveWindow(Wnd);
-    if (W == nullptr) return RGN_ERROR;
-    QImage& Img = W->Image();
-    const QRect Client = Img.rect();
-    const QRect S = Scroll != nullptr ? ToQRect(*Scroll) & Client : Client;
-    const QRect C = Clip != nullptr ? ToQRect(*Clip) & Client : Client;
-    const QRect Area = S & C;
-    const QRect Dest = S.translated(DX, DY) & C;
-    GdiFlush(W->WindowDC());
-    if (!Dest.isEmpty()) {
-        const QImage Part = Img.copy(Dest.translated(-DX, -DY));
-        for (int Y = 0; Y < Dest.height(); ++Y)
-            std::copy_n(reinterpret_cast<const uint32_t*>(Part.constScanLine(Y)), Dest.width(),
-                        reinterpret_cast<uint32_t*>(Img.scanLine(Dest.top() + Y)) + Dest.left());
-    }
-    // What was invalid inside the scrolled area moves with the pixels.
-    const QRegion Inside = W->UpdateRgn & Area;
-    W->UpdateRgn = W->UpdateRgn.subtracted(Inside) + (Inside.translated(DX, DY) & Area);
-    const QRegion Uncovered = QRegion(Area).subtracted(QRegion(Dest));
-    if (Flags & SW_INVALIDATE) W->Invalidate(Uncovered, (Flags & SW_ERASE) != 0);
-    if (UpdateRgn != nullptr) {
-        SetRectRgn(UpdateRgn, 0, 0, 0, 0);
-        for (const QRect& R : Uncovered) {
-            HRGN Part = CreateRectRgn(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
-            CombineRgn(UpdateRgn, UpdateRgn, Part, RGN_OR);
-            DeleteObject(Part);
-        }
-    }
-    if (UpdateRect != nullptr) *UpdateRect = Uncovered.isEmpty() ? TRect{} : ToTRect(Uncovered.boundingRect());
-    W->Refresh();
-    if (Uncovered.isEmpty()) return NULLREGION;
-    return Uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 HWND GetFocus()
