@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
+
 namespace {
 
 QJsonObject Parse(const std::string& Text)
@@ -250,6 +253,41 @@ TEST_F(GridStreamingTest, ColumnReadsLegacyMultilineAndClampsWidthByLimits)
         EXPECT_STREQ(E.what(), "demo/Form1.json: H.Columns[2].Width: expected an integer, not a string");
     }
     EXPECT_EQ(Form.FindComponent("H"), nullptr);
+}
+
+TEST_F(GridStreamingTest, MutatedGridDescriptionsReadWholeOrFailCleanly)
+{
+    // Every value of a full grid description in turn takes a hostile one:
+    // huge and negative numbers, wrong kinds, names of other components.
+    TComponent Form(nullptr);
+    Build(&Form);
+    const std::string Text = WriteComponentText(&Form, &Bindings);
+    std::vector<std::pair<size_t, size_t>> Values;   // offset and length of each value
+    const std::regex ValueRe(R"(: ("[^"]*"|-?[0-9]+|true|false))");
+    for (auto It = std::sregex_iterator(Text.begin(), Text.end(), ValueRe); It != std::sregex_iterator(); ++It)
+        Values.emplace_back(static_cast<size_t>(It->position(1)), static_cast<size_t>(It->length(1)));
+    ASSERT_GT(Values.size(), 50u);
+    const char* const Pool[] = {"-2147483648", "2147483647", "-1", "0", "100000", "true", "null", "[]", "{}",
+                                "\"GridView1\"", "\"ImageList1\"", "\"\"", "[\"gsDotLines\"]", "[{}]"};
+    std::mt19937 Rng(7u);
+    int Accepted = 0, Refused = 0;
+    for (int I = 0; I < 600; ++I) {
+        const auto& V = Values[static_cast<size_t>(I) % Values.size()];
+        std::string Mutated = Text;
+        Mutated.replace(V.first, V.second, Pool[Rng() % std::size(Pool)]);
+        TComponent Holder(nullptr);
+        try {
+            ReadComponentText(&Holder, Mutated, "grid.json", &Handlers);
+            ++Accepted;
+            EXPECT_EQ(Holder.ComponentCount(), 2);   // the image list and the grid
+        } catch (const EReadError& E) {
+            ++Refused;
+            EXPECT_EQ(std::string(E.what()).rfind("grid.json: ", 0), 0u) << E.what();
+            EXPECT_EQ(Holder.ComponentCount(), 0);
+        }
+    }
+    EXPECT_GT(Accepted, 50);
+    EXPECT_GT(Refused, 50);
 }
 
 } // namespace
