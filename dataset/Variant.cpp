@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -66,13 +66,11 @@ const char* TypeName(TVarType T)
 
 std::string FloatText(double V)
 {
-    // The shortest text that reads back to the same double.
-    char Buf[40];
-    for (int Prec = 1; Prec <= 17; ++Prec) {
-        std::snprintf(Buf, sizeof Buf, "%.*g", Prec, V);
-        if (std::strtod(Buf, nullptr) == V) break;
-    }
-    return Buf;
+    // The shortest text that reads back to the same double, plain or with
+    // an exponent, whichever is shorter ("1000", "0.25", "1e+20").
+    char Buf[64];
+    const auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
+    return std::string(Buf, R.ptr);
 }
 
 } // namespace
