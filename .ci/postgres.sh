@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--stop" ]]; then
     # shellcheck disable=SC1090
     . "$ENV_FILE"
     su postgres -s /bin/sh -c "'$GRID_PG_CTL' -D '$GRID_PG_DATA' -m fast stop" >/dev/null 2>&1 || true
-    rm -rf "$GRID_PG_DATA"
+    rm -rf "$GRID_PG_DATA" "$GRID_PG_DATA.log"
     rm -f "$ENV_FILE"
     exit 0
 fi
