@@ -119,7 +119,6 @@ void GdiEndPainter(TDeviceContext* DC)
     if (!DC->Painter) return;
     DC->Painter->end();
     DC->Painter.reset();
-    DC->PainterFont = nullptr;
     DC->PainterClipSerial = -1;
     DC->PainterLent = false;
     auto& V = PaintingContexts();
@@ -192,7 +191,6 @@ QPainter* DCPainter(HDC DC)
     P->setBrush(Qt::NoBrush);
     P->setPen(Qt::NoPen);
     // The caller may change anything; the next text call sets it up again.
-    DC->PainterFont = nullptr;
     DC->PainterClipSerial = -1;
     DC->PainterLent = true;
     return P;

@@ -328,7 +328,7 @@ void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, u
                 const int SXp = SR.left() + (Stretch ? static_cast<int>((static_cast<int64_t>(X - Dest.left()) * SR.width()) / Dest.width())
                                                      : X - Dest.left());
                 if (SXp < SrcBounds.left() || SXp > SrcBounds.right()) continue;
-                uint32_t Sv;
+                uint32_t Sv = 0;
                 if (!MapPixel(SrcLine[SXp], Sv)) continue;
                 uint32_t Pv = 0;
                 if (UsesP && !Row.At(X, Pv)) continue;

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QString>
+#include <QTextLayout>
 
 #include <unordered_map>
 
@@ -146,11 +147,43 @@ const QFontMetrics& FontMetrics(const TFont& Font)
     return CachedFont(Font)->Metrics;
 }
 
+const TTextLayout& GdiTextLayout(TGdiFont& Font, const std::string& Text)
+{
+    // Enough for every text of a full-screen grid; past it the cache starts
+    // afresh rather than tracking ages.
+    constexpr size_t MaxLayouts = 8192;
+    const auto It = Font.Layouts.find(Text);
+    if (It != Font.Layouts.end()) return It->second;
+    if (Font.Layouts.size() >= MaxLayouts) Font.Layouts.clear();
+
+    const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    TTextLayout L;
+    L.Width = Font.Metrics.horizontalAdvance(S);
+    QTextLayout Layout(S, Font.Font);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    Layout.endLayout();
+    if (Line.isValid()) {
+        // Glyph positions have the line's baseline at the line's ascent; a
+        // fallback font may make that differ from our font's ascent.
+        const qreal Shift = Font.Metrics.ascent() - Line.ascent();
+        for (QGlyphRun& Run : Layout.glyphRuns()) {
+            if (Shift != 0) {
+                QList<QPointF> P = Run.positions();
+                for (QPointF& Pt : P) Pt.ry() += Shift;
+                Run.setPositions(P);
+            }
+            L.Runs.push_back(std::move(Run));
+        }
+    }
+    return Font.Layouts.emplace(Text, std::move(L)).first->second;
+}
+
 bool GetTextExtentPoint32(HDC DC, const std::string& Text, TSize& Size)
 {
     if (DC == nullptr) return false;
-    const TGdiFont* F = DC->S.Font;
-    Size.cx = Text.empty() ? 0 : F->Metrics.horizontalAdvance(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    TGdiFont* F = DC->S.Font;
+    Size.cx = Text.empty() ? 0 : GdiTextLayout(*F, Text).Width;
     Size.cy = F->Metrics.height();
     return true;
 }
@@ -166,9 +199,9 @@ bool TextOut(HDC DC, int X, int Y, const std::string& Text)
 {
     if (DC == nullptr) return false;
     if (Text.empty()) return true;
-    const TGdiFont* F = DC->S.Font;
-    const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-    const int W = F->Metrics.horizontalAdvance(S);
+    TGdiFont* F = DC->S.Font;
+    const TTextLayout& Layout = GdiTextLayout(*F, Text);
+    const int W = Layout.Width;
     const int H = F->Metrics.height();
     const int A = F->Metrics.ascent();
     int Left = X, Top = Y;
@@ -197,11 +230,7 @@ bool TextOut(HDC DC, int X, int Y, const std::string& Text)
         Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         DC->PainterLent = false;
     }
-    if (DC->PainterFont != F) {
-        Painter->setFont(F->Font);
-        DC->PainterFont = F;
-    }
     Painter->setPen(QColor::fromRgb(DC->S.TextColor));
-    Painter->drawText(Left, Top + A, S);
+    for (const QGlyphRun& Run : Layout.Runs) Painter->drawGlyphRun(QPointF(Left, Top), Run);
     return true;
 }
