@@ -36,10 +36,9 @@ TImageList::TImageList(int AWidth, int AHeight, TComponent* AOwner)
 
 TImageList::~TImageList()
 {
-    // Links are told nothing more; a holder that drops its link while it
-    // hears of our destruction (removal notification, sent after this body)
-    // finds it already unregistered, so UnRegisterChanges touches nothing of
-    // this object then.
+    // Links are told nothing more. The removal notification reaches holders
+    // only after this body, when this is no longer a TImageList; their links
+    // already answer Sender() == nullptr then, so nobody calls back into it.
     for (TChangeLink* L : FLinks) L->FSender = nullptr;
     FLinks.clear();
 }
@@ -177,8 +176,6 @@ void TImageList::RegisterChanges(TChangeLink* Value)
 
 void TImageList::UnRegisterChanges(TChangeLink* Value)
 {
-    // Reads nothing of this list unless the link belongs to it: see the
-    // destructor.
     if (Value == nullptr || Value->FSender != this) return;
     Value->FSender = nullptr;
     FLinks.erase(std::remove(FLinks.begin(), FLinks.end(), Value), FLinks.end());

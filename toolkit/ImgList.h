@@ -16,7 +16,10 @@ class TImageList;
 class QImage;
 
 // One holder's subscription to a list's changes. The list does not own its
-// links; a link unregisters itself when it is destroyed.
+// links; a link unregisters itself when it is destroyed. A holder detaches a
+// link through Sender() (if (auto* L = Link.Sender()) L->UnRegisterChanges(&Link)):
+// a list that is being destroyed has already let go of its links, so Sender()
+// is nullptr when the holder hears of the removal.
 class TChangeLink : public TObject {
 public:
     TChangeLink() = default;

@@ -25,7 +25,9 @@ public:
     {
         if (Value == Images) return;
         if (Images != nullptr) {
-            Images->UnRegisterChanges(&Link);
+            // Through the link: while the list is being destroyed it has
+            // already let go of its links, and must not be called as a list.
+            if (TImageList* Old = Link.Sender()) Old->UnRegisterChanges(&Link);
             Images->RemoveFreeNotification(this);
         }
         Images = Value;
