@@ -63,7 +63,9 @@ TCustomGridView::~TCustomGridView()
     FCheckBuffer.reset();
     FRadioButtonBitmap.reset();
     FCheckBoxBitmap.reset();
-    if (FImages != nullptr) FImages->UnRegisterChanges(FImagesLink.get());
+    // Detach through the link: a list that is being destroyed has already let
+    // its links go and is no longer a whole image list.
+    if (TImageList* L = FImagesLink->Sender()) L->UnRegisterChanges(FImagesLink.get());
     FImagesLink.reset();
     DetachOwnedObjects();
     FFixed.reset();

@@ -152,7 +152,9 @@ void TCustomGridView::SetImages(TImageList* Value)
 {
     if (FImages == Value) return;
     if (FImages != nullptr) {
-        FImages->UnRegisterChanges(FImagesLink.get());
+        // Detach through the link: a list that is being destroyed has already let
+        // its links go and is no longer a whole image list.
+        if (TImageList* L = FImagesLink->Sender()) L->UnRegisterChanges(FImagesLink.get());
         // The header may still show the same list; its own removal request
         // keeps it informed, so only drop ours when nobody else needs it.
         if (FHeader == nullptr || FHeader->Images() != FImages) RemoveFreeNotification(FImages);
