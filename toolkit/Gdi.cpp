@@ -180,6 +180,13 @@ void GdiFlush(HDC DC)
     if (DC != nullptr) GdiEndPainter(DC);
 }
 
+void GdiFlushImage(const QImage* Image)
+{
+    const std::vector<TDeviceContext*> Open = PaintingContexts();
+    for (TDeviceContext* DC : Open)
+        if (DC->Image == Image) GdiEndPainter(DC);
+}
+
 QPainter* DCPainter(HDC DC)
 {
     if (DC == nullptr) return nullptr;

@@ -27,6 +27,9 @@ void SelectImage(HDC DC, QImage* Image);
 QImage* DCImage(HDC DC);
 // Ends the painter a context keeps open on its image, if any.
 void GdiFlush(HDC DC);
+// Ends every painter open on Image, whichever context opened it: call it
+// before replacing or resizing an image that several contexts draw on.
+void GdiFlushImage(const QImage* Image);
 
 // The context's painter on its image, begun if needed, with the context's
 // clipping region applied, no transformation and source-over composition:

@@ -506,3 +506,26 @@ TEST(Graphics, NamedBitmapResourcesAndPngFiles)
     EXPECT_THROW(Back.LoadFromFile(Path), EInvalidGraphic);
     EXPECT_THROW(TBitmap().SaveToPngFile(Path), EInvalidGraphic);
 }
+
+TEST(Graphics, ContextsSharingAnImageTakeTurnsWithThePainter)
+{
+    QImage Img(40, 20, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    HDC A = CreateImageDC(&Img);
+    HDC B = CreateImageDC(&Img);
+    SetBkMode(A, TRANSPARENT);
+    SetBkMode(B, TRANSPARENT);
+    EXPECT_TRUE(TextOut(A, 0, 0, "a"));
+    EXPECT_TRUE(TextOut(B, 10, 0, "b"));  // ends A's painter first
+    EXPECT_TRUE(TextOut(A, 20, 0, "c"));
+    GdiFlushImage(&Img);
+    Img = QImage(80, 30, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    EXPECT_TRUE(TextOut(B, 60, 10, "d"));
+    bool Drawn = false;
+    for (int Y = 10; Y < 30; ++Y)
+        for (int X = 60; X < 80; ++X) Drawn = Drawn || Img.pixel(X, Y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(Drawn);
+    DeleteDC(A);
+    DeleteDC(B);
+}
