@@ -19,7 +19,9 @@
 // classic API gives, with no anti-aliasing. Text goes through one QPainter
 // that a device context opens on its image at the first text call and keeps
 // open while the context lives (opening a painter per call costs more than
-// drawing a short cell text); GdiFlush (GraphicsQt.h) ends it early.
+// drawing a short cell text); GdiFlush (GraphicsQt.h) ends it early. Each
+// font keeps the shaped glyphs of the texts it drew or measured last, so a
+// repaint of the same cells neither shapes nor measures again.
 //
 // This header is free of Qt: grid code includes it. Toolkit sources that need
 // the image behind a context include toolkit/GraphicsQt.h.
@@ -481,8 +483,9 @@ public:
     // The device context with brush, pen and font selected; nullptr while no
     // context is bound.
     HDC Handle();
-    // Binds the canvas to a context it does not own (nullptr unbinds; the
-    // canvas's objects are deselected from the old one first).
+    // Binds the canvas to a context it does not own (nullptr unbinds). The
+    // old context may keep the canvas's brush and pen selected: it holds its
+    // own reference to them, so either may be freed first.
     void SetHandle(HDC Value);
     bool HandleAllocated() const { return FHandle != nullptr; }
 
