@@ -529,3 +529,48 @@ TEST(Graphics, ContextsSharingAnImageTakeTurnsWithThePainter)
     DeleteDC(A);
     DeleteDC(B);
 }
+
+TEST(Graphics, HatchBrushLeavesGapsWhenTransparent)
+{
+    auto B = MakeBitmap(9, 9, clWhite);
+    TCanvas* C = B->Canvas();
+    C->Brush()->SetColor(clRed);
+    C->Brush()->SetStyle(bsCross);
+    C->FillRect(Rect(0, 0, 9, 9));
+    for (int I = 0; I < 9; ++I) {
+        EXPECT_EQ(B->Pixel(I, 4), clRed) << I;
+        EXPECT_EQ(B->Pixel(4, I), clRed) << I;
+    }
+    EXPECT_EQ(B->Pixel(0, 0), clWhite);
+    EXPECT_EQ(B->Pixel(5, 6), clWhite);
+    SetBkMode(C->Handle(), OPAQUE);
+    SetBkColor(C->Handle(), 0x00FF00);
+    FillRect(C->Handle(), Rect(0, 0, 9, 9), C->Brush()->Handle());
+    EXPECT_EQ(B->Pixel(0, 0), clLime);
+    EXPECT_EQ(B->Pixel(4, 0), clRed);
+}
+
+TEST(Graphics, WidePenCoversItsWidthAcrossTheLine)
+{
+    auto B = MakeBitmap(6, 6, clWhite);
+    TCanvas* C = B->Canvas();
+    C->Pen()->SetWidth(2);
+    C->Pen()->SetColor(clBlack);
+    C->MoveTo(1, 3);
+    C->LineTo(5, 3);
+    C->MoveTo(0, 0);
+    C->LineTo(0, 2);
+    // Width / 2 = 1 pixel before the line, the rest on and after it.
+    ExpectPicture(*B, 0, 0, {"K.....", "K.....", ".KKKK.", ".KKKK.", "......", "......"},
+                  {{'.', clWhite}, {'K', clBlack}});
+}
+
+TEST(Graphics, CopyRectScalesToTheDestination)
+{
+    TBitmap Src(2, 1);
+    Src.Canvas()->SetPixel(0, 0, clRed);
+    Src.Canvas()->SetPixel(1, 0, clBlue);
+    auto B = MakeBitmap(5, 2);
+    B->Canvas()->CopyRect(Rect(0, 0, 4, 2), Src.Canvas(), Rect(0, 0, 2, 1));
+    ExpectPicture(*B, 0, 0, {"RRBB.", "RRBB."}, {{'.', Sentinel}, {'R', clRed}, {'B', clBlue}});
+}
