@@ -120,6 +120,9 @@ struct TDeviceContext {
     std::unique_ptr<QPainter> Painter;
     int PainterClipSerial = -1;
     bool PainterLent = false;               // DCPainter handed it out since
+    // The font a text routine last set on the painter, or nullptr when
+    // unknown. TextOut draws shaped glyph runs and sets no font.
+    const TGdiFont* PainterFont = nullptr;
 };
 
 // True when the context's surface holds monochrome pixels.
