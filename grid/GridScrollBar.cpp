@@ -1,9 +1,14 @@
 #include "grid/GridScrollBar.h"
 
+#include "grid/GridColumns.h"
 #include "grid/GridView.h"
 #include "toolkit/Messages.h"
+#include "toolkit/Controls.h"
+#include "toolkit/ScrollBars.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 TGridScrollBar::TGridScrollBar(TCustomGridView* AGrid, int AKind) : FGrid(AGrid), FKind(AKind) {}
 
@@ -72,26 +77,88 @@ void TGridScrollBar::SetParams(int NewMin, int NewMax, int NewLineStep, int NewP
 
 void TGridScrollBar::SetPositionEx(int Pos, int ScrollCode)
 {
+    // 1. - 3. Clamp, let OnChanging see (and change) the target, clamp again.
     Pos = ClampPosition(Pos);
     if (Pos != FPosition) {
         Changing(ScrollCode, Pos);
         Pos = ClampPosition(Pos);
     }
     if (Pos == FPosition) return;
+    // 4. - 7. The xor focus frame must not move with the pixels: it is taken
+    // off first and drawn again at the new place afterwards.
+    if (FGrid != nullptr) FGrid->HideFocus();
+    ScrollWindow(FPosition - Pos);
     FPosition = Pos;
-    // TODO(layout and scrolling issue): hide the focus, scroll the window's
-    // pixels by the position difference and show the focus again; until then
-    // the whole control is repainted, which shows the same picture.
-    if (FGrid != nullptr) FGrid->Invalidate();
+    if (FGrid != nullptr) FGrid->ShowFocus();
     Update();
     Change();
 }
 
+void TGridScrollBar::ScrollWindow(int Delta)
+{
+    if (FGrid == nullptr || !FGrid->HandleAllocated()) return;
+    // A distance beyond any window just invalidates the whole rectangle.
+    const int64_t Wide = static_cast<int64_t>(Delta) * FLineSize;
+    const int Pixels = static_cast<int>(std::clamp<int64_t>(Wide, -(int64_t{1} << 30), int64_t{1} << 30));
+    TRect R;
+    if (FKind == sbVertical) {
+        // The cells area with the fixed columns; the header stays put.
+        R = FGrid->GetGridRect();
+        ScrollWindowEx(FGrid->Handle(), 0, Pixels, &R, &R, nullptr, nullptr, SW_INVALIDATE);
+    } else {
+        // Right of the fixed area, header included: the header's scrollable
+        // part moves with its columns.
+        R = FGrid->ClientRect();
+        R.Left = FGrid->GetFixedRect().Right;
+        ScrollWindowEx(FGrid->Handle(), Pixels, 0, &R, &R, nullptr, nullptr, SW_INVALIDATE);
+    }
+}
+
+void TGridScrollBar::ScrollMessage(TMessage& Message)
+{
+    const TWMScroll M(Message);
+    // Update waits until the message is handled, so the system bar is set
+    // once, also when a handler raises.
+    ++FUpdateCount;
+    try {
+        switch (M.ScrollCode) {
+        case SB_LINEUP: SetPositionEx(FPosition - FLineStep, M.ScrollCode); break;
+        case SB_LINEDOWN: SetPositionEx(FPosition + FLineStep, M.ScrollCode); break;
+        case SB_PAGEUP: SetPositionEx(FPosition - FPageStep, M.ScrollCode); break;
+        case SB_PAGEDOWN: SetPositionEx(FPosition + FPageStep, M.ScrollCode); break;
+        case SB_THUMBTRACK:
+            // Without tracking the view waits for the release.
+            if (!FTracking) break;
+            [[fallthrough]];
+        case SB_THUMBPOSITION: SetPositionEx(ScrollInfoToPos(M.Pos, FMin, FMax), M.ScrollCode); break;
+        case SB_ENDSCROLL:
+            // Moves nowhere, but OnChanging still sees the end of a scroll.
+            SetPositionEx(FPosition, M.ScrollCode);
+            break;
+        default: break;   // SB_TOP, SB_BOTTOM and unknown codes
+        }
+    } catch (...) {
+        if (--FUpdateCount == 0) Update();
+        throw;
+    }
+    if (--FUpdateCount == 0) Update();
+}
+
 void TGridScrollBar::Update()
 {
-    if (FUpdateCount > 0) return;
-    // TODO(layout and scrolling issue): push range, page and position to the
-    // window's own scroll bar in the fixed range 0..10000.
+    if (FGrid == nullptr || !FGrid->HandleAllocated() || FUpdateCount > 0) return;
+    TScrollInfo Info;
+    Info.fMask = SIF_ALL;
+    Info.nMin = 0;
+    // A maximum of 0 hides the bar: everything fits, or the bar is off.
+    Info.nMax = FVisible && FPageStep < Range() ? 10000 : 0;
+    Info.nPage = static_cast<unsigned>(std::max(PosToScrollInfo(FMin + FPageStep, FMin, FMax), 0));
+    Info.nPos = PosToScrollInfo(FPosition, FMin, FMax);
+    const int Bar = FKind == sbVertical ? SB_VERT : SB_HORZ;
+    if (FGrid->FlatScrollBars())
+        FlatSB_SetScrollInfo(FGrid->Handle(), Bar, Info, true);
+    else
+        SetScrollInfo(FGrid->Handle(), Bar, Info, true);
 }
 
 void TGridScrollBar::Change()
@@ -107,4 +174,30 @@ void TGridScrollBar::ChangeParams()
 void TGridScrollBar::Changing(int ScrollCode, int& ScrollPos)
 {
     if (OnChanging) OnChanging(this, ScrollCode, ScrollPos);
+}
+
+// --- the grid's side --------------------------------------------------------------------
+
+void TCustomGridView::UpdateScrollPos()
+{
+    // Re-applies the visible origin as positions.
+    FVertScrollBar->SetPosition(FVisOrigin.Row);
+    FHorzScrollBar->SetPosition(GetColumnsWidth(FFixed->Count(), FVisOrigin.Col - 1));
+}
+
+void TCustomGridView::WMHScroll(TMessage& Message)
+{
+    // A separate scroll bar control (LParam) is not ours to follow.
+    if (Message.LParam != 0)
+        TCustomControl::WMHScroll(Message);
+    else
+        FHorzScrollBar->ScrollMessage(Message);
+}
+
+void TCustomGridView::WMVScroll(TMessage& Message)
+{
+    if (Message.LParam != 0)
+        TCustomControl::WMVScroll(Message);
+    else
+        FVertScrollBar->ScrollMessage(Message);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "toolkit/Classes.h"
+#include "toolkit/Messages.h"
 
 #include <functional>
 
@@ -49,9 +50,16 @@ public:
     // Clamps PageStep and LineStep to >= 0 and Max to >= Min, stores them and
     // pulls the position back into the range.
     virtual void SetParams(int NewMin, int NewMax, int NewLineStep, int NewPageStep);
-    // Moves to Pos (clamped); OnChanging may change the target first.
+    // Moves to Pos (clamped); OnChanging may change the target first. The
+    // window's pixels are scrolled by the difference and only the uncovered
+    // strip is repainted.
     virtual void SetPositionEx(int Pos, int ScrollCode);
-    // Pushes range and position to the window's own scroll bar.
+    // A WM_HSCROLL / WM_VSCROLL from the window's own scroll bar: the user's
+    // line, page and thumb actions become position changes.
+    virtual void ScrollMessage(TMessage& Message);
+    // Pushes range, page and position to the window's own scroll bar, which
+    // always runs over 0..10000; nothing without a window or while
+    // UpdateCount() > 0.
     virtual void Update();
 
     // Before a position change (the handler may change ScrollPos), after it,
@@ -68,6 +76,8 @@ protected:
 
 private:
     int ClampPosition(int Pos) const;
+    // Moves the window's pixels by Delta position units.
+    void ScrollWindow(int Delta);
 
     TCustomGridView* FGrid;
     int FKind;

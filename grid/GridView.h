@@ -323,9 +323,9 @@ public:
     void InvalidateGrid();
 
     // Geometry that the pipelines need.
-    TRect GetHeaderRect() const;
-    TRect GetGridRect() const;
-    TRect GetFixedRect() const;
+    virtual TRect GetHeaderRect() const;
+    virtual TRect GetGridRect() const;
+    virtual TRect GetFixedRect() const;
     int GetFixedWidth() const;
     int GetGridHeight() const;
     int GetColumnsWidth(int First, int Last) const;
@@ -337,6 +337,38 @@ public:
     // The fixed area is drawn raised (not flat) and exists: indents of
     // images, checks and texts move down by one pixel then.
     bool IsFixed3D() const;
+
+    // Cell geometry, hit tests and header lookups (GridLayout.cpp). All in
+    // client coordinates, recomputed from the settings on every call.
+    virtual TRect GetFocusRect();
+    virtual TRect GetEditRect(TGridCell Cell);
+    virtual int GetColumnAt(int X, int Y) const;
+    virtual int GetRowAt(int X, int Y) const;
+    virtual TGridCell GetCellAt(int X, int Y) const;
+    virtual void MakeCellVisible(TGridCell Cell, bool PartialOK);
+    virtual void UpdateScrollPos();
+    TPoint GetGridOrigin() const;
+    int GetRowsHeight(int First, int Last) const;
+    // Only Left and Right (GetColumnLeftRight) or Top and Bottom
+    // (GetRowTopBottom) of these two are meaningful.
+    TRect GetColumnLeftRight(int Column) const;
+    TRect GetRowTopBottom(int Row) const;
+    TRect GetColumnRect(int Column) const;
+    TRect GetRowRect(int Row) const;
+    TRect GetRowsRect(int Row1, int Row2) const;
+    TRect GetCellRect(TGridCell Cell) const;
+    TRect GetCellsRect(TGridCell Cell1, TGridCell Cell2) const;
+    int GetColumnMaxWidth(int Column);
+    TGridHeaderSection* GetHeaderSection(int ColumnIndex, int Level) const;
+    TGridHeaderSection* GetSectionAt(int X, int Y) const;
+    TGridHeaderSection* GetResizeSectionAt(int X, int Y) const;
+    bool IsCellVisible(TGridCell Cell, bool PartialOK) const;
+    void InvalidateColumn(int Column);
+
+    // Painting operations that geometry and scrolling call.
+    virtual TRect GetCellTextBounds(TGridCell Cell);
+    virtual void HideFocus();
+    virtual void ShowFocus();
 
 protected:
     // Factories of the owned objects. A C++ constructor only reaches the
@@ -369,6 +401,9 @@ protected:
     void CMCancelMode(TMessage& Message) override;
     void WMCancelMode(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
+    // The window's own scroll bars go to HorzScrollBar / VertScrollBar.
+    void WMHScroll(TMessage& Message) override;
+    void WMVScroll(TMessage& Message) override;
 
     // The change callbacks of the owned objects (the update pipelines).
     void ColumnsChange(TObject* Sender);

@@ -112,14 +112,6 @@ void TCustomGridView::InvalidateGrid()
     InvalidateClientRect(GetGridRect());
 }
 
-void TCustomGridView::InvalidateFocus()
-{
-    // TODO(layout and scrolling issue): invalidate only the focus rectangle
-    // united with the cursor cell; until the cell rectangles exist the whole
-    // cells area is repainted, which covers it.
-    InvalidateClientRect(GetGridRect());
-}
-
 // --- update operations -------------------------------------------------------------------------
 
 void TCustomGridView::UpdateColors()

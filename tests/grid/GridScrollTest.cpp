@@ -1,0 +1,429 @@
+// Scrolling: the ranges and steps the grid computes, the scroll bar object's
+// clamping and scroll messages, the page the window's own bar receives, real
+// clicks and drags on that bar moving the grid, and the pixels that move
+// with a scroll compared with a full repaint.
+#include "grid/GridColumns.h"
+#include "grid/GridHeader.h"
+#include "grid/GridScrollBar.h"
+#include "grid/GridView.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/ScrollBars.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Shape(TCustomGridView& G, int Width, int Height, std::initializer_list<int> Widths, int FixedCount, int RowCount)
+{
+    G.SetBounds(0, 0, Width, Height);
+    G.Columns()->BeginUpdate();
+    for (int W : Widths) G.Columns()->Add()->SetWidth(W);
+    G.Columns()->EndUpdate();
+    G.Fixed()->SetCount(FixedCount);
+    G.Rows()->SetCount(RowCount);
+}
+
+// A scroll bar without a grid whose callbacks write short lines.
+struct TRecordedBar {
+    TGridScrollBar Bar{nullptr, sbVertical};
+    std::vector<std::string> Log;
+    TRecordedBar()
+    {
+        Bar.OnChanging = [this](TObject*, int Code, int& Pos) {
+            Log.push_back("Changing " + std::to_string(Code) + " " + std::to_string(Pos));
+        };
+        Bar.OnChange = [this](TObject*) { Log.push_back("Change " + std::to_string(Bar.Position())); };
+        Bar.OnChangeParams = [this](TObject*) { Log.push_back("Params"); };
+    }
+};
+
+TMessage ScrollMsg(unsigned Msg, int Code, int Pos)
+{
+    TMessage M;
+    M.Msg = Msg;
+    M.WParam = MAKEWPARAM(Code, Pos);
+    return M;
+}
+
+// Paints something different in every cell and header section, with the
+// fixed columns on top of the scrolled ones, so that any pixel left at the
+// wrong place after a scroll shows.
+class TPaintedGrid : public TGridView {
+public:
+    using TGridView::TGridView;
+    std::vector<std::string> Scrolls;   // the scroll messages, as code and position after
+    std::vector<TRect> PaintClips;
+    std::vector<int> Thumbs;   // thumb positions of SB_THUMBTRACK and SB_THUMBPOSITION
+
+    void WndProc(TMessage& Message) override
+    {
+        TGridView::WndProc(Message);
+        if (Message.Msg == WM_VSCROLL || Message.Msg == WM_HSCROLL) {
+            const TWMScroll S(Message);
+            const TGridScrollBar* B = Message.Msg == WM_VSCROLL ? VertScrollBar() : HorzScrollBar();
+            Scrolls.push_back(std::string(Message.Msg == WM_VSCROLL ? "V " : "H ") + std::to_string(S.ScrollCode) +
+                              " -> " + std::to_string(B->Position()));
+            if (S.ScrollCode == SB_THUMBTRACK || S.ScrollCode == SB_THUMBPOSITION) Thumbs.push_back(S.Pos);
+        }
+    }
+
+protected:
+    void Paint() override
+    {
+        PaintClips.push_back(Canvas()->ClipRect());
+        TCanvas* C = Canvas();
+        C->Brush()->SetColor(clWhite);
+        C->FillRect(ClientRect());
+        const int Count = Columns()->Count();
+        const int FixedCount = Fixed()->Count();
+        const TRect H = GetHeaderRect();
+        // Scrollable columns first, fixed ones over them.
+        for (int Pass = 0; Pass < 2; ++Pass)
+            for (int Col = 0; Col < Count; ++Col) {
+                if ((Col < FixedCount) != (Pass == 1)) continue;
+                const TRect LR = GetColumnLeftRight(Col);
+                C->Brush()->SetColor(RGB(40 * Col, 200, 255 - 20 * Col));
+                C->FillRect(TRect{LR.Left, H.Top, LR.Right, H.Bottom});
+                for (int Row = VisOrigin().Row; Row < VisOrigin().Row + VisSize().Row; ++Row) {
+                    const TRect TB = GetRowTopBottom(Row);
+                    C->Brush()->SetColor(RGB(40 * Col, 13 * Row, 7 * Row + 30 * Col));
+                    C->FillRect(TRect{LR.Left, std::max(TB.Top, H.Bottom), LR.Right, TB.Bottom});
+                }
+            }
+    }
+};
+
+// A grid without border in a shown Qt-free host window: the client area is
+// 185 x 117 less the bars the grid's ranges ask for.
+struct THostedGrid {
+    TWinControl Host{nullptr};
+    TPaintedGrid G{nullptr};
+    THostedGrid(std::initializer_list<int> Widths, int FixedCount, int RowCount, int Width = 185, int Height = 117)
+    {
+        Host.SetBounds(0, 0, 400, 300);
+        G.SetBorderStyle(bsNone);
+        G.SetParent(&Host);
+        Shape(G, Width, Height, Widths, FixedCount, RowCount);
+        G.HandleNeeded();
+        G.Update();
+        G.Scrolls.clear();
+        G.PaintClips.clear();
+    }
+    std::vector<TColor> Pixels()
+    {
+        std::vector<TColor> P;
+        const TRect R = G.ClientRect();
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X) P.push_back(G.ClientPixel(X, Y));
+        return P;
+    }
+    // The picture a full repaint at the current position gives.
+    std::vector<TColor> Repainted()
+    {
+        G.Invalidate();
+        G.Update();
+        return Pixels();
+    }
+};
+
+} // namespace
+
+TEST(GridScroll, RangesAndStepsFollowRowsColumnsAndSize)
+{
+    struct TVert {
+        int Rows, Height, ClientHeight;
+        int Max, Page, Line, Highest;
+    };
+    // The header is 17 high, so a client of 117 leaves 100 for the cells.
+    const std::vector<TVert> Vert = {
+        {10, 17, 117, 9, 4, 1, 5},
+        {30, 17, 117, 29, 4, 1, 25},
+        {3, 17, 117, 2, 4, 1, 0},
+        {10, 20, 117, 9, 4, 1, 5},
+        {10, 17, 10, 9, 0, 1, 9},   // no room at all: the page step is not negative
+        {0, 17, 117, 0, 0, 0, 0},
+        {10, 0, 117, 0, 0, 0, 0},
+    };
+    for (const TVert& V : Vert) {
+        TGridView G(nullptr);
+        Shape(G, 185, V.ClientHeight, {64}, 0, V.Rows);
+        G.Rows()->SetHeight(V.Height);
+        const TGridScrollBar* B = G.VertScrollBar();
+        const std::string What = std::to_string(V.Rows) + " rows of " + std::to_string(V.Height);
+        EXPECT_EQ(B->Max(), V.Max) << What;
+        EXPECT_EQ(B->PageStep(), V.Page) << What;
+        EXPECT_EQ(B->LineStep(), V.Line) << What;
+        EXPECT_EQ(B->LineSize(), std::max(V.Height, 1)) << What;
+        G.VertScrollBar()->SetPosition(1000);
+        EXPECT_EQ(B->Position(), V.Highest) << What;
+        G.VertScrollBar()->SetPosition(-5);
+        EXPECT_EQ(B->Position(), 0) << What;
+    }
+
+    struct THorz {
+        std::vector<int> Widths;
+        int FixedCount, ClientWidth;
+        int Max, Page, Line, Highest;
+    };
+    const std::vector<THorz> Horz = {
+        {{50, 100, 150}, 1, 200, 250, 150, 8, 100},
+        {{50, 100, 150}, 0, 200, 300, 200, 8, 100},
+        {{50, 60}, 1, 200, 60, 150, 8, 0},   // everything fits
+        {{}, 0, 200, 0, 0, 0, 0},
+    };
+    for (const THorz& H : Horz) {
+        TGridView G(nullptr);
+        G.SetBounds(0, 0, H.ClientWidth, 117);
+        for (int W : H.Widths) G.Columns()->Add()->SetWidth(W);
+        G.Fixed()->SetCount(H.FixedCount);
+        const TGridScrollBar* B = G.HorzScrollBar();
+        const std::string What = std::to_string(H.Widths.size()) + " columns, fixed " + std::to_string(H.FixedCount);
+        EXPECT_EQ(B->Max(), H.Max) << What;
+        EXPECT_EQ(B->PageStep(), H.Page) << What;
+        EXPECT_EQ(B->LineStep(), H.Line) << What;
+        EXPECT_EQ(B->LineSize(), 1) << What;
+        G.HorzScrollBar()->SetPosition(100000);
+        EXPECT_EQ(B->Position(), H.Highest) << What;
+    }
+
+    // Growing the grid until everything fits forces the position back to 0.
+    TGridView G(nullptr);
+    Shape(G, 185, 117, {50, 100, 150}, 1, 30);
+    G.HorzScrollBar()->SetPosition(80);
+    G.VertScrollBar()->SetPosition(20);
+    ASSERT_EQ(G.HorzScrollBar()->Position(), 80);
+    G.SetBounds(0, 0, 400, 800);
+    EXPECT_EQ(G.HorzScrollBar()->Position(), 0);
+    EXPECT_EQ(G.VertScrollBar()->Position(), 0);
+    EXPECT_EQ(G.VisOrigin(), GridCell(1, 0));
+}
+
+TEST(GridScroll, ScrollMessagesMoveWithinTheRange)
+{
+    struct TCase {
+        int Start;
+        int Code, Thumb;
+        bool Tracking;
+        int End;
+        std::vector<std::string> Log;
+    };
+    // Range 0..9 with a page of 4: positions 0..5.
+    const std::vector<TCase> Cases = {
+        {0, SB_LINEDOWN, 0, true, 1, {"Changing 1 1", "Change 1"}},
+        {5, SB_LINEDOWN, 0, true, 5, {}},   // at the end: nothing, not even Changing
+        {0, SB_LINEUP, 0, true, 0, {}},
+        {3, SB_LINEUP, 0, true, 2, {"Changing 0 2", "Change 2"}},
+        {0, SB_PAGEDOWN, 0, true, 4, {"Changing 3 4", "Change 4"}},
+        {3, SB_PAGEDOWN, 0, true, 5, {"Changing 3 5", "Change 5"}},   // clamped before Changing
+        {5, SB_PAGEUP, 0, true, 1, {"Changing 2 1", "Change 1"}},
+        {0, SB_THUMBPOSITION, 5000, true, 5, {"Changing 4 5", "Change 5"}},   // 4.5 rounds up
+        {0, SB_THUMBTRACK, 3333, true, 3, {"Changing 5 3", "Change 3"}},
+        {0, SB_THUMBTRACK, 3333, false, 0, {}},   // waits for the release
+        {0, SB_THUMBPOSITION, 3333, false, 3, {"Changing 4 3", "Change 3"}},
+        {2, SB_TOP, 0, true, 2, {}},
+        {2, SB_BOTTOM, 0, true, 2, {}},
+        {2, SB_ENDSCROLL, 0, true, 2, {}},
+        {2, 99, 0, true, 2, {}},
+    };
+    for (const TCase& C : Cases) {
+        TRecordedBar R;
+        R.Bar.SetParams(0, 9, 1, 4);
+        R.Bar.SetPosition(C.Start);
+        R.Bar.SetTracking(C.Tracking);
+        R.Log.clear();
+        TMessage M = ScrollMsg(WM_VSCROLL, C.Code, C.Thumb);
+        R.Bar.ScrollMessage(M);
+        const std::string What = "code " + std::to_string(C.Code) + " from " + std::to_string(C.Start);
+        EXPECT_EQ(R.Bar.Position(), C.End) << What;
+        EXPECT_EQ(R.Log, C.Log) << What;
+    }
+
+    // OnChanging may move the target; the result is clamped again.
+    TRecordedBar R;
+    R.Bar.SetParams(0, 9, 1, 4);
+    R.Bar.OnChanging = [](TObject*, int, int& Pos) { Pos = Pos == 1 ? 3 : 100; };
+    R.Bar.SetPositionEx(1, SB_LINEDOWN);
+    EXPECT_EQ(R.Bar.Position(), 3);
+    R.Bar.SetPositionEx(4, SB_LINEDOWN);
+    EXPECT_EQ(R.Bar.Position(), 5);
+}
+
+TEST(GridScroll, SetParamsClampsAndPullsThePositionBack)
+{
+    TRecordedBar R;
+    R.Bar.SetParams(0, 100, 8, 30);
+    R.Bar.SetPosition(60);
+    R.Log.clear();
+    // Negative steps become 0, a maximum below the minimum becomes the
+    // minimum; the position is pulled back without a change report.
+    R.Bar.SetParams(0, 50, -3, 20);
+    EXPECT_EQ(R.Bar.LineStep(), 0);
+    EXPECT_EQ(R.Bar.Position(), 30);
+    R.Bar.SetParams(10, 5, 1, -1);
+    EXPECT_EQ(R.Bar.Min(), 10);
+    EXPECT_EQ(R.Bar.Max(), 10);
+    EXPECT_EQ(R.Bar.PageStep(), 0);
+    EXPECT_EQ(R.Bar.Position(), 0);
+    EXPECT_EQ(R.Log, (std::vector<std::string>{"Params", "Params"}));
+    R.Log.clear();
+    R.Bar.SetParams(10, 5, 1, -1);
+    EXPECT_TRUE(R.Log.empty());
+    // Each single-value setter goes through SetParams.
+    R.Bar.SetMax(40);
+    R.Bar.SetPageStep(15);
+    EXPECT_EQ(R.Bar.Range(), 30);
+    EXPECT_EQ(R.Bar.PageStep(), 15);
+    R.Bar.SetLineSize(0);
+    EXPECT_EQ(R.Bar.LineSize(), 1);
+
+    TGridScrollBar Copy(nullptr, sbHorizontal);
+    R.Bar.SetPosition(12);
+    R.Bar.SetTracking(false);
+    R.Bar.SetVisible(false);
+    Copy.Assign(&R.Bar);
+    EXPECT_EQ(Copy.Min(), 10);
+    EXPECT_EQ(Copy.Max(), 40);
+    EXPECT_EQ(Copy.PageStep(), 15);
+    EXPECT_EQ(Copy.LineStep(), 1);
+    EXPECT_EQ(Copy.Position(), 12);
+    EXPECT_FALSE(Copy.Tracking());
+    EXPECT_FALSE(Copy.Visible());
+}
+
+TEST(GridScroll, TheWindowBarGetsTheScaledRangePageAndPosition)
+{
+    // Ten rows in a 100-pixel cells area; the columns fit.
+    THostedGrid H({50, 50}, 0, 10);
+    const HWND W = H.G.Handle();
+    ASSERT_TRUE(IsScrollBarVisible(W, SB_VERT));
+    EXPECT_FALSE(IsScrollBarVisible(W, SB_HORZ));
+    EXPECT_EQ(H.G.ClientRect(), (TRect{0, 0, 185 - GetScrollBarExtent(), 117}));
+    TScrollInfo I;
+    I.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(W, SB_VERT, I));
+    EXPECT_EQ(I.nMin, 0);
+    EXPECT_EQ(I.nMax, 10000);
+    EXPECT_EQ(I.nPage, 4444u);   // MulDiv(4, 10000, 9)
+    EXPECT_EQ(I.nPos, 0);
+
+    struct TCase {
+        int Pos;
+        int Expected;
+    };
+    for (const TCase& C : std::vector<TCase>{{1, 1111}, {3, 3333}, {5, 5556}, {9, 5556}}) {
+        H.G.VertScrollBar()->SetPosition(C.Pos);
+        ASSERT_TRUE(GetScrollInfo(W, SB_VERT, I));
+        EXPECT_EQ(I.nPos, C.Expected) << C.Pos;
+    }
+
+    // Visible false hides the bar; the position still moves.
+    H.G.VertScrollBar()->SetVisible(false);
+    EXPECT_FALSE(IsScrollBarVisible(W, SB_VERT));
+    EXPECT_EQ(H.G.ClientRect().Right, 185);
+    H.G.VertScrollBar()->SetPosition(2);
+    EXPECT_EQ(H.G.VisOrigin().Row, 2);
+    H.G.VertScrollBar()->SetVisible(true);
+    EXPECT_TRUE(IsScrollBarVisible(W, SB_VERT));
+
+    // Rows that all fit: maximum 0, no bar, position 0.
+    H.G.Rows()->SetCount(3);
+    ASSERT_TRUE(GetScrollInfo(W, SB_VERT, I));
+    EXPECT_EQ(I.nMax, 0);
+    EXPECT_FALSE(IsScrollBarVisible(W, SB_VERT));
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 0);
+}
+
+TEST(GridScroll, RealBarClicksAndDragsMoveTheGrid)
+{
+    // Tall, so that one pixel of the thumb is only a few rows.
+    THostedGrid H({50, 64, 64, 64, 64}, 1, 1000, 185, 417);
+    const HWND W = H.G.Handle();
+    ASSERT_TRUE(IsScrollBarVisible(W, SB_VERT));
+    ASSERT_TRUE(IsScrollBarVisible(W, SB_HORZ));
+    const int Page = H.G.VertScrollBar()->PageStep();
+    ASSERT_GT(Page, 0);
+
+    ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spLineDown));
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 1);
+    EXPECT_EQ(H.G.VisOrigin().Row, 1);
+    ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spPageDown));
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 1 + Page);
+    ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spLineUp));
+    EXPECT_EQ(H.G.VisOrigin().Row, Page);
+    const std::vector<std::string> Clicks = {"V 1 -> 1", "V 8 -> 1", "V 3 -> " + std::to_string(1 + Page),
+                                             "V 8 -> " + std::to_string(1 + Page), "V 0 -> " + std::to_string(Page),
+                                             "V 8 -> " + std::to_string(Page)};
+    EXPECT_EQ(H.G.Scrolls, Clicks);
+
+    // Dragging the thumb to the middle: thumb positions near 5000, about row 500.
+    H.G.Scrolls.clear();
+    ASSERT_TRUE(DragScrollBarThumb(W, SB_VERT, 5000, 5));
+    ASSERT_FALSE(H.G.Thumbs.empty());
+    EXPECT_NEAR(H.G.Thumbs.back(), 5000, 150);
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), ScrollInfoToPos(H.G.Thumbs.back(), 0, 999));
+    EXPECT_NEAR(H.G.VertScrollBar()->Position(), 500, 15);
+    EXPECT_EQ(H.G.VisOrigin().Row, H.G.VertScrollBar()->Position());
+    ASSERT_GE(H.G.Scrolls.size(), 3u);
+    EXPECT_EQ(H.G.Scrolls.front().rfind("V 5 -> ", 0), 0u);
+    EXPECT_EQ(H.G.Scrolls[H.G.Scrolls.size() - 2].rfind("V 4 -> ", 0), 0u);
+    EXPECT_EQ(H.G.Scrolls.back().rfind("V 8 -> ", 0), 0u);
+
+    // Without tracking the grid stays put until the thumb is released.
+    H.G.VertScrollBar()->SetTracking(false);
+    H.G.Scrolls.clear();
+    const int Before = H.G.VertScrollBar()->Position();
+    ASSERT_TRUE(DragScrollBarThumb(W, SB_VERT, 9000, 4));
+    for (std::size_t I = 0; I + 2 < H.G.Scrolls.size(); ++I)
+        EXPECT_EQ(H.G.Scrolls[I], "V 5 -> " + std::to_string(Before)) << I;
+    EXPECT_GT(H.G.VertScrollBar()->Position(), 800);
+
+    // The horizontal bar moves by the line step in pixels.
+    ASSERT_TRUE(ClickScrollBar(W, SB_HORZ, spLineDown));
+    EXPECT_EQ(H.G.HorzScrollBar()->Position(), 8);
+    EXPECT_EQ(H.G.GetColumnLeftRight(1).Left, 50 - 8);
+}
+
+TEST(GridScroll, ScrolledPixelsEqualAFullRepaint)
+{
+    THostedGrid H({50, 64, 64, 64, 64}, 1, 40);
+    const HWND W = H.G.Handle();
+    const TRect Grid = H.G.GetGridRect();
+    TRect U;
+    ASSERT_FALSE(GetUpdateRect(W, U));
+
+    // Two rows down through the real bar: the cells move up by 34 pixels and
+    // only the strip at the bottom is painted; the header stays put.
+    ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spLineDown));
+    ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spLineDown));
+    ASSERT_EQ(H.G.VisOrigin().Row, 2);
+    ASSERT_TRUE(GetUpdateRect(W, U));
+    EXPECT_EQ(U, (TRect{Grid.Left, Grid.Bottom - 34, Grid.Right, Grid.Bottom}));
+    H.G.Update();
+    ASSERT_EQ(H.G.PaintClips.size(), 1u);
+    EXPECT_EQ(H.G.PaintClips[0], U);
+    const std::vector<TColor> Scrolled = H.Pixels();
+    EXPECT_EQ(Scrolled, H.Repainted());
+
+    // Right by one line: the fixed column and its header stay, the rest moves
+    // 8 pixels left and the strip at the right edge is painted.
+    H.G.PaintClips.clear();
+    ASSERT_TRUE(ClickScrollBar(W, SB_HORZ, spLineDown));
+    ASSERT_EQ(H.G.HorzScrollBar()->Position(), 8);
+    const TRect Client = H.G.ClientRect();
+    ASSERT_TRUE(GetUpdateRect(W, U));
+    EXPECT_EQ(U, (TRect{Client.Right - 8, Client.Top, Client.Right, Client.Bottom}));
+    H.G.Update();
+    EXPECT_EQ(H.Pixels(), H.Repainted());
+
+    // Back up by two rows in code: the same holds for the strip at the top.
+    H.G.VertScrollBar()->SetPosition(0);
+    ASSERT_TRUE(GetUpdateRect(W, U));
+    EXPECT_EQ(U, (TRect{Grid.Left, Grid.Top, Grid.Right, Grid.Top + 34}));
+    H.G.Update();
+    EXPECT_EQ(H.Pixels(), H.Repainted());
+}
