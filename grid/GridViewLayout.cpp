@@ -155,24 +155,33 @@ void TCustomGridView::UpdateScrollBars()
     // after this step anyway.
     LockUpdate();
     try {
-        // 1. Vertical, in rows.
-        int Max = 0, Page = 0, Line = 0;
-        if (FRows->Count() > 0 && FRows->Height() > 0) {
-            Max = FRows->Count() - 1;
-            Page = GetGridHeight() / FRows->Height() - 1;
-            Line = 1;
+        // A bar that appears or vanishes in step 2 changes the height that
+        // step 1 used, and the lock keeps its size message from coming back
+        // here: the steps run again until the cells area stays put, so the
+        // last row stays reachable. Three passes are enough for both bars to
+        // appear (or vanish) one after the other.
+        for (int Pass = 0; Pass < 3; ++Pass) {
+            const TRect Area = GetGridRect();
+            // 1. Vertical, in rows.
+            int Max = 0, Page = 0, Line = 0;
+            if (FRows->Count() > 0 && FRows->Height() > 0) {
+                Max = FRows->Count() - 1;
+                Page = GetGridHeight() / FRows->Height() - 1;
+                Line = 1;
+            }
+            FVertScrollBar->SetLineSize(std::max(FRows->Height(), 1));
+            FVertScrollBar->SetParams(0, Max, Line, Page);
+            // 2. Horizontal, in pixels of the scrollable columns.
+            Max = 0, Page = 0, Line = 0;
+            if (FColumns->Count() > 0) {
+                Max = GetColumnsWidth(0, FColumns->Count() - 1) - GetFixedWidth();
+                Page = GetGridRect().Width() - GetFixedWidth();
+                Line = 8;
+            }
+            FHorzScrollBar->SetLineSize(1);
+            FHorzScrollBar->SetParams(0, Max, Line, Page);
+            if (GetGridRect() == Area) break;
         }
-        FVertScrollBar->SetLineSize(std::max(FRows->Height(), 1));
-        FVertScrollBar->SetParams(0, Max, Line, Page);
-        // 2. Horizontal, in pixels of the scrollable columns.
-        Max = 0, Page = 0, Line = 0;
-        if (FColumns->Count() > 0) {
-            Max = GetColumnsWidth(0, FColumns->Count() - 1) - GetFixedWidth();
-            Page = GetGridRect().Width() - GetFixedWidth();
-            Line = 8;
-        }
-        FHorzScrollBar->SetLineSize(1);
-        FHorzScrollBar->SetParams(0, Max, Line, Page);
     } catch (...) {
         UnLockUpdate(false);
         throw;

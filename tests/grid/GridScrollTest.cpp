@@ -338,6 +338,29 @@ TEST(GridScroll, TheWindowBarGetsTheScaledRangePageAndPosition)
     EXPECT_EQ(H.G.VertScrollBar()->Position(), 0);
 }
 
+TEST(GridScroll, TheLastRowStaysReachableWhenTheHorizontalBarAppears)
+{
+    // 102 pixels of cells hold 6 rows; the horizontal bar that the wide
+    // columns need leaves 102 - E, which holds only 5. The vertical range
+    // must be computed for the area that remains.
+    const int E = GetScrollBarExtent();
+    ASSERT_GT(E, 0);
+    ASSERT_LT(E, 17);
+    // Wide enough at first; narrowing the window brings the horizontal bar
+    // in the middle of the range update that the resize runs.
+    THostedGrid H({50, 64, 64, 64, 64}, 1, 40, 400, 119);
+    ASSERT_FALSE(IsScrollBarVisible(H.G.Handle(), SB_HORZ));
+    H.G.SetBounds(0, 0, 185, 119);
+    ASSERT_TRUE(IsScrollBarVisible(H.G.Handle(), SB_HORZ));
+    ASSERT_EQ(H.G.GetGridHeight(), 102 - E);
+    EXPECT_EQ(H.G.VertScrollBar()->PageStep(), (102 - E) / 17 - 1);
+    H.G.MakeCellVisible(GridCell(1, 39), false);
+    EXPECT_TRUE(H.G.IsCellVisible(GridCell(1, 39), false));
+    H.G.VertScrollBar()->SetPosition(1000);
+    EXPECT_LE(H.G.GetRowRect(39).Bottom, H.G.GetGridRect().Bottom);
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 40 - (102 - E) / 17);
+}
+
 TEST(GridScroll, RealBarClicksAndDragsMoveTheGrid)
 {
     // Tall, so that one pixel of the thumb is only a few rows.
