@@ -1,178 +1,100 @@
-// A program that draws the grids' shared drawing routines onto a bitmap and
-// shows it, or writes it to DIR/Drawing.png with --screenshot DIR. Without a
-// display it always writes the picture (to "screenshots" unless told).
-#include "grid/GridDraw.h"
+// The demonstration program.
+//
+//   demo                     opens the main window
+//   demo --screenshot DIR    opens it off screen, writes a picture of each
+//                            page into DIR (GridView.png, Inspector.png,
+//                            DBGRidView.png, DBGrid.png) and exits
+//
+// Start-up, in this order: the toolkit initialises (the drawing routines of
+// the grid library have registered their clean-up while the program's
+// modules were initialised); the application object is set up; the main form
+// is created, which loads every component from its description, runs each
+// one's after-loading step and then FormCreate; then the message loop runs
+// until the window is closed, and the registered clean-ups run last.
+#include "demo/Form1.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/Font.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/GraphicsWindow.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/SysUtils.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
-constexpr int PictureWidth = 640;
-constexpr int PictureHeight = 420;
-
-void Caption(TCanvas* C, int X, int Y, const std::string& Text)
+int Usage()
 {
-    C->Brush()->SetStyle(bsClear);
-    C->TextOut(X, Y, Text);
-    C->Brush()->SetStyle(bsSolid);
+    std::cerr << "usage: demo [--screenshot DIR]\n";
+    return 2;
 }
 
-void DrawFrames(TCanvas* C, int Top)
+// One picture of the form's client area per page, each with its page
+// active. Errors that the application would show in a box while this runs
+// (a handler that failed during painting) make the run fail.
+void WriteScreenshots(TForm1* Form, const std::filesystem::path& Dir)
 {
-    Caption(C, 10, Top, "Paint3DFrame: raised and pressed; Paint3DEdges open on the right");
-    const int Y = Top + 20;
-    Paint3DFrame(C->Handle(), Bounds(10, Y, 90, 22), false);
-    Caption(C, 20, Y + 4, "Raised");
-    Paint3DFrame(C->Handle(), Bounds(110, Y, 90, 22), true);
-    Caption(C, 121, Y + 5, "Pressed");
-    Paint3DEdges(C->Handle(), Bounds(210, Y, 90, 22), false, BF_LEFT | BF_TOP | BF_BOTTOM);
-    Caption(C, 220, Y + 4, "Free area");
-    // A small header: three sections, the middle one pressed.
-    const char* Names[] = {"Name", "Value", "Type"};
-    for (int I = 0; I < 3; ++I) {
-        const TRect R = Bounds(330 + I * 90, Y, 90, 22);
-        C->Brush()->SetColor(clBtnFace);
-        C->FillRect(R);
-        Paint3DFrame(C->Handle(), R, I == 1);
-        Caption(C, R.Left + 6 + (I == 1 ? 1 : 0), R.Top + 4 + (I == 1 ? 1 : 0), Names[I]);
+    std::error_code Error;
+    std::filesystem::create_directories(Dir, Error);
+    if (Error) throw Exception("cannot create " + Dir.string() + ": " + Error.message());
+    TPageControl* Pages = Form->PageControl1;
+    for (int I = 0; I < Pages->PageCount(); ++I) {
+        TTabSheet* Page = Pages->Pages(I);
+        Pages->SetActivePage(Page);
+        Application->ProcessMessages();
+        SaveWindowImage(Form, (Dir / (Page->Caption() + ".png")).string());
     }
 }
 
-void DrawButtons(TCanvas* C, int Top)
-{
-    Caption(C, 10, Top, "PaintDropDownButton and PaintEllipsisButton: normal and pressed, 16, 17 and 21 pixels");
-    int X = 10;
-    const int Y = Top + 22;
-    for (int Size : {16, 17, 21}) {
-        for (bool Pressed : {false, true}) {
-            PaintDropDownButton(C->Handle(), Bounds(X, Y, Size, Size), Pressed);
-            PaintEllipsisButton(C->Handle(), Bounds(X, Y + 30, Size, Size), Pressed);
-            X += Size + 12;
-        }
-        X += 16;
-    }
-    // The editor look: a white edit field with its button at the right.
-    const TRect Edit = Bounds(X + 10, Y, 150, 20);
-    C->Brush()->SetColor(clWindow);
-    C->FillRect(Edit);
-    C->Pen()->SetColor(clBtnShadow);
-    C->Rectangle(Edit.Left - 1, Edit.Top - 1, Edit.Right + 1, Edit.Bottom + 1);
-    Caption(C, Edit.Left + 3, Edit.Top + 3, "Drop-down editor");
-    PaintDropDownButton(C->Handle(), Rect(Edit.Right - 17, Edit.Top + 1, Edit.Right - 1, Edit.Bottom - 1), false);
-    const TRect Edit2 = Bounds(X + 10, Y + 30, 150, 20);
-    C->FillRect(Edit2);
-    C->Rectangle(Edit2.Left - 1, Edit2.Top - 1, Edit2.Right + 1, Edit2.Bottom + 1);
-    Caption(C, Edit2.Left + 3, Edit2.Top + 3, "Ellipsis editor");
-    PaintEllipsisButton(C->Handle(), Rect(Edit2.Right - 17, Edit2.Top + 1, Edit2.Right - 1, Edit2.Bottom - 1), true);
-}
-
-void DrawChecker(TCanvas* C, int Top)
-{
-    Caption(C, 10, Top, "InvertCheckerRect: inspector separators (black text, 0x404040 brush), twice = undone");
-    const int Y = Top + 22;
-    C->Brush()->SetColor(clWindow);
-    C->FillRect(Bounds(10, Y, 300, 60));
-    C->Brush()->SetColor(static_cast<TColor>(0x404040));
-    C->Font()->SetColor(clBlack);
-    for (int I = 0; I < 3; ++I) InvertCheckerRect(C->Handle(), Bounds(10, Y + 15 + I * 16, 300, 1));
-    // A block, and the same block inverted twice (back to white).
-    InvertCheckerRect(C->Handle(), Bounds(330, Y, 60, 60));
-    InvertCheckerRect(C->Handle(), Bounds(410, Y, 60, 60));
-    InvertCheckerRect(C->Handle(), Bounds(410, Y, 60, 60));
-    C->Pen()->SetColor(clBtnShadow);
-    C->Brush()->SetStyle(bsClear);
-    C->Rectangle(409, Y - 1, 471, Y + 61);
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(clBtnFace);
-}
-
-void DrawFontSamples(TCanvas* C, int Top)
-{
-    Caption(C, 10, Top, "GetFontHeight (\"^j\") and GetFontWidth (10 digits): the box shows the measured size");
-    int X = 10;
-    const int Y = Top + 22;
-    for (int Height : {-8, -11, -16, -24}) {
-        TFont F;
-        F.SetHeight(Height);
-        const int H = GetFontHeight(&F);
-        const int W = GetFontWidth(&F, 10);
-        C->Font()->Assign(&F);
-        const std::string Text = "^j " + std::to_string(H) + "/" + std::to_string(W);
-        C->Brush()->SetColor(clWindow);
-        C->FillRect(Bounds(X, Y, W, H));
-        Caption(C, X, Y, Text);
-        C->Pen()->SetColor(clRed);
-        C->Brush()->SetStyle(bsClear);
-        C->Rectangle(X - 1, Y - 1, X + W + 1, Y + H + 1);
-        C->Brush()->SetStyle(bsSolid);
-        X += W + 20;
-    }
-    const TFont Default;
-    C->Font()->Assign(&Default);
-}
-
-// Draws the whole picture.
-void DrawPicture(TBitmap& B)
-{
-    B.SetSize(PictureWidth, PictureHeight);
-    TCanvas* C = B.Canvas();
-    C->Brush()->SetColor(clBtnFace);
-    C->FillRect(Rect(0, 0, PictureWidth, PictureHeight));
-    DrawFrames(C, 10);
-    DrawButtons(C, 80);
-    DrawChecker(C, 180);
-    DrawFontSamples(C, 280);
-}
-
-bool HasDisplay()
-{
-    const char* X = std::getenv("DISPLAY");
-    const char* W = std::getenv("WAYLAND_DISPLAY");
-    return (X != nullptr && *X != 0) || (W != nullptr && *W != 0);
-}
-
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
-    std::string ScreenshotDir;
-    bool Screenshot = false;
+    bool Screenshots = false;
+    std::filesystem::path ShotDir;
     for (int I = 1; I < argc; ++I) {
-        if (std::strcmp(argv[I], "--screenshot") == 0) {
-            if (I + 1 >= argc) {
-                std::cerr << "demo: --screenshot needs a directory\n";
-                return 2;
-            }
-            Screenshot = true;
-            ScreenshotDir = argv[++I];
+        const std::string Arg = argv[I];
+        if (Arg == "--screenshot" && I + 1 < argc) {
+            Screenshots = true;
+            ShotDir = std::filesystem::absolute(argv[++I]);
+        } else {
+            return Usage();
         }
     }
-    if (!Screenshot && !HasDisplay()) {
-        Screenshot = true;
-        ScreenshotDir = "screenshots";
+
+    InitToolkit(argc, argv, /*Headless=*/Screenshots);
+    Application->SetTitle("Demo");
+    bool BoxedError = false;
+    if (Screenshots) {
+        // Nobody could close a box off screen: report it and fail the run.
+        Application->SetMessageBoxFunc([&BoxedError](const std::string& Text, const std::string&, unsigned) {
+            std::cerr << "demo: " << Text << "\n";
+            BoxedError = true;
+            return IDOK;
+        });
     }
 
-    InitToolkit(argc, argv, Screenshot);
+    int ExitCode = 0;
     try {
-        TBitmap Picture;
-        DrawPicture(Picture);
-        if (!Screenshot) return ShowBitmapWindow(Picture, "Drawing routines");
-        std::filesystem::create_directories(ScreenshotDir);
-        const std::string Path = (std::filesystem::path(ScreenshotDir) / "Drawing.png").string();
-        Picture.SaveToPngFile(Path);
-        std::cout << Path << "\n";
-        return 0;
+        RegisterForm1Classes();
+        Form1 = CreateForm<TForm1>(nullptr);
+        Form1->Show();
+        if (Screenshots) {
+            WriteScreenshots(Form1, ShotDir);
+            if (BoxedError) {
+                ExitCode = 1;
+            } else {
+                std::cout << "demo: the pictures of the pages are in " << ShotDir.string() << "\n";
+            }
+        } else {
+            Application->Run();
+        }
     } catch (const std::exception& E) {
         std::cerr << "demo: " << E.what() << "\n";
-        return 1;
+        ExitCode = 1;
     }
+    delete Form1;
+    RunExitProcs();
+    return ExitCode;
 }

@@ -1,0 +1,92 @@
+// The demonstration program's main window: a page control with the virtual
+// grid, the inspector and the two data-aware pages. Every component comes
+// from the form's description (Form1.json, compiled into the program); the
+// form itself only answers the grids' questions, and it stores no cell data:
+// every text, colour, image and edit style of GridView1 is computed from the
+// cell coordinates and the grid's fixed count at the moment it is asked.
+#pragma once
+
+#include "grid/GridTypes.h"
+#include "toolkit/FormsForm.h"
+#include "toolkit/Streaming.h"
+
+#include <string>
+
+class TCanvas;
+class TGridHeaderSection;
+class TGridView;
+class TImageList;
+class TPageControl;
+class TPanel;
+class TStrings;
+class TTabSheet;
+
+class TForm1 : public TForm {
+public:
+    // Reads the description; TForm::AfterConstruction then runs FormCreate.
+    explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
+
+    std::string ClassName() const override { return "TForm1"; }
+
+    // The components of the description, bound by name once it is read.
+    // TODO(inspector issue): Inspector1 (TInspector) on TabSheet3.
+    // TODO(data-aware grid issue): DBGridView1 (TDBGridView) on TabSheet2,
+    // DBGrid1 on TabSheet4, Table1 (TTable) and DataSource1 (TDataSource).
+    TPanel* Panel1 = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TTabSheet* TabSheet4 = nullptr;
+    TGridView* GridView1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+
+    // Which handler the description bound to which event.
+    const TEventBindings& Bindings() const { return FBindings; }
+
+    // --- handlers ----------------------------------------------------------------
+    void FormCreate(TObject* Sender);
+    void GridView1CellAcceptCursor(TObject* Sender, TGridCell Cell, bool& Accept);
+    void GridView1GetCellColors(TObject* Sender, TGridCell Cell, TCanvas* Canvas);
+    void GridView1GetCellText(TObject* Sender, TGridCell Cell, std::string& Value);
+    void GridView1GetCellImage(TObject* Sender, TGridCell Cell, int& ImageIndex);
+    void GridView1GetEditStyle(TObject* Sender, TGridCell Cell, TGridEditStyle& Style);
+    void GridView1GetEditList(TObject* Sender, TGridCell Cell, TStrings* Items);
+    void GridView1EditButtonPress(TObject* Sender, TGridCell Cell);
+    void GridView1EditCloseUp(TObject* Sender, TGridCell Cell, int ItemIndex, bool& Accept);
+    void GridView1EditSelectNext(TObject* Sender, TGridCell Cell, std::string& Value);
+    void GridView1GetHeaderColors(TObject* Sender, TGridHeaderSection* Section, TCanvas* Canvas);
+    void GridView1SetEditText(TObject* Sender, TGridCell Cell, std::string& Value);
+    void Inspector1GetCellText(TObject* Sender, TGridCell Cell, std::string& Value);
+    void Inspector1GetEditStyle(TObject* Sender, TGridCell Cell, TGridEditStyle& Style);
+
+protected:
+    // Binds the component fields and gives ImageList1 its pictures, before
+    // any component runs its own after-loading step.
+    void Loaded() override;
+
+private:
+    // Columns 5 and 9 everywhere, and rows 0, 5 and 9 right of the fixed
+    // columns, take no cursor and show a warning text on red.
+    bool IsNotFocusable(TGridCell Cell) const;
+
+    TEventHandlers FHandlers;
+    TEventBindings FBindings;
+};
+
+// The one main form of the program (nullptr before it is created and after
+// it is freed).
+extern TForm1* Form1;
+
+// Registers every class the description names (grids, forms, TForm1).
+// Call before creating the form; calling again does no harm.
+void RegisterForm1Classes();
+
+// The text of Form1.json, compiled into the program, and the name that
+// errors about it carry.
+extern const char* const Form1Description;
+extern const char* const Form1DescriptionName;
+
+// Draws the six pictograms of ImageList1 and adds them to List (Images.cpp).
+void AddDemoImages(TImageList* List);

@@ -1,0 +1,424 @@
+// The demonstration form: its description, start-up order and the rules of
+// its grid handlers.
+#include "demo/Form1.h"
+
+#include "grid/GridColumns.h"
+#include "grid/GridHeader.h"
+#include "grid/GridView.h"
+#include "toolkit/ComCtrls.h"
+#include "toolkit/ExtCtrls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/ImgList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what FormCreate finds: the components that are still loading and
+// the state the after-loading steps leave.
+class TRecordingForm1 : public TForm1 {
+public:
+    using TForm1::TForm1;
+    std::vector<std::string> Log;
+
+protected:
+    void DoCreate() override
+    {
+        std::string StillLoading;
+        for (int I = 0; I < ComponentCount(); ++I)
+            if (Components(I)->ComponentState().Contains(csLoading)) StillLoading += " " + Components(I)->Name();
+        if (ComponentState().Contains(csLoading)) StillLoading += " " + Name();
+        Log.push_back("DoCreate loading:" + (StillLoading.empty() ? std::string(" none") : StillLoading));
+        std::ostringstream S;
+        S << "fixed " << GridView1->Fixed()->Count() << ", images " << ImageList1->Count() << ", page "
+          << PageControl1->ActivePage()->Name();
+        Log.push_back(S.str());
+        const TNotifyEvent Bound = OnCreate;
+        ASSERT_TRUE(static_cast<bool>(Bound));
+        OnCreate = [this, Bound](TObject* Sender) {
+            Log.push_back("FormCreate");
+            Bound(Sender);
+        };
+        TForm1::DoCreate();
+        OnCreate = Bound;
+    }
+};
+
+class Form1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterForm1Classes(); }
+
+    void SetUp() override { Form.reset(CreateForm<TForm1>(nullptr)); }
+
+    TGridView* Grid() const { return Form->GridView1; }
+
+    std::unique_ptr<TForm1> Form;
+};
+
+// Replaces the application's message box for one test.
+class TBoxRecorder {
+public:
+    TBoxRecorder()
+    {
+        Application->SetMessageBoxFunc([this](const std::string& Text, const std::string& Caption, unsigned Flags) {
+            Boxes.push_back(Text + " | " + Caption + " | " + std::to_string(Flags));
+            return IDOK;
+        });
+    }
+    ~TBoxRecorder() { Application->SetMessageBoxFunc(nullptr); }
+    std::vector<std::string> Boxes;
+};
+
+}   // namespace
+
+TEST_F(Form1Test, StartUpRunsEveryAfterLoadingStepBeforeFormCreate)
+{
+    std::unique_ptr<TRecordingForm1> F(new TRecordingForm1(nullptr));
+    // Constructing reads the description; OnCreate waits for the second step.
+    EXPECT_TRUE(F->Log.empty());
+    F->AfterConstruction();
+    F->AfterConstruction();
+    const std::vector<std::string> Expected{"DoCreate loading: none", "fixed 2, images 6, page TabSheet2", "FormCreate"};
+    EXPECT_EQ(F->Log, Expected);
+    EXPECT_EQ(F->Bindings().HandlerOf("Form1.OnCreate"), "FormCreate");
+}
+
+TEST_F(Form1Test, DescriptionGivesTheWindowItsComponentsAndPages)
+{
+    EXPECT_EQ(Form->Name(), "Form1");
+    EXPECT_EQ(Form->Caption(), "Form1");
+    EXPECT_EQ(Form->OuterLeft(), 211);
+    EXPECT_EQ(Form->OuterTop(), 107);
+    EXPECT_EQ(Form->OuterWidth(), 495);
+    EXPECT_EQ(Form->OuterHeight(), 376);
+    EXPECT_EQ(Form->Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(Form->Font()->Height(), -11);
+
+    struct TPart {
+        std::string Name, Class, Parent;
+    };
+    const std::vector<TPart> Parts{
+        {"Panel1", "TPanel", "Form1"},         {"PageControl1", "TPageControl", "Form1"},
+        {"TabSheet1", "TTabSheet", "PageControl1"}, {"GridView1", "TGridView", "TabSheet1"},
+        {"TabSheet3", "TTabSheet", "PageControl1"}, {"TabSheet2", "TTabSheet", "PageControl1"},
+        {"TabSheet4", "TTabSheet", "PageControl1"}, {"ImageList1", "TImageList", ""},
+    };
+    ASSERT_EQ(Form->ComponentCount(), static_cast<int>(Parts.size()));
+    for (size_t I = 0; I < Parts.size(); ++I) {
+        TComponent* C = Form->Components(static_cast<int>(I));
+        SCOPED_TRACE(Parts[I].Name);
+        EXPECT_EQ(C->Name(), Parts[I].Name);
+        EXPECT_EQ(C->ClassName(), Parts[I].Class);
+        auto* Control = dynamic_cast<TControl*>(C);
+        EXPECT_EQ(Control != nullptr && Control->Parent() != nullptr ? Control->Parent()->Name() : "", Parts[I].Parent);
+    }
+
+    // A 5-pixel strip above the pages, which take the rest.
+    EXPECT_EQ(Form->Panel1->BevelOuter(), bvNone);
+    EXPECT_EQ(Form->Panel1->BoundsRect(), (TRect{0, 0, 487, 5}));
+    EXPECT_EQ(Form->PageControl1->BoundsRect(), (TRect{0, 5, 487, 349}));
+    EXPECT_FALSE(Form->PageControl1->TabStop());
+
+    // Pages in tab order; the program opens on "DBGRidView".
+    const std::vector<std::string> Captions{"GridView", "Inspector", "DBGRidView", "DBGrid"};
+    ASSERT_EQ(Form->PageControl1->PageCount(), 4);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Form->PageControl1->Pages(I)->Caption(), Captions[static_cast<size_t>(I)]);
+    EXPECT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet2);
+    EXPECT_TRUE(Form->TabSheet2->Visible());
+    EXPECT_FALSE(Form->TabSheet1->Visible());
+    EXPECT_EQ(Grid()->Align(), alClient);
+    EXPECT_EQ(Grid()->Images(), Form->ImageList1);
+    EXPECT_EQ(Form->ImageList1->Count(), 6);
+    EXPECT_EQ(Form->ImageList1->Width(), 16);
+    EXPECT_EQ(Form->ImageList1->Height(), 16);
+}
+
+TEST_F(Form1Test, GridSettingsColumnsAndEventBindings)
+{
+    TGridView* G = Grid();
+    EXPECT_TRUE(G->AllowEdit());
+    EXPECT_TRUE(G->AlwaysEdit());
+    EXPECT_EQ(G->Fixed()->Count(), 2);
+    EXPECT_FALSE(G->Header()->GridFont());
+    EXPECT_EQ(G->Header()->Font()->Style(), TFontStyles{fsBold});
+    EXPECT_TRUE(G->Header()->Synchronized());
+    EXPECT_TRUE(G->HideSelection());
+    EXPECT_FALSE(G->ImageHighlight());
+    EXPECT_FALSE(G->ParentShowHint());
+    EXPECT_TRUE(G->ShowHint());
+    EXPECT_EQ(G->Rows()->Count(), 20);
+    EXPECT_EQ(G->Rows()->Height(), 18);
+    EXPECT_TRUE(G->ShowCellTips());
+
+    struct TCol {
+        std::string Caption;
+        TAlignment Alignment;
+        bool ReadOnly;
+        int DefWidth;
+        bool WantReturns;
+    };
+    const std::vector<TCol> Cols{
+        {"0", taLeftJustify, false, 64, false}, {"1", taRightJustify, true, 100, false},
+        {"2", taCenter, true, 64, false},       {"3", taCenter, false, 64, true},
+        {"4", taLeftJustify, false, 100, false}, {"5", taLeftJustify, false, 64, false},
+        {"6", taLeftJustify, false, 64, false}, {"7", taLeftJustify, false, 64, false},
+        {"8", taLeftJustify, false, 64, false}, {"9", taLeftJustify, false, 64, false},
+    };
+    ASSERT_EQ(G->Columns()->Count(), 10);
+    for (int I = 0; I < 10; ++I) {
+        const TCustomGridColumn* C = G->Columns()->Items(I);
+        const TCol& E = Cols[static_cast<size_t>(I)];
+        SCOPED_TRACE("column " + std::to_string(I));
+        EXPECT_EQ(C->Caption(), E.Caption);
+        EXPECT_EQ(C->Alignment(), E.Alignment);
+        EXPECT_EQ(C->ReadOnly(), E.ReadOnly);
+        EXPECT_EQ(C->DefWidth(), E.DefWidth);
+        EXPECT_EQ(C->WantReturns(), E.WantReturns);
+    }
+
+    for (const char* Event : {"CellAcceptCursor", "EditButtonPress", "EditCloseUp", "EditSelectNext", "GetCellColors",
+                              "GetCellImage", "GetCellText", "GetEditList", "GetEditStyle", "GetHeaderColors",
+                              "SetEditText"})
+        EXPECT_EQ(Form->Bindings().HandlerOf(std::string("GridView1.On") + Event), std::string("GridView1") + Event);
+}
+
+TEST_F(Form1Test, HeaderTreeHasThreeLevels)
+{
+    // Caption [ColumnIndex] level, alignment, width, word wrap; depth first.
+    std::vector<std::string> Seen;
+    std::function<void(TGridHeaderSections*)> Walk = [&](TGridHeaderSections* Sections) {
+        for (int I = 0; I < Sections->Count(); ++I) {
+            TGridHeaderSection* S = Sections->Items(I);
+            std::ostringstream L;
+            L << S->Caption() << " [" << S->ColumnIndex() << "] " << S->Level() << " a" << int(S->Alignment()) << " w"
+              << S->Width() << (S->WordWrap() ? " wrap" : "");
+            Seen.push_back(L.str());
+            if (S->HasSections()) Walk(S->Sections());
+        }
+    };
+    Walk(Grid()->Header()->Sections());
+    const std::vector<std::string> Expected{
+        "0 - 1 [1] 0 a0 w164",
+        "0 [0] 1 a0 w64",
+        "1 [1] 1 a1 w100",
+        "2-4 [4] 0 a0 w228",
+        "2 [3] 1 a2 w128",
+        "2 [2] 2 a2 w64",
+        "Multiline text [3] 2 a2 w64",
+        "Intergers [4] 1 a0 w100",
+        "This is long text [5] 0 a0 w64 wrap",
+        "WordWrap disabled [6] 0 a0 w64",
+        "7 [7] 0 a0 w64",
+        "8 [8] 0 a0 w64",
+        "9 [9] 0 a0 w64",
+    };
+    EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(Grid()->Header()->MaxLevel(), 2);
+}
+
+TEST_F(Form1Test, CellTextsFollowTheFixedCount)
+{
+    const std::string Warn = "Cell can't get focus";
+    const std::string Three = "\r\n1234567890\r\nSender: TObject; Cell: TGridCell;";
+    struct TCase {
+        int Fixed, Col, Row;
+        std::string Text;
+    };
+    const std::vector<TCase> Cases{
+        {2, 2, 13, "213 - 1234567890"}, {2, 0, 7, "07 - 1234567890"}, {2, 0, 0, "00 - 1234567890"},
+        {2, 1, 5, "15 - 1234567890"},   {2, 8, 19, "819 - 1234567890"}, {2, 3, 1, "31" + Three},
+        {2, 3, 12, "312" + Three},      {2, 4, 3, "7"},               {2, 4, 16, "20"},
+        {2, 5, 3, Warn},                {2, 9, 12, Warn},             {2, 2, 0, Warn},
+        {2, 3, 5, Warn},                {2, 4, 9, Warn},              {2, 8, 9, Warn},
+        // The boundary of the red rows moves with the fixed count; columns 5
+        // and 9 stay red whatever it is.
+        {0, 0, 0, Warn},                {0, 1, 5, Warn},              {0, 0, 7, "07 - 1234567890"},
+        {4, 2, 0, "20 - 1234567890"},   {4, 3, 5, "35" + Three},      {4, 3, 9, "39" + Three},
+        {4, 5, 1, Warn},                {4, 9, 2, Warn},              {4, 6, 0, Warn},
+    };
+    for (const TCase& C : Cases) {
+        Grid()->Fixed()->SetCount(C.Fixed);
+        SCOPED_TRACE("fixed " + std::to_string(C.Fixed) + " cell " + std::to_string(C.Col) + "," + std::to_string(C.Row));
+        EXPECT_EQ(Grid()->Cells(C.Col, C.Row), C.Text);
+    }
+}
+
+TEST_F(Form1Test, NotFocusableCellsAreRed)
+{
+    struct TCase {
+        int Fixed, Col, Row;
+        bool Red;
+    };
+    const std::vector<TCase> Cases{
+        {2, 5, 0, true},  {2, 9, 19, true}, {2, 2, 0, true},  {2, 7, 5, true},  {2, 3, 9, true},
+        {2, 0, 0, false}, {2, 1, 5, false}, {2, 2, 1, false}, {2, 4, 10, false}, {2, 8, 8, false},
+        {0, 0, 9, true},  {0, 1, 1, false}, {3, 2, 5, false}, {3, 5, 1, true},
+    };
+    TCanvas Canvas;
+    for (const TCase& C : Cases) {
+        Grid()->Fixed()->SetCount(C.Fixed);
+        Canvas.Brush()->SetColor(clWindow);
+        Grid()->OnGetCellColors(Grid(), GridCell(C.Col, C.Row), &Canvas);
+        SCOPED_TRACE("fixed " + std::to_string(C.Fixed) + " cell " + std::to_string(C.Col) + "," + std::to_string(C.Row));
+        EXPECT_EQ(Canvas.Brush()->Color(), C.Red ? clRed : clWindow);
+    }
+}
+
+TEST_F(Form1Test, ImagesFromColumnTwoOn)
+{
+    const std::vector<std::pair<int, int>> ColImage{{0, -1}, {1, -1}, {2, 1}, {3, 2}, {4, 3},
+                                                    {5, 4},  {6, 5},  {7, 6}, {8, 7}, {9, 8}};
+    for (const auto& [Col, Image] : ColImage)
+        for (int Preset : {-1, 0, 3}) {
+            int Index = Preset;
+            Grid()->OnGetCellImage(Grid(), GridCell(Col, 4), Index);
+            EXPECT_EQ(Index, Image) << "column " << Col << ", preset " << Preset;
+        }
+}
+
+TEST_F(Form1Test, AcceptedCellsIgnoreTheGridsDefault)
+{
+    struct TCase {
+        int Col, Row;
+        bool Accept;
+    };
+    const std::vector<TCase> Cases{
+        {2, 1, true},   {3, 4, true},  {4, 6, true},   {6, 8, true},   {7, 10, true},  {8, 19, true},
+        {2, 0, false},  {4, 5, false}, {6, 9, false},  {7, 20, false}, {5, 1, false},  {9, 11, false},
+        {0, 1, false},  {1, 12, false}, {10, 3, false}, {-1, 2, false}, {3, -1, false},
+    };
+    for (const TCase& C : Cases)
+        for (bool Preset : {false, true}) {
+            bool Accept = Preset;
+            Grid()->OnCellAcceptCursor(Grid(), GridCell(C.Col, C.Row), Accept);
+            EXPECT_EQ(Accept, C.Accept) << C.Col << "," << C.Row << " preset " << Preset;
+        }
+}
+
+TEST_F(Form1Test, EditStylesByColumn)
+{
+    const std::vector<std::pair<int, TGridEditStyle>> Cases{
+        {0, geEllipsis}, {1, gePickList}, {2, geSimple},   {3, geEllipsis}, {4, gePickList},  {5, geSimple},
+        {6, geEllipsis}, {7, gePickList}, {8, geSimple},   {9, geEllipsis}, {-1, geSimple}, {-4, geSimple},
+        // A negative remainder leaves the style the grid passed.
+        {-2, geDataList}, {-3, geDataList},
+    };
+    for (const auto& [Col, Style] : Cases) {
+        TGridEditStyle S = geDataList;
+        Grid()->OnGetEditStyle(Grid(), GridCell(Col, 3), S);
+        EXPECT_EQ(S, Style) << "column " << Col;
+    }
+}
+
+TEST_F(Form1Test, EditListAppendsFourLines)
+{
+    TStringList Items;
+    Items.Add("grid's own");
+    Grid()->OnGetEditList(Grid(), GridCell(7, 10), &Items);
+    std::vector<std::string> Lines;
+    for (int I = 0; I < Items.Count(); ++I) Lines.push_back(Items.Strings(I));
+    const std::vector<std::string> Expected{"grid's own", "7 - 10", "7 - 11", "7 - 12", "7 - 13"};
+    EXPECT_EQ(Lines, Expected);
+}
+
+TEST_F(Form1Test, HeaderColorsBySectionAndLevel)
+{
+    std::vector<std::string> Seen;
+    TCanvas Canvas;
+    std::function<void(TGridHeaderSections*)> Walk = [&](TGridHeaderSections* Sections) {
+        for (int I = 0; I < Sections->Count(); ++I) {
+            TGridHeaderSection* S = Sections->Items(I);
+            Canvas.Brush()->SetColor(clBtnFace);
+            Canvas.Font()->SetColor(clWindowText);
+            Canvas.Font()->SetStyle(TFontStyles{fsBold});
+            Grid()->OnGetHeaderColors(Grid(), S, &Canvas);
+            std::string Changes;
+            if (Canvas.Brush()->Color() == clBlue) Changes += " blue";
+            if (Canvas.Font()->Color() == clFuchsia) Changes += " fuchsia";
+            if (Canvas.Font()->Style() == TFontStyles{}) Changes += " plain";
+            if (Canvas.Font()->Style() == TFontStyles{fsBold, fsItalic}) Changes += " bold-italic";
+            if (!Changes.empty()) Seen.push_back(S->Caption() + "/" + std::to_string(S->Level()) + ":" + Changes);
+            if (S->HasSections()) Walk(S->Sections());
+        }
+    };
+    Walk(Grid()->Header()->Sections());
+    const std::vector<std::string> Expected{"2/2: blue", "Multiline text/2: fuchsia plain", "Intergers/1: bold-italic"};
+    EXPECT_EQ(Seen, Expected);
+}
+
+TEST_F(Form1Test, ColumnFourAcceptsOnlyIntegers)
+{
+    std::string Value = "abc";
+    try {
+        Grid()->SetEditText(GridCell(4, 3), Value);
+        ADD_FAILURE() << "no error for abc";
+    } catch (const EConvertError& E) {
+        EXPECT_STREQ(E.what(), "'abc' is not a valid integer value");
+    }
+    EXPECT_EQ(Value, "abc");
+
+    for (const char* Text : {"12", "-7", " 42"}) {
+        Value = Text;
+        EXPECT_NO_THROW(Grid()->SetEditText(GridCell(4, 3), Value)) << Text;
+        EXPECT_EQ(Value, Text);
+    }
+    // Nothing is stored: the cell reads its computed text again.
+    EXPECT_EQ(Grid()->Cells(4, 3), "7");
+    for (const char* Text : {"", "12x", "99999999999"}) {
+        Value = Text;
+        EXPECT_THROW(Grid()->SetEditText(GridCell(4, 3), Value), EConvertError) << Text;
+    }
+    // Other columns take any text.
+    Value = "abc";
+    EXPECT_NO_THROW(Grid()->SetEditText(GridCell(3, 3), Value));
+    EXPECT_NO_THROW(Grid()->SetEditText(GridCell(6, 3), Value));
+}
+
+TEST_F(Form1Test, ButtonCloseUpAndSelectNextShowTheirBoxes)
+{
+    TBoxRecorder Recorder;
+    const std::string Title = Application->Title();
+    Grid()->OnEditButtonPress(Grid(), GridCell(0, 3));
+    for (bool Preset : {false, true}) {
+        bool Accept = Preset;
+        Grid()->OnEditCloseUp(Grid(), GridCell(1, 3), 2, Accept);
+        EXPECT_EQ(Accept, Preset);
+    }
+    std::string Value = "7 - 11";
+    Grid()->OnEditSelectNext(Grid(), GridCell(7, 10), Value);
+    EXPECT_EQ(Value, "7 - 11");
+    const std::string Ok = " | " + Title + " | " + std::to_string(MB_OK);
+    const std::vector<std::string> Expected{"Button Pressed..." + Ok, "Close Up..." + Ok, "Close Up..." + Ok,
+                                            "Select Next Value..." + Ok};
+    EXPECT_EQ(Recorder.Boxes, Expected);
+}
+
+TEST_F(Form1Test, InspectorHandlers)
+{
+    struct TCase {
+        int Col, Row;
+        std::string Text;
+    };
+    const std::vector<TCase> Texts{
+        {0, 0, " 00"}, {0, 7, " 07"}, {0, 19, " 019"}, {1, 0, "1 - 0 - 1234567890987654321"},
+        {1, 19, "1 - 19 - 1234567890987654321"}, {2, 4, "as passed"},
+    };
+    for (const TCase& C : Texts) {
+        std::string Value = "as passed";
+        Form->Inspector1GetCellText(nullptr, GridCell(C.Col, C.Row), Value);
+        EXPECT_EQ(Value, C.Text) << C.Col << "," << C.Row;
+    }
+    const std::vector<std::pair<int, TGridEditStyle>> Styles{
+        {0, geSimple}, {1, geEllipsis}, {2, gePickList}, {5, gePickList}, {9, geSimple}, {-1, geUserDefine}};
+    for (const auto& [Row, Style] : Styles) {
+        TGridEditStyle S = geUserDefine;
+        Form->Inspector1GetEditStyle(nullptr, GridCell(1, Row), S);
+        EXPECT_EQ(S, Style) << "row " << Row;
+    }
+}
