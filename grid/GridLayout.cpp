@@ -459,20 +459,3 @@ void TCustomGridView::InvalidateColumn(int Column)
     InvalidateClientRect(GetColumnRect(Column));
     ShowFocus();
 }
-
-// --- painting operations not written yet ---------------------------------------------------------
-
-// TODO(painting issue): measure the cell's text (its colours and font,
-// GetCellTextIndent, GetCellText, GetTextRect) and move this to the painting
-// code. Until then no text has a size, so GetColumnMaxWidth proposes only the
-// check box, image and grid-line widths.
-TRect TCustomGridView::GetCellTextBounds(TGridCell)
-{
-    return TRect{};
-}
-
-// TODO(painting issue): both call PaintFocus when IsFocusAllowed (the xor
-// frame is removed before pixels move and drawn again after); until the
-// painter draws a focus frame there is nothing to hide.
-void TCustomGridView::HideFocus() {}
-void TCustomGridView::ShowFocus() {}

@@ -8,18 +8,18 @@
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
+#include "resources/GridBitmaps.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImgList.h"
 
 namespace {
 
-// Loads a named bitmap resource into Bitmap when the program carries it.
+// Loads one of the grids' bitmap resources into Bitmap.
 void LoadGridBitmap(TBitmap* Bitmap, const char* Name)
 {
-    // TODO(painting issue): the BM_GRIDVIEW_* resources arrive with the
-    // painter; until they are registered the bitmaps stay empty.
-    if (BitmapResourceExists(Name)) Bitmap->LoadFromResourceName(Name);
+    RegisterGridBitmaps();
+    Bitmap->LoadFromResourceName(Name);
 }
 
 } // namespace

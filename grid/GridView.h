@@ -54,6 +54,15 @@ class TStrings;
 // (the item's constructor enters it there). Subclasses return their own.
 using TGridColumnClass = TCustomGridColumn* (*)(TGridColumns* Columns);
 
+class TGridTipsWindow;
+// The class of a grid's tips window: makes one with the given owner.
+using TGridTipsWindowClass = TGridTipsWindow* (*)(TComponent* AOwner);
+
+// A colour as the image-list drawing call takes it: clNone is "no colour"
+// (CLR_NONE), clDefault the list's own (CLR_DEFAULT), any other colour its RGB
+// value with system colours resolved.
+COLORREF ToImageListColor(TColor Color);
+
 class TCustomGridView : public TCustomControl {
 public:
     explicit TCustomGridView(TComponent* AOwner);
@@ -370,6 +379,44 @@ public:
     virtual void HideFocus();
     virtual void ShowFocus();
 
+    // --- painting (GridPaint*.cpp) ----------------------------------------------------
+    // The painters of the control's parts. Paint calls them in this order,
+    // narrowing the clipping region after each part so that nothing is
+    // painted twice: header, free field, fixed area, cells, focus, grid lines.
+    virtual void PaintCells();
+    virtual void PaintCell(TGridCell Cell, TRect Rect);
+    virtual void PaintFixed();
+    virtual void PaintFixedGrid();
+    virtual void PaintFreeField();
+    virtual void PaintFocus();
+    virtual void PaintGridLines();
+    virtual void PaintHeaders(bool DrawFixed);
+    virtual void PaintHeaderSections(TGridHeaderSections* Sections, bool DrawFixed);
+    virtual void PaintHeader(TGridHeaderSection* Section, TRect Rect);
+    // Count points, two per line, filled one pixel wide with the 2 x 2 dot
+    // pattern that follows the horizontal scroll position.
+    void PaintDotLines(const TPoint* Points, int Count);
+    // Draws and measures a cell text the way every part of the grid lays it
+    // out (margins LeftIndent and TextRightIndent, TopIndent from the top).
+    virtual void PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                           bool WantReturns, bool WordWrap, const std::string& Text);
+    virtual TRect GetTextRect(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                              bool WantReturns, bool WordWrap, const std::string& Text);
+    // The grid line colour on a background, changed when it would vanish.
+    virtual TColor GetGridLineColor(TColor BkColor);
+    virtual TRect GetCellImageRect(TGridCell Cell);
+    // An xor frame over a cell's edit rectangle for hosts that show a drop
+    // target; a second call removes it.
+    virtual void DrawDragRect(TGridCell Cell);
+
+    // --- cell tips (GridTips.cpp) -------------------------------------------------------
+    virtual TRect GetTipsRect(TGridCell Cell);
+    virtual TRect GetCellHintRect(TGridCell Cell);
+    virtual TGridTipsWindowClass GetTipsWindowClass();
+    // The cell and text of the tip being shown; (-1, -1) and empty when none.
+    TGridCell TipsCell() const { return FTipsCell; }
+    const std::string& TipsText() const { return FTipsText; }
+
 protected:
     // Factories of the owned objects. A C++ constructor only reaches the
     // overrides of the class being constructed, so the base constructor gets
@@ -401,6 +448,11 @@ protected:
     void CMCancelMode(TMessage& Message) override;
     void WMCancelMode(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
+    // Painting: double buffering around the ordinary paint, and the cell
+    // tips offered to the hint machinery (GridPaint.cpp, GridTips.cpp).
+    void WMPaint(TMessage& Message) override;
+    void Paint() override;
+    void CMHintShow(TMessage& Message) override;
     // The window's own scroll bars go to HorzScrollBar / VertScrollBar.
     void WMHScroll(TMessage& Message) override;
     void WMVScroll(TMessage& Message) override;
@@ -424,6 +476,9 @@ protected:
     TCustomGridEdit* FEdit = nullptr;   // a child control owned by the grid
     TGridCell FEditCell{-1, -1};
     bool FEditing = false;
+    // The cell whose tip is shown and its text (GridTips.cpp).
+    TGridCell FTipsCell{-1, -1};
+    std::string FTipsText;
 
 private:
     void CreateOwnedObjects();

@@ -61,6 +61,13 @@ public:
     void SetHeight(int Value);
     void SetSize(int AWidth, int AHeight);
     int Count() const { return static_cast<int>(FImages.size()); }
+    // Colours that ImageList_DrawEx uses when asked for the list's defaults:
+    // the background under transparent pixels (clNone: none) and the colour
+    // a selected image is blended with (clNone: the system highlight).
+    TColor BkColor() const { return FBkColor; }
+    void SetBkColor(TColor Value) { FBkColor = Value; }
+    TColor BlendColor() const { return FBlendColor; }
+    void SetBlendColor(TColor Value) { FBlendColor = Value; }
 
     // Adds the images cut from Image (mask optional, same layout). Returns
     // the index of the first new image, -1 when Image is nullptr or empty.
@@ -99,6 +106,8 @@ private:
 
     int FWidth = 16;
     int FHeight = 16;
+    TColor FBkColor = clNone;
+    TColor FBlendColor = clNone;
     std::vector<std::unique_ptr<TImage>> FImages;
     std::vector<TChangeLink*> FLinks;   // not owned
     int FUpdateCount = 0;

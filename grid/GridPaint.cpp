@@ -1,0 +1,439 @@
+// Painting of the grid: the paint message with its optional off-screen
+// bitmap, the order in which Paint paints the parts of the control, the loop
+// over the visible cells, one cell (check box, image, text), the text routines
+// every part of the grid draws and measures with, and the line colour.
+//
+// Nothing is cached between paints: every cell asks its getters again, so a
+// host changes what is shown by changing its data and invalidating.
+#include "grid/GridView.h"
+
+#include "grid/GridColumns.h"
+#include "grid/GridScrollBar.h"
+#include "toolkit/CommCtrl.h"
+#include "toolkit/DrawText.h"
+#include "toolkit/Forms.h"
+#include "toolkit/ImgList.h"
+
+#include <algorithm>
+
+namespace {
+
+unsigned AlignmentFormat(TAlignment Alignment)
+{
+    switch (Alignment) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+    }
+}
+
+// The layout of a column's cells; a cell outside the columns gets the
+// defaults of a new column.
+struct TCellLayout {
+    TAlignment Alignment = taLeftJustify;
+    bool WantReturns = false;
+    bool WordWrap = false;
+};
+
+TCellLayout ColumnLayout(const TGridColumns* Columns, int Col)
+{
+    TCellLayout L;
+    if (Col < 0 || Col >= Columns->Count()) return L;
+    const TCustomGridColumn* C = Columns->Items(Col);
+    L.Alignment = C->Alignment();
+    L.WantReturns = C->WantReturns();
+    L.WordWrap = C->WordWrap();
+    return L;
+}
+
+} // namespace
+
+COLORREF ToImageListColor(TColor Color)
+{
+    if (Color == clNone) return CLR_NONE;
+    if (Color == clDefault) return CLR_DEFAULT;
+    return static_cast<COLORREF>(ColorToRGB(Color));
+}
+
+// --- the paint message --------------------------------------------------------------
+
+void TCustomGridView::WMPaint(TMessage& Message)
+{
+    if (!FDoubleBuffered || Message.WParam != 0 || !HandleAllocated()) {
+        TCustomControl::WMPaint(Message);
+        return;
+    }
+    // The whole client area is painted into a bitmap first and copied to the
+    // window in one step, so no intermediate state ever shows.
+    const TRect CR = ClientRect();
+    HDC Screen = GetScreenDC();
+    HDC MemDC = CreateCompatibleDC(Screen);
+    HBITMAP Bitmap = CreateCompatibleBitmap(Screen, std::max(CR.Right, 1), std::max(CR.Bottom, 1));
+    ReleaseScreenDC(Screen);
+    HGDIOBJ OldBitmap = SelectObject(MemDC, Bitmap);
+    auto Release = [&] {
+        SelectObject(MemDC, OldBitmap);
+        DeleteDC(MemDC);
+        DeleteObject(Bitmap);
+    };
+    PAINTSTRUCT PS;
+    try {
+        BeginPaint(Handle(), PS);
+        try {
+            Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(MemDC), reinterpret_cast<LPARAM>(MemDC));
+            Message.WParam = reinterpret_cast<WPARAM>(MemDC);
+            try {
+                WMPaint(Message);
+            } catch (...) {
+                Message.WParam = 0;
+                throw;
+            }
+            Message.WParam = 0;
+            // The editor is a window of its own over the grid: the copy must
+            // not cover it.
+            if (Editing()) {
+                const TRect E = GetEditRect(FEditCell);
+                ExcludeClipRect(PS.hdc, E.Left, E.Top, E.Right, E.Bottom);
+            }
+            BitBlt(PS.hdc, 0, 0, CR.Right, CR.Bottom, MemDC, 0, 0, SRCCOPY);
+        } catch (...) {
+            EndPaint(Handle(), PS);
+            throw;
+        }
+        EndPaint(Handle(), PS);
+    } catch (...) {
+        Release();
+        throw;
+    }
+    Release();
+}
+
+// --- Paint ------------------------------------------------------------------------------
+
+void TCustomGridView::Paint()
+{
+    // 1. The host may paint everything itself.
+    bool DefaultDrawing = true;
+    if (OnDraw) {
+        try {
+            OnDraw(this, DefaultDrawing);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    }
+    if (!DefaultDrawing) return;
+
+    // Each step below excludes what it painted from the clipping region, so
+    // later steps cannot paint over it and no pixel is painted twice.
+    HDC DC = Canvas()->Handle();
+
+    // 2. Only the client area.
+    const TRect CR = ClientRect();
+    ExcludeClipRect(DC, 0, CR.Top, CR.Left, CR.Bottom);
+    ExcludeClipRect(DC, CR.Left, 0, CR.Right, CR.Top);
+    ExcludeClipRect(DC, CR.Right, CR.Top, Width(), CR.Bottom);
+    ExcludeClipRect(DC, CR.Left, CR.Bottom, CR.Right, Height());
+
+    // 3. The header: the sections over the fixed columns first, so that the
+    // scrolled sections cannot paint over them.
+    const TRect HR = GetHeaderRect();
+    if (FShowHeader && RectVisible(DC, HR)) {
+        PaintHeaders(true);
+        const TRect FR = GetFixedRect();
+        ExcludeClipRect(DC, FR.Left, HR.Top, FR.Right, HR.Bottom);
+        PaintHeaders(false);
+        ExcludeClipRect(DC, HR.Left, HR.Top, HR.Right, HR.Bottom);
+    }
+
+    // 4. Right of the last column and below the last row.
+    PaintFreeField();
+
+    // 5. The fixed columns.
+    const TRect FR = GetFixedRect();
+    if (FFixed->Count() > 0 && RectVisible(DC, FR)) {
+        PaintFixed();
+        if (FGridLines) PaintFixedGrid();
+        ExcludeClipRect(DC, FR.Left, FR.Top, FR.Right, FR.Bottom);
+    }
+
+    // 6. The scrollable cells and the focus frame over them.
+    if (FVisSize.Col > 0 && FVisSize.Row > 0) {
+        if (Editing()) {
+            const TRect E = GetEditRect(FEditCell);
+            ExcludeClipRect(DC, E.Left, E.Top, E.Right, E.Bottom);
+        }
+        PaintCells();
+        if (IsFocusAllowed()) PaintFocus();
+    }
+
+    // 7. The lines into the strips the cells left free.
+    if (FGridLines) PaintGridLines();
+
+    // 8. A column-sizing line that was on screen is drawn again over the
+    // repainted pixels.
+    if (IsResizeLineShown()) PaintResizeLine();
+}
+
+void TCustomGridView::PaintCells()
+{
+    // Rectangles are accumulated column by column instead of being asked of
+    // GetCellRect, which would sum the widths from column 0 for every cell.
+    HDC DC = Canvas()->Handle();
+    const int RowHeight = FRows->Height();
+    const int X0 = GetColumnRect(FVisOrigin.Col).Left;
+    int Y = GetRowRect(FVisOrigin.Row).Top;
+    for (int R = 0; R < FVisSize.Row; ++R) {
+        const int Top = Y;
+        const int Bottom = Y + RowHeight;
+        Y = Bottom;
+        int X = X0;
+        for (int K = 0; K < FVisSize.Col; ++K) {
+            const TGridCell Cell = GridCell(FVisOrigin.Col + K, FVisOrigin.Row + R);
+            const int W = FColumns->Items(Cell.Col)->Width();
+            if (W <= 0) continue;
+            const TRect Rect{X, Top, X + W, Bottom};
+            X += W;
+            if (RectVisible(DC, Rect)) PaintCell(Cell, Rect);
+        }
+    }
+}
+
+void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
+{
+    TCanvas* C = Canvas();
+    // 1. Colours and font.
+    GetCellColors(Cell, C);
+
+    // 2. The host may paint the cell itself, or change its rectangle.
+    bool DefaultDrawing = true;
+    if (OnDrawCell) {
+        try {
+            OnDrawCell(this, Cell, Rect, DefaultDrawing);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    }
+    if (!DefaultDrawing) return;
+
+    // 3. The last pixel column and row stay free for the grid lines.
+    const TRect Full = Rect;
+    if (FGridLines) {
+        if (FGridStyle.Contains(gsVertLine)) Rect.Right -= FGridLineWidth;
+        if (FGridStyle.Contains(gsHorzLine)) Rect.Bottom -= FGridLineWidth;
+    }
+
+    // 4.-5. With ImageHighlight false the check box and image of the
+    // highlighted cell keep the grid's colour; only the text part shows the
+    // selection.
+    const TGridCheckKind CheckKind = GetCheckKind(Cell);
+    const int ImageIndex = GetCellImage(Cell);
+    const TColor Saved = C->Brush()->Color();
+    const bool Anchor = FRowSelect ? (Cell.Col == FFixed->Count() && Cell.Row == FCellFocused.Row)
+                                   : IsCellEqual(Cell, FCellFocused);
+    const bool Plain = !FImageHighlight && Anchor && (Saved == clHighlight || Saved == clBtnFace);
+
+    // 6. The check box, cut where the cell ends.
+    if (CheckKind != gcNone) {
+        if (Plain) C->Brush()->SetColor(Color());
+        TRect CR = Rect;
+        const TPoint P = GetCheckIndent(Cell);
+        CR.Right = std::min(CR.Left + P.X + FCheckWidth, Rect.Right);
+        if (CR.Left < Full.Right) {
+            const int X = CR.Left + P.X;
+            const int Y = CR.Top + P.Y;
+            int W = FCheckWidth;
+            if (X + W > CR.Right) W = CR.Right - X;
+            int H = FCheckHeight;
+            if (Y + H > CR.Bottom) H = CR.Bottom - Y;
+            TBitmap* Strip = nullptr;
+            int SX = 0;
+            if (CheckKind == gcUserDefine) {
+                Strip = FCheckBuffer.get();
+                GetCheckImage(Cell, Strip);
+            } else {
+                Strip = CheckKind == gcRadioButton ? FRadioButtonBitmap.get() : FCheckBoxBitmap.get();
+                SX = static_cast<int>(GetCheckState(Cell)) * FCheckWidth + static_cast<int>(FCheckStyle) * 4 * FCheckWidth;
+            }
+            C->FillRect(CR);
+            // Pixels of the picture's transparent colour take the brush's.
+            if (!Strip->Empty() && W > 0 && H > 0)
+                C->BrushCopy(TRect{X, Y, X + W, Y + H}, Strip, TRect{SX, 0, SX + W, H}, Strip->TransparentColor());
+            Rect.Left = CR.Right;
+        }
+    }
+
+    // 7. The image, cut the same way.
+    if (ImageIndex != -1 && FImages != nullptr) {
+        if (Plain) C->Brush()->SetColor(Color());
+        TRect IR = Rect;
+        const TPoint P = GetCellImageIndent(Cell);
+        IR.Right = std::min(IR.Left + P.X + FImages->Width(), Rect.Right);
+        if (IR.Left < Full.Right) {
+            const int X = IR.Left + P.X;
+            const int Y = IR.Top + P.Y;
+            int W = FImages->Width();
+            if (X + W > IR.Right) W = IR.Right - X;
+            int H = FImages->Height();
+            if (Y + H > IR.Bottom) H = IR.Bottom - Y;
+            const unsigned Style =
+                IsCellFocused(Cell) && FCellSelected && Focused() && Plain ? ILD_SELECTED : ILD_NORMAL;
+            C->FillRect(IR);
+            // A size of 0 would ask the image list for the whole picture:
+            // an image cut away completely is not drawn at all.
+            if (W > 0 && H > 0)
+                ImageList_DrawEx(FImages, ImageIndex, C->Handle(), X, Y, W, H, ToImageListColor(FImages->BkColor()),
+                                 ToImageListColor(FImages->BlendColor()), Style);
+            Rect.Left = IR.Right;
+        }
+    }
+
+    // 8.
+    C->Brush()->SetColor(Saved);
+
+    // 9. The text, unless the editor stands over the cell.
+    if (IsCellEqual(Cell, FEditCell) && !IsFocusAllowed()) return;
+    if (Rect.Left >= Full.Right) return;
+    const TPoint TI = GetCellTextIndent(Cell);
+    const TCellLayout L = ColumnLayout(FColumns.get(), Cell.Col);
+    const std::string Text = GetCellText(Cell);
+    C->FillRect(Rect);
+    PaintText(C, Rect, TI.X, TI.Y, L.Alignment, L.WantReturns, L.WordWrap, Text);
+}
+
+// --- cell rectangles -----------------------------------------------------------------
+
+TRect TCustomGridView::GetCellImageRect(TGridCell Cell)
+{
+    if (!IsCellHasImage(Cell)) return TRect{};
+    TRect CR = GetCellRect(Cell);
+    if (IsCellHasCheck(Cell)) CR.Left += GetCheckIndent(Cell).X + FCheckWidth;
+    const TPoint P = GetCellImageIndent(Cell);
+    TRect R;
+    R.Left = CR.Left + P.X;
+    R.Right = std::min(R.Left + FImages->Width(), CR.Right);
+    R.Top = CR.Top + P.Y;
+    // Measured from the cell's top, without the indent.
+    R.Bottom = CR.Top + FImages->Height();
+    return R;
+}
+
+// --- text ---------------------------------------------------------------------------------
+
+void TCustomGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                                bool WantReturns, bool WordWrap, const std::string& Text)
+{
+    HDC DC = ACanvas->Handle();
+    SetBkMode(DC, TRANSPARENT);
+    // The focus frame leaves the context's text colour white; the text takes
+    // the font's colour whatever was drawn before.
+    SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(ACanvas->Font()->Color())));
+    if (WordWrap || WantReturns || FEndEllipsis) {
+        DRAWTEXTPARAMS P;
+        P.cbSize = 20;
+        P.iLeftMargin = LeftIndent;
+        P.iRightMargin = FTextRightIndent;
+        Rect.Top += TopIndent;
+        unsigned Format = DT_NOPREFIX | AlignmentFormat(Alignment);
+        if (!WordWrap && !WantReturns) {
+            Format |= DT_SINGLELINE;
+            // Right-aligned and centred texts are clipped, never shortened.
+            if (Alignment == taLeftJustify) Format |= DT_END_ELLIPSIS;
+        }
+        if (WordWrap) Format |= DT_WORDBREAK;
+        DrawTextEx(DC, Text, Rect, Format, &P);
+        return;
+    }
+    int D = LeftIndent;
+    unsigned Align = TA_LEFT;
+    switch (Alignment) {
+    case taRightJustify:
+        D = (Rect.Right - Rect.Left) - FTextRightIndent;
+        Align = TA_RIGHT;
+        break;
+    case taCenter:
+        // Centred on half the width plus the left indent, not on the middle.
+        D = (Rect.Right - Rect.Left) / 2 + LeftIndent;
+        Align = TA_CENTER;
+        break;
+    default: break;
+    }
+    SetTextAlign(DC, Align);
+    ExtTextOut(DC, Rect.Left + D, Rect.Top + TopIndent, ETO_CLIPPED, &Rect, Text);
+    SetTextAlign(DC, TA_LEFT);
+}
+
+TRect TCustomGridView::GetTextRect(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                                   bool WantReturns, bool WordWrap, const std::string& Text)
+{
+    HDC DC = ACanvas->Handle();
+    int W = 0, H = 0;
+    if (WordWrap || WantReturns || FEndEllipsis) {
+        DRAWTEXTPARAMS P;
+        P.cbSize = 20;
+        P.iLeftMargin = LeftIndent;
+        P.iRightMargin = FTextRightIndent;
+        unsigned Format = DT_NOPREFIX | AlignmentFormat(Alignment);
+        // Measured without an ellipsis: the whole text's size.
+        if (!WordWrap && !WantReturns) Format |= DT_SINGLELINE | DT_NOCLIP;
+        if (WordWrap) Format |= DT_WORDBREAK;
+        TRect M = Rect;
+        DrawTextEx(DC, Text, M, Format | DT_CALCRECT, &P);
+        W = std::max(Rect.Width(), M.Width());
+        H = std::max(Rect.Height(), M.Height());
+    } else {
+        // Measured as ExtTextOut draws it: one line in the canvas's font.
+        TRect M{0, 0, 0, 0};
+        DrawTextEx(DC, Text, M, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_CALCRECT, nullptr);
+        W = std::max(Rect.Width(), M.Width() + LeftIndent + FTextRightIndent);
+        H = std::max(Rect.Height(), M.Height());
+    }
+    TRect R;
+    R.Top = Rect.Top;
+    R.Bottom = R.Top + H;
+    switch (Alignment) {
+    case taRightJustify:
+        R.Right = Rect.Right;
+        R.Left = R.Right - W;
+        break;
+    case taCenter:
+        R.Left = Rect.Left - (W - Rect.Width()) / 2;
+        R.Right = R.Left + W;
+        break;
+    default:
+        R.Left = Rect.Left;
+        R.Right = R.Left + W;
+        break;
+    }
+    return R;
+}
+
+TRect TCustomGridView::GetCellTextBounds(TGridCell Cell)
+{
+    if (Cell.Col < 0 || Cell.Col >= FColumns->Count()) return TRect{};
+    TCanvas* C = Canvas();
+    // The canvas takes the cell's font first.
+    GetCellColors(Cell, C);
+    const TPoint TI = GetCellTextIndent(Cell);
+    const std::string Text = GetCellText(Cell);
+    const TCellLayout L = ColumnLayout(FColumns.get(), Cell.Col);
+    TRect R{};
+    if (L.WordWrap) {
+        // Wrapped at the width the editor would have.
+        R = GetEditRect(Cell);
+        OffsetRect(R, -R.Left, -R.Top);
+        R.Bottom = R.Top;
+    }
+    R = GetTextRect(C, R, TI.X, TI.Y, L.Alignment, L.WantReturns, L.WordWrap, Text);
+    OffsetRect(R, -R.Left, -R.Top);
+    return R;
+}
+
+// --- colours -------------------------------------------------------------------------------
+
+TColor TCustomGridView::GetGridLineColor(TColor BkColor)
+{
+    // A line in the background's own colour would vanish: flip the top bit
+    // of each colour channel of the stored value instead.
+    if (ColorToRGB(FGridColor) == ColorToRGB(BkColor)) return FGridColor ^ 0x808080;
+    return FGridColor;
+}

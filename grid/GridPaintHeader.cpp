@@ -1,0 +1,220 @@
+// The header: the section tree painted parents first, each section with its
+// background, pressed look, image, caption and sort mark and its flat or
+// raised frame; the free header area after the last section and the header's
+// bottom line.
+#include "grid/GridView.h"
+
+#include "grid/GridDraw.h"
+#include "grid/GridHeader.h"
+#include "toolkit/CommCtrl.h"
+#include "toolkit/DrawText.h"
+#include "toolkit/Forms.h"
+#include "toolkit/ImgList.h"
+
+#include <algorithm>
+
+void TCustomGridView::PaintHeaders(bool DrawFixed)
+{
+    // 1.
+    PaintHeaderSections(FHeader->Sections(), DrawFixed);
+
+    TCanvas* C = Canvas();
+    const TRect CR = ClientRect();
+    const TRect HR = GetHeaderRect();
+
+    // 2. The free area right of the last section, scrolled with the columns;
+    // raised but open on the right.
+    TRect R = HR;
+    R.Left = CR.Left + FHeader->Width() + GetGridOrigin().X;
+    if (R.Left < R.Right) {
+        C->Brush()->SetColor(FHeader->Color());
+        C->FillRect(R);
+        if (!FHeader->Flat()) Paint3DEdges(C->Handle(), R, false, BF_LEFT | BF_TOP | BF_BOTTOM);
+    }
+
+    // 3. A flat header ends in a line under the part being painted.
+    if (FHeader->Flat()) {
+        const TRect FR = GetFixedRect();
+        const int L = DrawFixed ? CR.Left : FR.Right;
+        const int Rt = DrawFixed ? FR.Right : CR.Right;
+        if (FHeader->GridColor()) {
+            C->Pen()->SetColor(GetGridLineColor(Color()));
+            C->Pen()->SetWidth(FGridLineWidth);
+            C->MoveTo(L, HR.Bottom - 1);
+            C->LineTo(Rt, HR.Bottom - 1);
+        } else {
+            C->Pen()->SetWidth(1);
+            C->Pen()->SetColor(clBtnShadow);
+            C->MoveTo(L, HR.Bottom - 2);
+            C->LineTo(Rt, HR.Bottom - 2);
+            C->Pen()->SetColor(clBtnHighlight);
+            C->MoveTo(L, HR.Bottom - 1);
+            C->LineTo(Rt, HR.Bottom - 1);
+        }
+    }
+
+    // 4.
+    if (IsResizeLineShown()) PaintResizeLine();
+}
+
+void TCustomGridView::PaintHeaderSections(TGridHeaderSections* Sections, bool DrawFixed)
+{
+    HDC DC = Canvas()->Handle();
+    for (int I = 0; I < Sections->Count(); ++I) {
+        TGridHeaderSection* S = Sections->Items(I);
+        // 1. Each pass paints its own sections.
+        if (S->FixedColumn() != DrawFixed) continue;
+        // 2.
+        const TRect R = S->BoundsRect();
+        if (R.Left >= R.Right) continue;
+        // 3.-4. A parent is tested together with the rows below it, and is
+        // painted before its children, which cover the part below its row.
+        TRect V = R;
+        if (S->HasSections()) V.Bottom = GetHeaderRect().Bottom;
+        if (!RectVisible(DC, V)) continue;
+        PaintHeader(S, R);
+        PaintHeaderSections(S->Sections(), DrawFixed);
+    }
+}
+
+void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
+{
+    TCanvas* C = Canvas();
+    // 1.
+    GetHeaderColors(Section, C);
+
+    // 2.
+    bool DefaultDrawing = true;
+    if (OnDrawHeader) {
+        try {
+            OnDrawHeader(this, Section, Rect, DefaultDrawing);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    }
+    if (!DefaultDrawing) return;
+
+    // 3. A pressed section moves its contents one pixel right and down; the
+    // frame stays.
+    const TRect Frame = Rect;
+    C->FillRect(Rect);
+    const bool Pressed = IsHeaderPressed(Section);
+    if (Pressed) OffsetRect(Rect, 1, 1);
+
+    // 4. The image.
+    const int ImageIndex = GetHeaderImage(Section);
+    TImageList* Images = FHeader->Images();
+    if (ImageIndex != -1 && Images != nullptr) {
+        TRect IR = Rect;
+        IR.Right = std::min(IR.Left + Images->Width() + 2, Rect.Right);
+        if (IR.Left < Rect.Right) {
+            const int X = IR.Left + 2;
+            const int Y = IR.Top + (FHeader->Flat() ? 1 : 2);
+            int W = Images->Width();
+            if (X + W > IR.Right) W = IR.Right - X;
+            int H = Images->Height();
+            if (Y + H > IR.Bottom) H = IR.Bottom - Y;
+            // A size of 0 would draw the whole picture.
+            if (W > 0 && H > 0)
+                ImageList_DrawEx(Images, ImageIndex, C->Handle(), X, Y, W, H, ToImageListColor(Images->BkColor()),
+                                 ToImageListColor(Images->BlendColor()), ILD_NORMAL);
+            Rect.Left = IR.Right;
+        }
+    }
+
+    // 5. Caption and sort mark.
+    if (Rect.Left < Rect.Right) {
+        const std::string& Text = Section->Caption();
+        const bool HasText = !Text.empty();
+        const TGridSortDirection Dir = GetSortDirection(Section);
+        DRAWTEXTPARAMS P;
+        P.cbSize = 20;
+        P.iLeftMargin = ImageIndex == -1 ? 6 : 2;
+        P.iRightMargin = 6;
+        // Line breaks always start new lines, and every alignment ends in an
+        // ellipsis when the caption does not fit.
+        unsigned Format = DT_END_ELLIPSIS | DT_NOPREFIX;
+        if (Section->Alignment() == taRightJustify) Format |= DT_RIGHT;
+        else if (Section->Alignment() == taCenter) Format |= DT_CENTER;
+        if (Section->WordWrap()) Format |= DT_WORDBREAK;
+
+        HDC DC = C->Handle();
+        SetBkMode(DC, TRANSPARENT);
+        SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(C->Font()->Color())));
+
+        if (Dir != sdNone) {
+            // 5.4.1. The drawn mark starts as a copy of the default one.
+            TBitmap* B = FSortBuffer.get();
+            B->Assign(Dir == sdAscending ? FSortAscendingBitmap.get() : FSortDescendingBitmap.get());
+            GetSortImage(Section, B);
+            const int SW = B->Width();
+            const int SH = B->Height();
+            // 5.4.2. The top of the vertically centred caption.
+            TRect M = Rect;
+            if (HasText) {
+                DrawTextEx(DC, Text, M, Format | DT_CALCRECT, &P);
+                M.Top = Rect.Top + (Rect.Height() - M.Height()) / 2;
+            } else {
+                M.Right = M.Left;
+                M.Top = Rect.Top + (FHeader->Flat() ? 0 : 2);
+            }
+            // 5.4.3. After the caption, but at least 10 pixels inside the
+            // right edge and never left of the left margin.
+            int SL = std::min(Rect.Right - SW - 10, M.Right + FSortLeftIndent);
+            SL = std::max(Rect.Left + P.iLeftMargin, SL);
+            const int SR = std::min(Rect.Right - 6, SL + SW);
+            const int ST = M.Top + FSortTopIndent;
+            const int SB = std::min(Rect.Bottom, ST + SH);
+            // 5.4.4. Silver is the mark's background.
+            if (SR > SL && SB > ST && !B->Empty())
+                C->BrushCopy(TRect{SL, ST, SR, SB}, B, TRect{0, 0, SR - SL, SB - ST}, clSilver);
+            // 5.4.5.
+            Rect.Right = SL - FSortLeftIndent;
+            DC = C->Handle();
+            SetBkMode(DC, TRANSPARENT);
+        }
+
+        if (HasText && Rect.Left < Rect.Right) {
+            TRect M = Rect;
+            DrawTextEx(DC, Text, M, Format | DT_CALCRECT, &P);
+            // Centred without an image; under an image the caption starts at
+            // the image's own offset.
+            int Down = 0;
+            if (ImageIndex == -1) Down = (Rect.Height() - M.Height()) / 2;
+            else Down = FHeader->Flat() ? 2 : 4;
+            OffsetRect(M, 0, Down);
+            M.Left = Rect.Left;
+            M.Right = Rect.Right;
+            SetBkMode(DC, TRANSPARENT);
+            DrawTextEx(DC, Text, M, Format, &P);
+        }
+    }
+
+    // 6. The frame.
+    if (FHeader->Flat()) {
+        if (FHeader->GridColor()) {
+            C->Pen()->SetColor(GetGridLineColor(Color()));
+            C->Pen()->SetWidth(FGridLineWidth);
+            C->MoveTo(Frame.Left, Frame.Bottom - 1);
+            C->LineTo(Frame.Right - 1, Frame.Bottom - 1);
+            C->MoveTo(Frame.Right - 1, Frame.Top);
+            C->LineTo(Frame.Right - 1, Frame.Bottom);
+        } else {
+            C->Pen()->SetWidth(1);
+            C->Pen()->SetColor(clBtnShadow);
+            C->MoveTo(Frame.Left, Frame.Bottom - 2);
+            C->LineTo(Frame.Right - 1, Frame.Bottom - 2);
+            C->Pen()->SetColor(clBtnHighlight);
+            C->MoveTo(Frame.Left, Frame.Bottom - 1);
+            C->LineTo(Frame.Right - 1, Frame.Bottom - 1);
+            C->Pen()->SetColor(clBtnShadow);
+            C->MoveTo(Frame.Right - 2, Frame.Top);
+            C->LineTo(Frame.Right - 2, Frame.Bottom - 1);
+            C->Pen()->SetColor(clBtnHighlight);
+            C->MoveTo(Frame.Right - 1, Frame.Top);
+            C->LineTo(Frame.Right - 1, Frame.Bottom);
+        }
+    } else {
+        Paint3DFrame(C->Handle(), Frame, Pressed);
+    }
+}

@@ -1,0 +1,68 @@
+// ImageList_DrawEx on a context's painter.
+#include "toolkit/CommCtrl.h"
+
+#include "toolkit/GraphicsQt.h"
+#include "toolkit/ImgList.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QRgb Mix(QRgb A, QRgb B, int WeightB256)
+{
+    const int WA = 256 - WeightB256;
+    return qRgba((qRed(A) * WA + qRed(B) * WeightB256) >> 8, (qGreen(A) * WA + qGreen(B) * WeightB256) >> 8,
+                 (qBlue(A) * WA + qBlue(B) * WeightB256) >> 8, qAlpha(A));
+}
+
+} // namespace
+
+bool ImageList_DrawEx(const TImageList* List, int Index, HDC DC, int X, int Y, int DX, int DY, COLORREF Bk,
+                      COLORREF Fg, unsigned Style)
+{
+    if (List == nullptr || DC == nullptr) return false;
+    const QImage* Pic = List->ImageAt(Index);
+    if (Pic == nullptr) return false;
+    const int W = std::min(DX > 0 ? DX : List->Width(), Pic->width());
+    const int H = std::min(DY > 0 ? DY : List->Height(), Pic->height());
+    if (W <= 0 || H <= 0) return true;
+
+    if (Bk == CLR_DEFAULT)
+        Bk = List->BkColor() == clNone ? CLR_NONE : static_cast<COLORREF>(ColorToRGB(List->BkColor()));
+    if (Style & ILD_TRANSPARENT) Bk = CLR_NONE;
+    if (Fg == CLR_DEFAULT)
+        Fg = static_cast<COLORREF>(ColorToRGB(List->BlendColor() == clNone ? clHighlight : List->BlendColor()));
+
+    QImage Img = Pic->copy(0, 0, W, H).convertToFormat(QImage::Format_ARGB32);
+    if (Style & ILD_MASK) {
+        for (int J = 0; J < H; ++J)
+            for (int I = 0; I < W; ++I)
+                Img.setPixel(I, J, qAlpha(Img.pixel(I, J)) == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+    } else if (Style & (ILD_BLEND25 | ILD_BLEND50)) {
+        const int Weight = (Style & ILD_BLEND50) ? 128 : 64;
+        if (Fg == CLR_NONE) {
+            // Blending with the destination: the image shows through half
+            // (or three quarters) transparent.
+            for (int J = 0; J < H; ++J)
+                for (int I = 0; I < W; ++I) {
+                    const QRgb P = Img.pixel(I, J);
+                    Img.setPixel(I, J, qRgba(qRed(P), qGreen(P), qBlue(P), qAlpha(P) * (256 - Weight) / 256));
+                }
+        } else {
+            const QRgb Blend = ColorRefToRgb32(Fg);
+            for (int J = 0; J < H; ++J)
+                for (int I = 0; I < W; ++I) {
+                    const QRgb P = Img.pixel(I, J);
+                    if (qAlpha(P) != 0) Img.setPixel(I, J, Mix(P, Blend, Weight));
+                }
+        }
+    }
+
+    QPainter* P = DCPainter(DC);
+    if (P == nullptr) return true;
+    if (Bk != CLR_NONE && !(Style & ILD_MASK)) P->fillRect(QRect(X, Y, W, H), QColor::fromRgb(ColorRefToRgb32(Bk)));
+    P->drawImage(X, Y, Img);
+    return true;
+}
