@@ -88,5 +88,12 @@ void RegisterForm1Classes();
 extern const char* const Form1Description;
 extern const char* const Form1DescriptionName;
 
+// Writes a picture of the form's client area for each page, with that page
+// active, as DIR/<page caption>.png (GridView.png, Inspector.png,
+// DBGRidView.png, DBGrid.png), creating DIR when needed, and makes the page
+// that was active active again. Returns DIR as an absolute path. Raises an
+// Exception naming the file on any failure.
+std::string WriteScreenshots(TForm1* Form, const std::string& Dir);
+
 // Draws the six pictograms of ImageList1 and adds them to List (Images.cpp).
 void AddDemoImages(TImageList* List);

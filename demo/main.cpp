@@ -14,11 +14,9 @@
 #include "demo/Form1.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/SysUtils.h"
 
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -30,34 +28,17 @@ int Usage()
     return 2;
 }
 
-// One picture of the form's client area per page, each with its page
-// active. Errors that the application would show in a box while this runs
-// (a handler that failed during painting) make the run fail.
-void WriteScreenshots(TForm1* Form, const std::filesystem::path& Dir)
-{
-    std::error_code Error;
-    std::filesystem::create_directories(Dir, Error);
-    if (Error) throw Exception("cannot create " + Dir.string() + ": " + Error.message());
-    TPageControl* Pages = Form->PageControl1;
-    for (int I = 0; I < Pages->PageCount(); ++I) {
-        TTabSheet* Page = Pages->Pages(I);
-        Pages->SetActivePage(Page);
-        Application->ProcessMessages();
-        SaveWindowImage(Form, (Dir / (Page->Caption() + ".png")).string());
-    }
-}
-
 }   // namespace
 
 int main(int argc, char** argv)
 {
     bool Screenshots = false;
-    std::filesystem::path ShotDir;
+    std::string ShotDir;
     for (int I = 1; I < argc; ++I) {
         const std::string Arg = argv[I];
         if (Arg == "--screenshot" && I + 1 < argc) {
             Screenshots = true;
-            ShotDir = std::filesystem::absolute(argv[++I]);
+            ShotDir = argv[++I];
         } else {
             return Usage();
         }
@@ -81,12 +62,9 @@ int main(int argc, char** argv)
         Form1 = CreateForm<TForm1>(nullptr);
         Form1->Show();
         if (Screenshots) {
-            WriteScreenshots(Form1, ShotDir);
-            if (BoxedError) {
-                ExitCode = 1;
-            } else {
-                std::cout << "demo: the pictures of the pages are in " << ShotDir.string() << "\n";
-            }
+            const std::string Where = WriteScreenshots(Form1, ShotDir);
+            if (BoxedError) ExitCode = 1;
+            else std::cout << "demo: the pictures of the pages are in " << Where << "\n";
         } else {
             Application->Run();
         }

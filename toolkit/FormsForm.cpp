@@ -3,6 +3,7 @@
 
 #include "toolkit/ControlsQt.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
@@ -22,8 +23,11 @@ void TForm::Show()
     SetVisible(true);
     QWidget* W = Widget();
     W->show();
-    W->raise();
-    W->activateWindow();
+    // The offscreen platform has no stacking order to change (and says so).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        W->raise();
+        W->activateWindow();
+    }
 }
 
 void TForm::Close()

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -421,4 +426,45 @@ TEST_F(Form1Test, InspectorHandlers)
         Form->Inspector1GetEditStyle(nullptr, GridCell(1, Row), S);
         EXPECT_EQ(S, Style) << "row " << Row;
     }
+}
+
+TEST_F(Form1Test, ScreenshotsShowEachPageAndRestoreTheActiveOne)
+{
+    Form->Show();
+    const std::filesystem::path Dir =
+        std::filesystem::temp_directory_path() / ("demo-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Dir);
+    const std::string Where = WriteScreenshots(Form.get(), (Dir / "nested").string());
+    EXPECT_EQ(Where, (Dir / "nested").string());
+    EXPECT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet2);
+
+    // Each picture is the client area with its own tab in front: the
+    // pictures differ in the tab row, where the active tab is drawn apart.
+    std::vector<std::unique_ptr<TBitmap>> Pictures;
+    for (const char* Name : {"GridView", "Inspector", "DBGRidView", "DBGrid"}) {
+        auto B = std::make_unique<TBitmap>();
+        B->LoadFromFile((Dir / "nested" / (std::string(Name) + ".png")).string());
+        EXPECT_EQ(B->Width(), 487) << Name;
+        EXPECT_EQ(B->Height(), 349) << Name;
+        Pictures.push_back(std::move(B));
+    }
+    auto Differ = [](const TBitmap& A, const TBitmap& B) {
+        for (int Y = 0; Y < A.Height(); ++Y)
+            for (int X = 0; X < A.Width(); ++X)
+                if (A.Pixel(X, Y) != B.Pixel(X, Y)) return true;
+        return false;
+    };
+    for (size_t I = 1; I < Pictures.size(); ++I)
+        EXPECT_TRUE(Differ(*Pictures[0], *Pictures[I])) << "picture " << I << " equals the first";
+
+    // A directory that cannot be made is an error naming it.
+    const std::filesystem::path Blocked = Dir / "file";
+    { std::ofstream(Blocked.string()) << "x"; }
+    try {
+        WriteScreenshots(Form.get(), (Blocked / "sub").string());
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& E) {
+        EXPECT_NE(std::string(E.what()).find("cannot create"), std::string::npos) << E.what();
+    }
+    std::filesystem::remove_all(Dir);
 }
