@@ -31,6 +31,7 @@
 
 #include "grid/GridTypes.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Dialogs.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +54,30 @@ class TStrings;
 // The column class of a grid: makes one column inside the given collection
 // (the item's constructor enters it there). Subclasses return their own.
 using TGridColumnClass = TCustomGridColumn* (*)(TGridColumns* Columns);
+
+// The kinds of cursor move through which every target of the cursor is
+// computed (GetCursorCell). The ordinals are fixed: descendants and the key
+// handling pass them around; a value above mkPrev moves nowhere.
+enum TGridCursorMove : uint8_t {
+    mkLeft = 0,        // next acceptable cell to the left in the row
+    mkRight = 1,       // next acceptable cell to the right in the row
+    mkUp = 2,          // next acceptable cell upward in the column
+    mkDown = 3,        // next acceptable cell downward in the column
+    mkPageUp = 4,      // a page (visible rows - 1) up, then upward
+    mkPageDown = 5,    // a page down, then downward
+    mkRowHome = 6,     // first acceptable scrollable cell of the row
+    mkRowEnd = 7,      // last acceptable cell of the row
+    mkGridHome = 8,    // leftmost, then topmost acceptable cell up to the start
+    mkGridEnd = 9,     // rightmost, then bottommost acceptable cell from the start
+    mkNearest = 10,    // the cell itself, else the nearest one toward the cursor
+    mkFirst = 11,      // first acceptable cell in row-major order
+    mkNext = 12,       // next acceptable cell in row-major order
+    mkPrev = 13,       // previous acceptable cell in row-major order
+};
+
+// What the mouse is doing between a press and its release: nothing, sizing a
+// column by its header border, or holding a header section down.
+enum TGridMouseTracking : uint8_t { mtNone = 0, mtColResizing = 1, mtHeaderClicking = 2 };
 
 class TGridTipsWindow;
 // The class of a grid's tips window: makes one with the given owner.
@@ -416,6 +441,49 @@ public:
     // The cell and text of the tip being shown; (-1, -1) and empty when none.
     TGridCell TipsCell() const { return FTipsCell; }
     const std::string& TipsText() const { return FTipsText; }
+    // The check box of a cell, empty when the cell shows none; clicks are
+    // hit-tested with it.
+    virtual TRect GetCheckRect(TGridCell Cell);
+    // The xor line of a column-sizing drag at FColResizePos; drawing it
+    // twice removes it.
+    void PaintResizeLine();
+
+    // --- cursor and selection (GridCursor.cpp) ----------------------------------
+    // Writing CellFocused moves the cursor there with the current selection
+    // flag and scrolls it into view; writing Col keeps the row.
+    void SetCellFocused(TGridCell Value) { SetCursor(Value, FCellSelected, true); }
+    void SetCol(int Value) { SetCellFocused(GridCell(Value, FCellFocused.Row)); }
+    // The control's mouse cursor shape keeps its setter beside the grid's
+    // SetCursor, which moves the cursor cell.
+    using TControl::SetCursor;
+    virtual TGridCell GetCursorCell(TGridCell Cell, TGridCursorMove Kind);
+    virtual void UpdateSelection(TGridCell& Cell, bool& Selected);
+    // The one way the cursor cell and the selection flag change. Visible
+    // asks for scrolling the cell completely into view.
+    virtual void SetCursor(TGridCell Cell, bool Selected, bool Visible);
+    virtual void HideCursor();
+    virtual void ShowCursor();
+    // Searches the cell texts row by row from the row after (frDown) or
+    // before StartCell's; never wraps, never moves the cursor.
+    virtual bool FindText(const std::string& Text, TGridCell StartCell, TFindOptions Options, TGridCell& FoundCell);
+
+    // --- focus (GridKeys.cpp) ---------------------------------------------------
+    // Takes the focus before a mouse action or an edit; false when it was
+    // refused (TabStop false, another control kept it).
+    bool AcquireFocus();
+    // The grid or a window inside it (the editor) has the keyboard focus.
+    bool IsActiveControl() const;
+
+    // --- mouse (GridMouse.cpp) ---------------------------------------------------
+    TGridMouseTracking MouseTracking() const { return FMouseTracking; }
+    bool ColResizing() const { return FMouseTracking == mtColResizing; }
+    bool HeaderClicking() const { return FMouseTracking == mtHeaderClicking; }
+    // The section drawn pressed: the one held down while the mouse is over
+    // it (any section when Section is nullptr).
+    virtual bool IsHeaderPressed(TGridHeaderSection* Section) const;
+    // The xor sizing line is on screen: painters that repaint under it draw
+    // it again at their end (PaintResizeLine at FColResizePos).
+    bool IsResizeLineShown() const;
 
 protected:
     // Factories of the owned objects. A C++ constructor only reaches the
@@ -457,6 +525,30 @@ protected:
     void WMHScroll(TMessage& Message) override;
     void WMVScroll(TMessage& Message) override;
 
+    // Keys: the dialog-code query, typing that starts an edit, the navigation
+    // keys and Return/Escape, focus gained and lost (GridKeys.cpp).
+    void WMGetDlgCode(TMessage& Message) override;
+    void WMChar(TMessage& Message) override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+
+    // Mouse: the click filter, hit test and sizing cursor, the hooks and the
+    // two drags in the header (GridMouse.cpp).
+    void WndProc(TMessage& Message) override;
+    void WMNCHitTest(TMessage& Message) override;
+    void WMSetCursor(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void StartColResize(TGridHeaderSection* Section, int X);
+    void StepColResize(int X, int Y);
+    void StopColResize(bool Abort);
+    void StartHeaderClick(TGridHeaderSection* Section, int X, int Y);
+    void StepHeaderClick(int X, int Y);
+    void StopHeaderClick(bool Abort);
+
     // The change callbacks of the owned objects (the update pipelines).
     void ColumnsChange(TObject* Sender);
     void FixedChange(TObject* Sender);
@@ -479,6 +571,23 @@ protected:
     // The cell whose tip is shown and its text (GridTips.cpp).
     TGridCell FTipsCell{-1, -1};
     std::string FTipsText;
+
+    // Mouse tracking. The fields of a drag are meaningful only while
+    // FMouseTracking names that drag.
+    TGridMouseTracking FMouseTracking = mtNone;
+    TGridHeaderSection* FColResizeSection = nullptr;   // the section being sized
+    int FColResizeIndex = 0;       // its ResizeColumnIndex; may lie beyond the columns
+    int FColResizeOffset = 0;      // the section's right edge minus the mouse X at the start
+    // Left: left edge of the sized column (or section); Right: its right edge
+    // at the start; Top/Bottom: the extent of the sizing line.
+    TRect FColResizeRect;
+    int FColResizePos = 0;         // X of the sizing line: the new right edge
+    int FColResizeMinWidth = 0;
+    int FColResizeMaxWidth = 0;
+    int FColResizeCount = 0;       // mouse steps since the start; 0: no line drawn yet
+    TGridHeaderSection* FHeaderClickSection = nullptr;
+    TRect FHeaderClickRect;        // the section's bounds when the press began
+    bool FHeaderClickState = false;   // the mouse is over it: drawn pressed
 
 private:
     void CreateOwnedObjects();

@@ -227,12 +227,6 @@ void TCustomGridView::UpdateVisOriginSize()
     }
 }
 
-void TCustomGridView::UpdateCursor()
-{
-    // TODO(cursor issue): revalidate the cursor cell after a structural
-    // change (move it to the nearest cell that accepts it).
-}
-
 void TCustomGridView::UpdateEdit(bool Activate)
 {
     // TODO(editing issue): reposition, reload or hide the in-place editor.
@@ -247,11 +241,4 @@ void TCustomGridView::UpdateEditContents(bool SaveText)
 void TCustomGridView::HideEdit()
 {
     // TODO(editing issue): hide the editor and forget its cell.
-}
-
-void TCustomGridView::UpdateFocus()
-{
-    // TODO(keyboard issue): the full rule (design mode, active control, the
-    // parent form, AlwaysEdit showing the editor).
-    if (!Focused() && Showing() && TabStop() && CanFocus()) SetFocus();
 }

@@ -1,6 +1,7 @@
 // TWinControl and TCustomControl: windows, children, focus, keys, painting.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "toolkit/MouseWheel.h"
 
 #include <QObject>
 
@@ -685,7 +686,8 @@ void TWinControl::WMNCHitTest(TMessage& Message)
 
 void TWinControl::WMMouseWheel(TMessage& Message)
 {
-    Message.Result = 0;
+    // Unhandled: a window with a vertical scroll bar scrolls by lines.
+    Message.Result = ScrollByMouseWheel(this, TWMMouseWheel(Message).WheelDelta) ? 1 : 0;
 }
 
 void TWinControl::CMEnter(TMessage&)

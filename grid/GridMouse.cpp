@@ -1,0 +1,401 @@
+// The mouse: the filter that drops clicks when the focus cannot be taken,
+// the hit test and the sizing cursor, clicks in the cells (cursor, cell and
+// check-box clicks, double clicks that edit), dragging the cursor, and the
+// two drags that start in the header: sizing a column by a section border
+// (with an xor line, or live with ColumnsFullDrag) and holding a section down
+// like a button. A double click on a border fits the column to its contents.
+//
+// Mouse tracking is one state, FMouseTracking, with the fields of the drag it
+// names. A drag ends with the next release of any button, is aborted by a
+// right press, and keeps the mouse captured meanwhile, so that moves and the
+// release outside the window still come here.
+#include "grid/GridView.h"
+
+#include "grid/GridColumns.h"
+#include "grid/GridHeader.h"
+#include "grid/GridScrollBar.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SectionIn(const TGridHeaderSections* Sections, const TGridHeaderSection* Section)
+{
+    for (int I = 0; I < Sections->Count(); ++I) {
+        const TGridHeaderSection* S = Sections->Items(I);
+        if (S == Section) return true;
+        if (S->HasSections() && SectionIn(S->Sections(), Section)) return true;
+    }
+    return false;
+}
+
+// A host handler may rebuild the header while a drag runs (columns deleted
+// in OnColumnResizing, say); a section that has gone is not touched again.
+bool SectionAlive(const TGridHeader* Header, const TGridHeaderSection* Section)
+{
+    return Section != nullptr && SectionIn(Header->Sections(), Section);
+}
+
+} // namespace
+
+// --- messages -------------------------------------------------------------------------------
+
+void TCustomGridView::WndProc(TMessage& Message)
+{
+    // A left click on a grid that cannot take the focus is dropped whole:
+    // no cursor move, no OnMouseDown.
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) &&
+        !ComponentState().Contains(csDesigning) && !Focused() && !AcquireFocus())
+        return;
+    TCustomControl::WndProc(Message);
+}
+
+void TCustomGridView::WMNCHitTest(TMessage& Message)
+{
+    TCustomControl::WMNCHitTest(Message);
+    FHitTest = ScreenToClient(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+}
+
+void TCustomGridView::WMSetCursor(TMessage& Message)
+{
+    if (!ComponentState().Contains(csDesigning) && HandleAllocated()) {
+        const int Hit = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(Message.LParam)));
+        // The split cursor over a sizing zone, and all through a sizing drag
+        // (the mouse runs ahead of the border it drags).
+        const bool OverZone = Hit == HTCLIENT && FShowHeader && PtInRect(GetHeaderRect(), FHitTest) &&
+                              GetResizeSectionAt(FHitTest.X, FHitTest.Y) != nullptr;
+        if (ColResizing() || OverZone) {
+            SetWindowCursor(Handle(), crHSplit);
+            Message.Result = 1;
+            return;
+        }
+    }
+    TCustomControl::WMSetCursor(Message);
+}
+
+// --- hooks ----------------------------------------------------------------------------------
+
+void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    // 1. Focus refused: the press ends here, and the capture the toolkit took
+    // for it goes.
+    if (!AcquireFocus()) {
+        SetMouseCapture(false);
+        return;
+    }
+    const TPoint P{X, Y};
+    const bool Double = Shift.Contains(ssDouble);
+    // 2. The header: a border sizes (or on a double click fits) its column,
+    // a section is a button. Nothing here reaches OnMouseDown.
+    if (Button == mbLeft && FShowHeader && PtInRect(GetHeaderRect(), P)) {
+        if (TGridHeaderSection* Section = GetResizeSectionAt(X, Y)) {
+            if (!Double) {
+                StartColResize(Section, X);
+                return;
+            }
+            // The first click of the pair started and ended a drag without a
+            // move, which changed nothing.
+            const int Col = Section->ResizeColumnIndex();
+            if (Col < 0 || Col >= FColumns->Count()) return;
+            TCustomGridColumn* Column = FColumns->Items(Col);
+            int W = std::min(Column->MaxWidth(), GetColumnMaxWidth(Col));
+            ColumnAutoSize(Col, W);
+            ColumnResize(Col, W);
+            // The column is sized as by a drag; a synchronized header
+            // follows its column.
+            FMouseTracking = mtColResizing;
+            try {
+                Column->SetWidth(W);
+            } catch (...) {
+                FMouseTracking = mtNone;
+                throw;
+            }
+            FMouseTracking = mtNone;
+            return;
+        }
+        if (!Double) {
+            if (TGridHeaderSection* Section = GetSectionAt(X, Y)) {
+                // A flat header has no pressed look: it clicks at once, any
+                // section, whatever the clicking options say.
+                if (FHeader->Flat()) HeaderClick(Section);
+                else StartHeaderClick(Section, X, Y);
+            }
+        }
+        return;
+    }
+    // 3. The cells.
+    if ((Button == mbLeft || (Button == mbRight && FRightClickSelect)) && FCursorKeys.Contains(gkMouse) &&
+        PtInRect(GetGridRect(), P)) {
+        const TGridCell Cell = GetCellAt(X, Y);
+        if (IsCellEmpty(Cell)) {
+            // The free field: the cursor stays, its highlight goes (unless
+            // AlwaysSelected keeps it).
+            SetCursor(FCellFocused, false, false);
+        } else {
+            SetCursor(Cell, true, true);
+            CellClick(Cell, Shift, X, Y);
+            // The grid keeps no check state: the host hears of the click and
+            // changes its data; no edit starts, no OnMouseDown.
+            if (PtInRect(GetCheckRect(Cell), P)) {
+                CheckClick(Cell);
+                return;
+            }
+        }
+        if (Double && Cell == FCellFocused && FAllowEdit) {
+            SetEditing(true);
+            if (Editing()) return;
+        }
+    }
+    // 4. A right press aborts a drag in progress.
+    if (Button == mbRight) {
+        if (ColResizing()) {
+            StopColResize(true);
+            return;
+        }
+        if (HeaderClicking()) {
+            StopHeaderClick(true);
+            return;
+        }
+    }
+    // 5. OnMouseDown.
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomGridView::MouseMove(TShiftState Shift, int X, int Y)
+{
+    // During a drag OnMouseMove does not fire.
+    if (ColResizing()) {
+        StepColResize(X, Y);
+        return;
+    }
+    if (HeaderClicking()) {
+        StepHeaderClick(X, Y);
+        return;
+    }
+    if ((Shift.Contains(ssLeft) || (Shift.Contains(ssRight) && FRightClickSelect)) &&
+        FCursorKeys.Contains(gkMouseMove)) {
+        const TGridCell Cell = GetCellAt(X, Y);
+        if (!IsCellEmpty(Cell) && Cell != FCellFocused) {
+            SetCursor(Cell, true, true);
+            // An always-open editor follows the dragged cursor.
+            if (Cell == FCellFocused && FAlwaysEdit) {
+                SetEditing(true);
+                if (Editing()) return;
+            }
+        }
+    }
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomGridView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (ColResizing()) {
+        StopColResize(false);
+        return;
+    }
+    if (HeaderClicking()) {
+        StopHeaderClick(false);
+        return;
+    }
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+// --- column sizing ----------------------------------------------------------------------------
+
+bool TCustomGridView::IsResizeLineShown() const
+{
+    // Live sizing of a real column moves the columns themselves; the xor
+    // line is drawn otherwise (and for a section beyond the columns).
+    const bool LineInUse = !FColumnsFullDrag || FColResizeIndex >= FColumns->Count();
+    return ColResizing() && FColResizeCount > 0 && LineInUse;
+}
+
+void TCustomGridView::StartColResize(TGridHeaderSection* Section, int X)
+{
+    // 1.-2. The sized column and its limits; a section beyond the columns
+    // sizes only itself, between 0 and 10000.
+    FColResizeSection = Section;
+    FColResizeIndex = Section->ResizeColumnIndex();
+    if (FColResizeIndex >= 0 && FColResizeIndex <= FColumns->Count() - 1) {
+        const TCustomGridColumn* Column = FColumns->Items(FColResizeIndex);
+        FColResizeRect = GetColumnRect(FColResizeIndex);
+        FColResizeMinWidth = Column->MinWidth();
+        FColResizeMaxWidth = Column->MaxWidth();
+    } else {
+        FColResizeRect = Section->BoundsRect();
+        FColResizeMinWidth = 0;
+        FColResizeMaxWidth = 10000;
+    }
+    // 3. The line runs from the top of the sized section to the bottom of
+    // the control.
+    FColResizeRect.Top = Section->Level() * FHeader->SectionHeight();
+    FColResizeRect.Bottom = Height();
+    // 4. The border follows the mouse at the distance it was grabbed.
+    FColResizePos = FColResizeRect.Right;
+    FColResizeOffset = FColResizePos - X;
+    FColResizeCount = 0;
+    FMouseTracking = mtColResizing;
+    SetMouseCapture(true);
+}
+
+void TCustomGridView::StepColResize(int X, int)
+{
+    if (!ColResizing()) return;
+    auto Clamp = [this](int W) { return std::min(std::max(W, FColResizeMinWidth), FColResizeMaxWidth); };
+    // 2.-4. The proposed width, limited, offered to the host, limited again.
+    X += FColResizeOffset;
+    int W = Clamp(X - FColResizeRect.Left);
+    ColumnResizing(FColResizeIndex, W);
+    W = Clamp(W);
+    X = FColResizeRect.Left + W;
+    const bool LineInUse = !FColumnsFullDrag || FColResizeIndex >= FColumns->Count();
+    // 5. No change of width: the first step shows the line where it is.
+    if (X == FColResizePos) {
+        if (FColResizeCount == 0 && LineInUse) PaintResizeLine();
+        ++FColResizeCount;
+        return;
+    }
+    // 6. The xor line at the old place is removed by drawing it again.
+    if (FColResizeCount > 0 && LineInUse) PaintResizeLine();
+    ++FColResizeCount;
+    FColResizePos = X;
+    if (FColumnsFullDrag && FColResizeIndex < FColumns->Count()) {
+        // 7. Live: only the cells right of the column's left edge and the
+        // top-level section above it are repainted, once, at the new width.
+        const TRect Fixed = GetFixedRect();
+        TRect R = ClientRect();
+        R.Left = GetColumnRect(FColResizeIndex).Left;
+        if (FColResizeIndex >= FFixed->Count()) R.Left = std::max(R.Left, Fixed.Right);
+        // Scrolled to the end, a shrinking column pulls the columns left of
+        // it to the right instead (the position is clamped to the new range).
+        const TGridScrollBar* H = FHorzScrollBar.get();
+        const bool AtEnd = H->Max() - H->Min() > H->PageStep() && H->Position() == H->Max() - H->Min() - H->PageStep();
+        if (FColumns->Items(FColResizeIndex)->Width() > W && AtEnd && FColResizeIndex < FColumns->Count() - 1) {
+            R.Left = Fixed.Right;
+            R.Right = GetColumnRect(FColResizeIndex + 1).Left;
+        }
+        InvalidateClientRect(R);
+        if (const TGridHeaderSection* Top = GetHeaderSection(FColResizeIndex, 0)) {
+            TRect B = Top->BoundsRect();
+            B.Bottom = GetHeaderRect().Bottom;
+            InvalidateClientRect(B);
+        }
+        LockUpdate();
+        try {
+            FColumns->Items(FColResizeIndex)->SetWidth(W);
+        } catch (...) {
+            UnLockUpdate(false);
+            throw;
+        }
+        UnLockUpdate(false);
+        Update();
+    } else {
+        // 8. The line at the new place.
+        PaintResizeLine();
+    }
+}
+
+void TCustomGridView::StopColResize(bool Abort)
+{
+    if (!ColResizing()) return;
+    auto Clamp = [this](int W) { return std::min(std::max(W, FColResizeMinWidth), FColResizeMaxWidth); };
+    try {
+        SetMouseCapture(false);
+        // A press and release without a move changes nothing.
+        if (FColResizeCount > 0) {
+            if (IsResizeLineShown()) PaintResizeLine();
+            if (!Abort) {
+                int W = Clamp(FColResizePos - FColResizeRect.Left);
+                ColumnResize(FColResizeIndex, W);
+                W = Clamp(W);
+                if (FColResizeIndex >= 0 && FColResizeIndex < FColumns->Count())
+                    FColumns->Items(FColResizeIndex)->SetWidth(W);
+                if (SectionAlive(FHeader.get(), FColResizeSection)) FColResizeSection->SetWidth(W);
+            }
+        }
+    } catch (...) {
+        FMouseTracking = mtNone;
+        throw;
+    }
+    FMouseTracking = mtNone;
+}
+
+// --- header sections as buttons ----------------------------------------------------------------
+
+bool TCustomGridView::IsHeaderPressed(TGridHeaderSection* Section) const
+{
+    return FHeaderClickState && (Section == nullptr || Section == FHeaderClickSection);
+}
+
+void TCustomGridView::StartHeaderClick(TGridHeaderSection* Section, int X, int Y)
+{
+    bool AllowClick = false;
+    HeaderClicking(Section, AllowClick);
+    if (!AllowClick) return;
+    FHeaderClickSection = Section;
+    FHeaderClickRect = Section->BoundsRect();
+    FHeaderClickState = false;
+    FMouseTracking = mtHeaderClicking;
+    SetMouseCapture(true);
+    StepHeaderClick(X, Y);
+}
+
+void TCustomGridView::StepHeaderClick(int X, int Y)
+{
+    if (!HeaderClicking()) return;
+    // The section looks pressed while the mouse is over it.
+    const bool In = PtInRect(FHeaderClickRect, TPoint{X, Y});
+    if (In == FHeaderClickState) return;
+    FHeaderClickState = In;
+    InvalidateClientRect(FHeaderClickRect);
+}
+
+void TCustomGridView::StopHeaderClick(bool Abort)
+{
+    if (!HeaderClicking()) return;
+    const bool WasPressed = FHeaderClickState;
+    StepHeaderClick(-1, -1);
+    FMouseTracking = mtNone;
+    SetMouseCapture(false);
+    // Released away from the section: no click.
+    if (!Abort && WasPressed && SectionAlive(FHeader.get(), FHeaderClickSection)) HeaderClick(FHeaderClickSection);
+}
+
+// --- drawing of the mouse's own feedback ---------------------------------------------------------
+//
+// The check box's hit rectangle and the sizing line live with the mouse
+// code that uses them; the painters call PaintResizeLine as well, to draw
+// the line again over what they repaint during a drag.
+
+TRect TCustomGridView::GetCheckRect(TGridCell Cell)
+{
+    if (!IsCellHasCheck(Cell)) return TRect{};
+    const TRect CR = GetCellRect(Cell);
+    const TPoint P = GetCheckIndent(Cell);
+    TRect R;
+    R.Left = CR.Left + P.X;
+    R.Right = std::min(R.Left + FCheckWidth, CR.Right);
+    R.Top = CR.Top + P.Y;
+    // Measured from the cell's top, without the indent.
+    R.Bottom = CR.Top + FCheckHeight;
+    return R;
+}
+
+void TCustomGridView::PaintResizeLine()
+{
+    TPen* Pen = Canvas()->Pen();
+    TPen Saved;
+    Saved.Assign(Pen);
+    try {
+        Pen->SetColor(static_cast<TColor>(0xFFFFFF));
+        Pen->SetStyle(psSolid);
+        Pen->SetMode(pmXor);
+        Pen->SetWidth(1);
+        Canvas()->MoveTo(FColResizePos, FColResizeRect.Top);
+        Canvas()->LineTo(FColResizePos, FColResizeRect.Bottom);
+    } catch (...) {
+        Pen->Assign(&Saved);
+        throw;
+    }
+    Pen->Assign(&Saved);
+}
