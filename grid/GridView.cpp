@@ -6,6 +6,7 @@
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "resources/GridBitmaps.h"
@@ -56,6 +57,8 @@ TCustomGridView::~TCustomGridView()
 {
     SetDestroying();
     FOwnedObjectsReady = false;
+    // The editor goes first, while the grid it talks to is still whole.
+    delete FEdit;
     FLinePattern.reset();
     FSortBuffer.reset();
     FSortDescendingBitmap.reset();
@@ -153,11 +156,6 @@ std::unique_ptr<TCustomGridRows> TCustomGridView::CreateRows()
 std::unique_ptr<TCustomGridFixed> TCustomGridView::CreateFixed()
 {
     return std::make_unique<TGridFixed>(this);
-}
-
-TCustomGridEdit* TCustomGridView::CreateEdit()
-{
-    return nullptr;
 }
 
 namespace {
@@ -333,14 +331,15 @@ void TCustomGridView::CMShowHintChanged(TMessage& Message)
 
 void TCustomGridView::CMCancelMode(TMessage& Message)
 {
-    // TODO(editing issue): an open editor hears the cancel mode first
-    // (closes its drop-down list) through its window procedure.
+    // The editor hears it first: it closes its drop-down list.
+    if (FEdit != nullptr) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
     TCustomControl::CMCancelMode(Message);
 }
 
 void TCustomGridView::WMCancelMode(TMessage& Message)
 {
-    // TODO(editing issue): as CMCancelMode, the editor first.
+    // As CMCancelMode, the editor first.
+    if (FEdit != nullptr) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
     TCustomControl::WMCancelMode(Message);
 }
 
@@ -367,11 +366,17 @@ void TCustomGridView::Loaded()
 void TCustomGridView::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
+    // The editor destroyed from outside: the grid forgets it and makes a new
+    // one for the next edit.
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FEdit) {
+        FEdit = nullptr;
+        FEditClass = nullptr;
+        FEditCell = GridCell(-1, -1);
+        FEditing = false;
+    }
     if (Operation != opRemove || AComponent == nullptr || !FOwnedObjectsReady) return;
     if (AComponent == FImages) SetImages(nullptr);
     if (FHeader && AComponent == FHeader->Images()) FHeader->SetImages(nullptr);
-    // TODO(editing issue): when the editor is removed, Edit := nil,
-    // EditCell := (-1, -1) and the editing flag := false.
 }
 
 void TCustomGridView::ChangeScale(int M, int D)

@@ -51,6 +51,10 @@ class TGridScrollBar;
 class TImageList;
 class TStrings;
 
+// The class of an in-place editor: makes one with the given owner. The grid
+// reuses its editor for a cell whose class is the same function.
+using TGridEditClass = TCustomGridEdit* (*)(TComponent* AOwner);
+
 // The column class of a grid: makes one column inside the given collection
 // (the item's constructor enters it there). Subclasses return their own.
 using TGridColumnClass = TCustomGridColumn* (*)(TGridColumns* Columns);
@@ -338,6 +342,25 @@ public:
     virtual bool IsHeaderHasImage(TGridHeaderSection* Section);
     virtual void SetEditText(TGridCell Cell, std::string& Value);
 
+    // --- editing (GridEditing.cpp) ------------------------------------------------------
+    // Editing is true while the editor is shown and active; assigning it
+    // opens the editor (true) or hands its text to the host and closes it
+    // (false), and fires OnChangeEditing on every assignment.
+    void SetEditing(bool Value);
+    virtual bool EditCanShow(TGridCell Cell);
+    virtual TGridEditClass GetEditClass(TGridCell Cell);
+    virtual void ShowEdit();
+    // Opens the editor and queues Ch for it, so the character arrives once the
+    // editor is shown and focused (and replaces the selected text).
+    virtual void ShowEditChar(char32_t Ch);
+    virtual void ApplyEdit();
+    virtual void CancelEdit();
+    virtual void UndoEdit();
+    virtual void UpdateEditText();
+    // Hands the editor's text to the host now (for hosts that read the cell
+    // while it is being edited).
+    virtual void UpdateText();
+
     // --- update operations -------------------------------------------------------------
     virtual void UpdateColors();
     virtual void UpdateCursor();
@@ -496,8 +519,9 @@ protected:
     virtual std::unique_ptr<TGridColumns> CreateColumns();
     virtual std::unique_ptr<TCustomGridRows> CreateRows();
     virtual std::unique_ptr<TCustomGridFixed> CreateFixed();
-    // TODO(editing issue): create the in-place editor of the given class.
-    virtual TCustomGridEdit* CreateEdit();
+    // Makes an editor of EditClass (TGridEdit when it is nullptr) owned by the
+    // grid; UpdateEdit parents it and sets its Grid.
+    virtual TCustomGridEdit* CreateEdit(TGridEditClass EditClass);
     void RecreateOwnedObjects();
 
     void Loaded() override;
@@ -515,6 +539,9 @@ protected:
     void CMShowHintChanged(TMessage& Message) override;
     void CMCancelMode(TMessage& Message) override;
     void WMCancelMode(TMessage& Message) override;
+    // The grid stops being the active control: the edit is applied first
+    // (GridEditing.cpp).
+    void CMExit(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
     // Painting: double buffering around the ordinary paint, and the cell
     // tips offered to the hint machinery (GridPaint.cpp, GridTips.cpp).
@@ -566,11 +593,14 @@ protected:
     TGridCell FVisOrigin{0, 0};
     TGridCell FVisSize{0, 0};
     TCustomGridEdit* FEdit = nullptr;   // a child control owned by the grid
+    TGridEditClass FEditClass = nullptr; // the class FEdit was made of
     TGridCell FEditCell{-1, -1};
     bool FEditing = false;
     // The cell whose tip is shown and its text (GridTips.cpp).
     TGridCell FTipsCell{-1, -1};
     std::string FTipsText;
+    // The editor sets FEditing and FCellSelected when it is shown and hidden.
+    friend class TCustomGridEdit;
 
     // Mouse tracking. The fields of a drag are meaningful only while
     // FMouseTracking names that drag.

@@ -101,11 +101,6 @@ bool TCustomGridView::IsFixed3D() const
 
 // --- invalidation -----------------------------------------------------------------------------
 
-void TCustomGridView::InvalidateEdit()
-{
-    // TODO(editing issue): invalidate the in-place editor while editing.
-}
-
 void TCustomGridView::InvalidateGrid()
 {
     InvalidateEdit();
@@ -225,20 +220,4 @@ void TCustomGridView::UpdateVisOriginSize()
         FVisSize.Row = H / FRows->Height() + (H % FRows->Height() > 0 ? 1 : 0);
         if (FVisOrigin.Row + FVisSize.Row > FRows->Count()) FVisSize.Row = FRows->Count() - FVisOrigin.Row;
     }
-}
-
-void TCustomGridView::UpdateEdit(bool Activate)
-{
-    // TODO(editing issue): reposition, reload or hide the in-place editor.
-    // There is no editor yet, so nothing is shown.
-}
-
-void TCustomGridView::UpdateEditContents(bool SaveText)
-{
-    // TODO(editing issue): reload the editor's contents and read-only state.
-}
-
-void TCustomGridView::HideEdit()
-{
-    // TODO(editing issue): hide the editor and forget its cell.
 }

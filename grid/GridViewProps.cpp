@@ -38,7 +38,7 @@ void TCustomGridView::SetAlwaysEdit(bool Value)
         HideEdit();
     } else {
         SetAllowEdit(true);
-        // TODO(editing issue): Editing := true, which shows the editor.
+        SetEditing(true);
     }
 }
 

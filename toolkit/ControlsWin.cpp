@@ -156,6 +156,11 @@ void TWinControl::ParentWidgetChanged(QWidget* AWidget)
 {
     QWidget* Expected = Parent() != nullptr ? static_cast<QWidget*>(Window(Parent()->FHandle)) : FParentWidget;
     if (AWidget == Expected) return;
+    // A pop-up window (MakePopupWindow) is top-level for Qt but stays its
+    // parent control's child.
+    if (AWidget == nullptr && Parent() != nullptr && Window(FHandle) != nullptr &&
+        Window(FHandle)->property("toolkitPopup").toBool())
+        return;
     // Qt code (a layout, setParent) moved the widget: it is hosted there now.
     if (Parent() != nullptr) Parent()->RemoveControl(this, /*KeepWindow=*/true);
     // Showing it is the business of that code, as for any widget (a layout

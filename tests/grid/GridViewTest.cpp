@@ -340,7 +340,7 @@ TEST(GridView, CoupledSettersKeepTheirRules)
         {"RowSelect off forces AllowSelect", [](TGridView& G) { G.SetAllowSelect(false); },
          [](TGridView& G) { G.SetRowSelect(false); }, {false, false, false, true}, {}},
         {"AlwaysEdit on forces AllowEdit", nullptr, [](TGridView& G) { G.SetAlwaysEdit(true); },
-         {true, true, false, true}, {"ChangeEditMode"}},
+         {true, true, false, true}, {"ChangeEditMode", "ChangeEditing"}},
         {"AllowEdit off ends AlwaysEdit", [](TGridView& G) { G.SetAlwaysEdit(true); },
          [](TGridView& G) { G.SetAllowEdit(false); }, {false, false, false, true}, {"ChangeEditMode"}},
         {"RowSelect on ends AlwaysEdit through AllowEdit", [](TGridView& G) { G.SetAlwaysEdit(true); },

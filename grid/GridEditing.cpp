@@ -1,0 +1,197 @@
+// The grid's side of in-place editing: when an editor may be shown, making
+// (or replacing) it, loading and placing it for the cursor cell, starting
+// an edit, handing the text to the host (apply), abandoning it (cancel,
+// undo) and closing it. The editor control is GridEdit.cpp.
+//
+// Nothing typed is lost: when the host refuses a value by raising from
+// OnSetEditText, the editor stays open on its cell with the text, the focus
+// goes back into it and the exception abandons whatever asked for the apply
+// (the cursor move, the Return, the exit from the grid).
+#include "grid/GridEdit.h"
+
+#include "grid/GridColumns.h"
+#include "toolkit/StdCtrls.h"
+
+// --- factory and queries ----------------------------------------------------------------------
+
+TCustomGridEdit* TCustomGridView::CreateEdit(TGridEditClass EditClass)
+{
+    if (EditClass == nullptr) EditClass = &NewGridEdit<TGridEdit>;
+    return EditClass(this);
+}
+
+TGridEditClass TCustomGridView::GetEditClass(TGridCell)
+{
+    return &NewGridEdit<TGridEdit>;
+}
+
+bool TCustomGridView::EditCanShow(TGridCell)
+{
+    // 1.
+    const TComponentState State = ComponentState();
+    if (IsLoadingOrReading() || State.Contains(csDestroying) || State.Contains(csDesigning)) return false;
+    // 2.
+    if (FColumns->Count() == FFixed->Count() || FRows->Count() == 0) return false;
+    // 3. With AlwaysEdit the editor shows on a grid without the focus too.
+    return HandleAllocated() && FAllowEdit && (FAlwaysEdit || IsActiveControl());
+}
+
+// --- the Editing property and the entry points ---------------------------------------------------
+
+void TCustomGridView::SetEditing(bool Value)
+{
+    if (Value && FAllowEdit) {
+        // 1.
+        if (AcquireFocus()) ShowEdit();
+    } else if (!Value && FEditing) {
+        // 2. A refused text raises here: the editor stays open and
+        //    OnChangeEditing does not fire.
+        UpdateEditText();
+        if (!FAlwaysEdit) HideEdit();
+    }
+    // 3. On every assignment, also when nothing changed.
+    ChangeEditing();
+}
+
+void TCustomGridView::ShowEdit()
+{
+    UpdateEdit(true);
+}
+
+void TCustomGridView::ShowEditChar(char32_t Ch)
+{
+    SetEditing(true);
+    // Queued: it arrives once the editor is shown and focused, and replaces
+    // the text the editor selected when it was loaded.
+    if (FEdit != nullptr && Editing()) PostMessage(FEdit->Handle(), WM_CHAR, static_cast<WPARAM>(Ch), 0);
+}
+
+void TCustomGridView::ApplyEdit()
+{
+    SetEditing(false);
+}
+
+void TCustomGridView::CancelEdit()
+{
+    // 1.
+    if (!Editing()) return;
+    // 2.
+    const TGridCell Cell = FEditCell;
+    // 3. An editor that is always open stays, with the cell's text again.
+    if (!FAlwaysEdit) HideEdit();
+    else UpdateEditContents(false);
+    // 4.
+    EditCanceled(Cell);
+}
+
+void TCustomGridView::UndoEdit()
+{
+    if (FEdit != nullptr && EditCanUndo(FEditCell)) FEdit->Perform(WM_UNDO);
+}
+
+// --- loading, showing, hiding -----------------------------------------------------------------------
+
+void TCustomGridView::UpdateEdit(bool Activate)
+{
+    // 5. The editor of the cursor cell's class: the one there is when it is
+    //    exactly of that class, else a new one.
+    auto Create = [this] {
+        const TGridEditClass K = GetEditClass(FCellFocused);
+        if (FEdit != nullptr && FEditClass == K) return;
+        if (FEdit != nullptr) {
+            TCustomGridEdit* Old = FEdit;
+            FEdit = nullptr;
+            delete Old;
+        }
+        FEdit = CreateEdit(K);
+        FEditClass = K;
+        FEdit->SetParent(this);
+        FEdit->SetGrid(this);
+    };
+    // 6. Loaded with the cell's contents and style; the whole text selected,
+    //    so that a typed character replaces it.
+    auto Prepare = [this] {
+        FEditCell = FCellFocused;
+        FEdit->UpdateContents();
+        FEdit->UpdateStyle();
+        FEdit->SelectAll();
+    };
+    // 1.
+    if (!EditCanShow(FCellFocused)) {
+        HideEdit();
+        return;
+    }
+    if (FEdit == nullptr) {
+        // 2.
+        Create();
+        Prepare();
+    } else if (!IsCellEqual(FEditCell, FCellFocused) || !Editing()) {
+        // 3.
+        Activate = Activate || Editing() || FAlwaysEdit;
+        HideEdit();
+        Create();
+        Prepare();
+    }
+    // 4. An open editor on the same cell only takes its colours and place
+    //    again.
+    if (Activate) FEdit->Show();
+}
+
+void TCustomGridView::HideEdit()
+{
+    if (FEdit == nullptr) return;
+    FEditCell = GridCell(-1, -1);
+    FEdit->Hide();
+}
+
+void TCustomGridView::UpdateEditText()
+{
+    // 1. The editor was loaded read-only from IsCellReadOnly(EditCell).
+    if (FReadOnly || FEdit == nullptr || FEdit->ReadOnly() || !IsCellValid(FEditCell)) return;
+    // 2.
+    const bool WasEditing = Editing();
+    std::string Value = FEdit->Text();
+    // 3. The editor shows the value as the handler left it, also when the
+    //    handler refused it.
+    try {
+        SetEditText(FEditCell, Value);
+    } catch (...) {
+        if (FEdit != nullptr && FEdit->Text() != Value) FEdit->SetText(Value);
+        // 4. Back to the cell and into the editor; the caller's action is
+        //    abandoned with the exception.
+        MakeCellVisible(FCellFocused, false);
+        if (WasEditing && FEdit != nullptr && FEdit->HandleAllocated() && IsWindowVisible(FEdit->Handle()))
+            FEdit->SetFocus();
+        throw;
+    }
+    if (FEdit != nullptr && FEdit->Text() != Value) FEdit->SetText(Value);
+}
+
+void TCustomGridView::UpdateText()
+{
+    UpdateEditText();
+}
+
+void TCustomGridView::UpdateEditContents(bool SaveText)
+{
+    if (!Editing()) return;
+    const std::string T = FEdit->Text();
+    HideEdit();
+    UpdateEdit(true);
+    if (SaveText && FEdit != nullptr) FEdit->SetText(T);
+}
+
+void TCustomGridView::InvalidateEdit()
+{
+    if (Editing()) FEdit->Invalidate();
+}
+
+// --- the grid stops being the active control -------------------------------------------------------
+
+void TCustomGridView::CMExit(TMessage& Message)
+{
+    // The edit is applied before the host hears of the exit; a refused text
+    // raises out of here and the host's OnExit does not run.
+    SetEditing(false);
+    TCustomControl::CMExit(Message);
+}

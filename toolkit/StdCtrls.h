@@ -1,0 +1,353 @@
+// Standard controls that wrap Qt's own widgets: the masked edit and the list
+// box, plus the window functions that pop-up lists and in-place editors use.
+//
+// Both controls keep the toolkit's model of a subclassed native window: the
+// control's window (its TWindowWidget) takes the keyboard focus and the mouse,
+// every key and mouse event becomes a message that goes through the
+// control's WndProc first, and only what reaches the default handling is
+// handed on to the Qt widget inside (a QLineEdit, a QPlainTextEdit or a
+// QListWidget). So a descendant can look at, change or swallow any key or
+// click before the edit or the list acts on it, exactly as with a subclassed
+// window procedure.
+#pragma once
+
+#include "toolkit/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// --- messages of edits and list boxes -----------------------------------------------
+
+enum : unsigned {
+    WM_CUT = 0x0300,
+    WM_COPY = 0x0301,
+    WM_PASTE = 0x0302,
+    WM_CLEAR = 0x0303,
+    WM_UNDO = 0x0304,
+    EM_GETSEL = 0x00B0,          // Result: MAKELPARAM(start, end)
+    EM_SETSEL = 0x00B1,          // WParam: start, LParam: end (-1: to the end)
+    EM_SETRECTNP = 0x00B4,       // LParam: const TRect* formatting rectangle; no redraw
+    EM_SCROLLCARET = 0x00B7,
+    EM_LIMITTEXT = 0x00C5,       // WParam: maximum length (0: none)
+    EM_CANUNDO = 0x00C6,
+    EM_UNDO = 0x00C7,
+    EM_SETREADONLY = 0x00CF,     // WParam: 1 read-only, 0 editable
+    LB_FINDSTRING = 0x018F,      // WParam: index before the first one searched (-1 or 65535: all); LParam: const char*
+    LB_SELECTSTRING = 0x018C,    // as LB_FINDSTRING, and selects the item found
+};
+
+constexpr int LB_ERR = -1;
+
+// Edit styles (creation parameters).
+enum : uint32_t {
+    ES_LEFT = 0x0000u,
+    ES_MULTILINE = 0x0004u,
+    ES_AUTOVSCROLL = 0x0040u,
+    ES_AUTOHSCROLL = 0x0080u,   // without it a multi-line edit breaks lines at its width
+    ES_NOHIDESEL = 0x0100u,
+    ES_READONLY = 0x0800u,
+    ES_WANTRETURN = 0x1000u,
+};
+
+// --- system metrics ----------------------------------------------------------------------
+
+enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3 };
+// The platform's measure of a system element in pixels (0 for an unknown
+// one); the screen is the primary one.
+int GetSystemMetrics(int Index);
+// The mouse position in screen coordinates.
+TPoint GetCursorPos();
+
+// --- window functions ----------------------------------------------------------------------
+
+// SetWindowPos flags.
+enum : unsigned {
+    SWP_NOSIZE = 0x0001,
+    SWP_NOMOVE = 0x0002,
+    SWP_NOZORDER = 0x0004,
+    SWP_NOREDRAW = 0x0008,
+    SWP_NOACTIVATE = 0x0010,
+    SWP_SHOWWINDOW = 0x0040,
+    SWP_HIDEWINDOW = 0x0080,
+};
+// Where SetWindowPos puts the window in the z-order.
+inline HWND const HWND_TOP = nullptr;
+
+// Moves, sizes, raises, shows or hides a control's window without touching
+// the control's Visible property (a window shown this way is visible while
+// Visible stays as it was). Position and size go through the control's
+// bounds, so Left/Top/Width/Height follow; a pop-up window's bounds are
+// screen coordinates. The window gets WM_WINDOWPOSCHANGED afterwards.
+bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, unsigned Flags);
+// True while the window is shown on the screen (its hosts shown too).
+bool IsWindowVisible(HWND Wnd);
+
+// Turns a control's window into a pop-up: a top-level window that lies over
+// every other window, is never activated, never takes the keyboard focus and
+// keeps the bits under it. The control stays its parent's child (and is
+// still freed by its owner); its bounds become screen coordinates.
+void MakePopupWindow(TWinControl* Control);
+
+// Removes the next message Msg that would reach Wnd from the keys being
+// delivered now: a character whose key-down was consumed must not arrive.
+// Keys reach a window as one key-down followed by its characters, so the
+// mark lasts until the next key message of that window. Only the windows of
+// the controls in this header honour it.
+void DiscardPendingMessage(HWND Wnd, unsigned Msg);
+// True (and the mark taken) when Message is the one DiscardPendingMessage
+// asked to drop for Wnd. A key-down or key-up clears an unused mark.
+bool TakeDiscardedMessage(HWND Wnd, const TMessage& Message);
+
+// --- TCustomMaskEdit ----------------------------------------------------------------------
+
+class TEditWidget;
+
+// An edit control with an edit mask, a maximum length, a read-only state, a
+// single-step undo, a selection and a caret. It edits one line in a
+// QLineEdit, or several lines in a QPlainTextEdit while MultiLine is true.
+//
+// Edit masks have three fields separated by ';': the mask characters, a
+// flag whether the literals are part of Text ('0': only what was typed,
+// anything else or nothing: the literals are kept), and the character that
+// marks an empty position ('_' by default). Mask characters:
+//   L letter required     l letter optional
+//   A letter or digit required   a letter or digit optional
+//   C any character required     c any character optional
+//   0 digit required      9 digit optional     # digit, + or - optional
+//   >  upper case from here   <  lower case from here   <>  case as typed
+//   \  the next character is a literal      :  /  time and date separators
+//   !  accepted and ignored (blanks are kept as typed)
+// Every other character is a literal that the caret skips. A masked edit
+// refuses a character that does not fit the position; a maximum length
+// refuses characters beyond it (pasted text is cut there). A mask applies to
+// single-line editing only.
+class TCustomMaskEdit : public TWinControl {
+public:
+    explicit TCustomMaskEdit(TComponent* AOwner);
+    ~TCustomMaskEdit() override;
+
+    std::string ClassName() const override { return "TCustomMaskEdit"; }
+
+    // The text as the control shows it (EditText) and as it is read (Text:
+    // without the literals when the mask says so). Setting either empties
+    // the undo buffer, like a text the program sets.
+    std::string Text() const;
+    void SetText(const std::string& Value);
+    std::string EditText() const;
+    void SetEditText(const std::string& Value) { SetText(Value); }
+
+    const std::string& EditMask() const { return FEditMask; }
+    void SetEditMask(const std::string& Value);
+    bool IsMasked() const { return !FEditMask.empty() && !FMultiLine; }
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+
+    // Selection in characters (code points) of EditText; SelLength 0 is a
+    // bare caret at SelStart.
+    int SelStart() const;
+    void SetSelStart(int Value);
+    int SelLength() const;
+    void SetSelLength(int Value);
+    std::string SelText() const;
+    // Replaces the selection (mask and maximum length apply).
+    void SetSelText(const std::string& Value);
+    void SelectAll();
+    void ClearSelection();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+
+    bool CanUndo() const { return FCanUndo; }
+    // Single step: the text returns to what it was before the last change;
+    // undoing again redoes it.
+    void Undo();
+    void ClearUndo();
+
+    TNotifyEvent OnChange;
+
+protected:
+    // Multi-line editing in a plain-text edit; the lines break at the
+    // formatting rectangle when the window style lacks ES_AUTOHSCROLL.
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value);
+    // The text change was reported (the edit's own change event).
+    virtual void Change();
+    // Whether the user may change the text now; typing, deleting, pasting
+    // and cutting ask first and do nothing when it answers false.
+    virtual bool EditCanModify();
+    // Where the text lies inside the window (client coordinates; it may
+    // reach beyond the window). An empty rectangle is the client area.
+    void SetTextRect(const TRect& Rect);
+    TRect TextRect() const;
+    void ScrollCaret();
+
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void WndProc(TMessage& Message) override;
+    void DispatchMessage(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
+    void WMKeyDown(TMessage& Message) override;
+    void WMChar(TMessage& Message) override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    void WMSetCursor(TMessage& Message) override;
+    void WMLButtonDown(TMessage& Message) override;
+    void WMLButtonDblClk(TMessage& Message) override;
+    void WMLButtonUp(TMessage& Message) override;
+    void WMMouseMove(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void WMSize(TMessage& Message) override;
+    // Text set through TControl: the widget follows, the undo buffer empties.
+    virtual void CMTextChanged(TMessage& Message);
+    void WindowGone() override;
+
+    // Handlers of the edit messages; each does what the edit control does.
+    virtual void WMCut(TMessage& Message);
+    virtual void WMCopy(TMessage& Message);
+    virtual void WMPaste(TMessage& Message);
+    virtual void WMClear(TMessage& Message);
+    virtual void WMUndo(TMessage& Message);
+
+private:
+    friend class TEditWidget;
+    enum TEditKind : uint8_t { ekNone, ekTyping, ekDeleting, ekOther };
+    void RebuildWidget();
+    void ApplyWidgetLook();
+    void PlaceWidget();
+    // Runs Action on the widget as one user modification: the undo buffer
+    // and the change report follow what it did to the text.
+    void Modify(TEditKind Kind, const std::function<void()>& Action);
+    void TextChangedByWidget();
+    void SyncFromWidget();
+    void SendKeyToWidget(int QtKey, unsigned Modifiers, const std::string& Text);
+    void SendMouseToWidget(const TMessage& Message, int Type);
+    std::string FilterInsertion(const std::string& Value) const;
+
+    std::unique_ptr<TEditWidget> FWidget;   // exists while the window does
+    std::string FEditMask;
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    bool FModified = false;
+    bool FMultiLine = false;
+    bool FWrap = false;
+    TRect FTextRect;
+    // Single-step undo: the text before the last run of modifications. A
+    // run is a sequence of typing (or of deleting) whose caret continues
+    // where the previous step left it; anything else starts a new run.
+    bool FCanUndo = false;
+    std::string FUndoText;
+    TEditKind FRunKind = ekNone;
+    int FRunCaret = -1;
+    int FSyncing = 0;   // the control copies the widget's text into its own
+};
+
+// The published masked edit.
+class TMaskEdit : public TCustomMaskEdit {
+public:
+    explicit TMaskEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {}
+    std::string ClassName() const override { return "TMaskEdit"; }
+};
+
+// --- TCustomListBox ------------------------------------------------------------------------
+
+class TListWidgetHost;
+
+// A list of text items with one selected item, on a QListWidget. Every item
+// is ItemHeight pixels high. Mouse presses and drags select the item under
+// the mouse; Up, Down, Page Up, Page Down, Home and End move the selection;
+// a character selects the next item that starts with it; each selection the
+// user makes is reported by Click (OnClick). With
+// IntegralHeight the window's height is cut to a whole number of items.
+class TCustomListBox : public TWinControl {
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    ~TCustomListBox() override;
+
+    std::string ClassName() const override { return "TCustomListBox"; }
+
+    TStrings* Items() const;
+    void SetItems(const TStrings* Value);
+    // -1 when no item is selected; out-of-range values select nothing.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    int ItemHeight() const;
+    int TopIndex() const { return FTopIndex; }
+    void SetTopIndex(int Value);
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool Value);
+    // The item at a client point; with Existing false a point below the last
+    // item gives the item count, else -1.
+    int ItemAtPos(TPoint Pos, bool Existing) const;
+    TRect ItemRect(int Index) const;
+    // Measures with the list's font while there is no paint.
+    TCanvas* Canvas() const { return FCanvas.get(); }
+    // First item from the one after Start (-1: from the top) whose text
+    // begins with Prefix, letter case ignored; wraps around once. -1 when none.
+    int FindPrefix(const std::string& Prefix, int Start) const;
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // Sizes the window so that its client area is Width x Height, with room
+    // for the vertical scroll bar when the items do not fit that height.
+    void SetClientSize(int AWidth, int AHeight);
+    // The window's client area: the border and a shown scroll bar lie
+    // outside it.
+    TRect ClientRect() const override;
+
+protected:
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void DispatchMessage(TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
+    void WMKeyDown(TMessage& Message) override;
+    void WMChar(TMessage& Message) override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
+    void WMLButtonDown(TMessage& Message) override;
+    void WMLButtonDblClk(TMessage& Message) override;
+    void WMMouseMove(TMessage& Message) override;
+    void WMMouseWheel(TMessage& Message) override;
+    void WMLButtonUp(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
+    void WMSize(TMessage& Message) override;
+    void WindowGone() override;
+    // What the list box does with a focus message that reached it: it draws
+    // its selection as focused from then on (a pop-up list that never has the
+    // keyboard focus is sent one so that it looks active).
+    void DefaultHandler(TMessage& Message) override;
+
+private:
+    friend class TListWidgetHost;
+    void ItemsChanged();
+    void ApplyLook();
+    void SyncWidget();
+    void SelectByUser(int Index);
+    int PageCount() const;
+    void MakeVisible(int Index);
+
+    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TCanvas> FCanvas;
+    HDC FScreenDC = nullptr;
+    std::unique_ptr<TListWidgetHost> FWidget;
+    int FItemIndex = -1;
+    int FTopIndex = 0;
+    bool FIntegralHeight = false;
+    bool FShowFocused = false;   // the selection is drawn as in a focused list
+    bool FScrollTracking = false; // a press on the scroll bar is being held
+};
+
+class TListBox : public TCustomListBox {
+public:
+    explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+    std::string ClassName() const override { return "TListBox"; }
+};
