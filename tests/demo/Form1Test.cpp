@@ -468,3 +468,46 @@ TEST_F(Form1Test, ScreenshotsShowEachPageAndRestoreTheActiveOne)
     }
     std::filesystem::remove_all(Dir);
 }
+
+TEST_F(Form1Test, GridViewPagePaintsTheHandlersAnswers)
+{
+    Form->Show();
+    Form->PageControl1->SetActivePage(Form->TabSheet1);
+    TGridView* G = Grid();
+    G->Repaint();
+    auto Rgb = [](TColor C) { return ColorToRGB(C); };
+    // Any pixel of the colour inside R (client coordinates).
+    auto Contains = [G](const TRect& R, TColor Color) {
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X)
+                if (G->ClientPixel(X, Y) == Color) return true;
+        return false;
+    };
+
+    // The red of the cells that take no cursor; a fixed cell of a red row
+    // keeps the fixed colour.
+    for (const TGridCell Cell : {GridCell(5, 1), GridCell(2, 0), GridCell(3, 5)}) {
+        const TRect R = G->GetCellRect(Cell);
+        EXPECT_EQ(G->ClientPixel(R.Right - 3, R.Bottom - 2), Rgb(clRed)) << Cell.Col << "," << Cell.Row;
+    }
+    const TRect Fixed = G->GetCellRect(GridCell(1, 5));
+    EXPECT_NE(G->ClientPixel(Fixed.Right - 3, Fixed.Bottom - 2), Rgb(clRed));
+
+    // Column 2 shows image 1 (its green light); column 7 asks for image 6,
+    // which the list lacks: the space stays empty.
+    const TRect Two = G->GetCellRect(GridCell(2, 2));
+    EXPECT_TRUE(Contains(TRect{Two.Left, Two.Top, Two.Left + 20, Two.Bottom}, Rgb(clLime)));
+    const TRect Seven = G->GetCellRect(GridCell(7, 2));
+    const TColor Back = G->ClientPixel(Seven.Left + 1, Seven.Top + 1);
+    for (int Y = Seven.Top; Y < Seven.Bottom - 1; ++Y)
+        for (int X = Seven.Left; X < Seven.Left + 18; ++X)
+            ASSERT_EQ(G->ClientPixel(X, Y), Back) << X << "," << Y;
+
+    // The bottom "2" section on blue; "Multiline text" in fuchsia.
+    const TRect Blue = G->GetHeaderSection(2, 2)->BoundsRect();
+    EXPECT_EQ(G->ClientPixel(Blue.Right - 4, Blue.Bottom - 4), Rgb(clBlue));
+    const TRect Multi = G->GetHeaderSection(3, 2)->BoundsRect();
+    EXPECT_EQ(G->GetHeaderSection(3, 2)->Caption(), "Multiline text");
+    EXPECT_TRUE(Contains(Multi, Rgb(clFuchsia)));
+    EXPECT_FALSE(Contains(G->GetHeaderSection(4, 1)->BoundsRect(), Rgb(clFuchsia)));
+}
