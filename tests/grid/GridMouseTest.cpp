@@ -235,6 +235,7 @@ struct TSizeCase {
     std::vector<int> Moves;    // the press is at x 208, 2 pixels left of the border
     bool AbortWithRight;
     int ResizingAnswer;        // 0: OnColumnResizing keeps the width
+    int LinePos;               // the new right edge after the moves
     TLines Lines;
     int Width;
 };
@@ -244,13 +245,13 @@ struct TSizeCase {
 TEST(GridMouse, DraggingASectionBorderSizesItsColumn)
 {
     const std::vector<TSizeCase> Cases = {
-        {"wider", 0, 10000, false, {218, 228}, false, 0, {"Resizing 4 70", "Resizing 4 80", "Resize 4 80"}, 80},
-        {"stops at MinWidth", 50, 10000, false, {150}, false, 0, {"Resizing 4 50", "Resize 4 50"}, 50},
-        {"stops at MaxWidth", 0, 70, false, {300}, false, 0, {"Resizing 4 70", "Resize 4 70"}, 70},
-        {"host answer clamped again", 0, 90, false, {218}, false, 500, {"Resizing 4 70", "Resize 4 90"}, 90},
-        {"aborted by the right button", 0, 10000, false, {228}, true, 0, {"Resizing 4 80"}, 60},
-        {"press and release", 0, 10000, false, {}, false, 0, {}, 60},
-        {"live", 0, 10000, true, {218, 228}, false, 0, {"Resizing 4 70", "Resizing 4 80", "Resize 4 80"}, 80},
+        {"wider", 0, 10000, false, {218, 228}, false, 0, 230, {"Resizing 4 70", "Resizing 4 80", "Resize 4 80"}, 80},
+        {"stops at MinWidth", 50, 10000, false, {150}, false, 0, 200, {"Resizing 4 50", "Resize 4 50"}, 50},
+        {"stops at MaxWidth", 0, 70, false, {300}, false, 0, 220, {"Resizing 4 70", "Resize 4 70"}, 70},
+        {"host answer clamped again", 0, 90, false, {218}, false, 500, 240, {"Resizing 4 70", "Resize 4 90"}, 90},
+        {"aborted by the right button", 0, 10000, false, {228}, true, 0, 230, {"Resizing 4 80"}, 60},
+        {"press and release", 0, 10000, false, {}, false, 0, 210, {}, 60},
+        {"live", 0, 10000, true, {218, 228}, false, 0, 230, {"Resizing 4 70", "Resizing 4 80", "Resize 4 80"}, 80},
     };
     for (const TSizeCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -274,6 +275,7 @@ TEST(GridMouse, DraggingASectionBorderSizesItsColumn)
             // shows where it will go.
             EXPECT_EQ(Col->Width(), C.FullDrag ? X + 2 - 150 : 60);
         }
+        EXPECT_EQ(N.G.ResizePos(), C.LinePos);
         if (!C.Moves.empty()) {
             EXPECT_EQ(N.G.IsResizeLineShown(), !C.FullDrag);
         }
