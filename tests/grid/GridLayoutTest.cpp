@@ -438,6 +438,9 @@ TEST(GridLayout, HeaderSectionLookups)
     G.HorzScrollBar()->SetPosition(40);
     ASSERT_EQ(G.HorzScrollBar()->Position(), 40);
     EXPECT_EQ(G.GetSectionAt(30, 25), H.C1);
+    // A cursor on the column that becomes fixed would move off it and
+    // scroll its new cell into view; keep it on a column that stays.
+    G.SetCursor(GridCell(2, 0), false, false);
     G.Fixed()->SetCount(1);
     ASSERT_EQ(G.HorzScrollBar()->Position(), 40);
     EXPECT_EQ(G.GetSectionAt(30, 25), H.C0);

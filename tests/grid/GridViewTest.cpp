@@ -537,6 +537,8 @@ TEST(GridView, LoadedMakesUpForWhatLoadingSkipped)
     G.Loading();
     G.SetAlwaysSelected(true);
     AddColumns(G, 3);
+    // Only a grid with cells can have its cursor cell selected.
+    G.Rows()->SetCount(1);
     G.Columns()->Items(1)->SetCaption("B");
     G.SetColor(clYellow);
     // While loading nothing synchronizes the header.
