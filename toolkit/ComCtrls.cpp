@@ -111,8 +111,10 @@ TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner), FImpl(std:
 
 TPageControl::~TPageControl()
 {
-    // The sheets are owned elsewhere; they must not call back into a page
-    // control that is going away.
+    // The tab widget goes with the window, after this part of the control:
+    // removing its tabs then must not call back here. Nor must the sheets,
+    // which are owned elsewhere.
+    if (!FImpl->Tabs.isNull()) FImpl->Tabs->blockSignals(true);
     FPages.clear();
     FActivePage = nullptr;
 }
