@@ -10,6 +10,7 @@
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridScrollBar.h"
 
 // --- key messages ----------------------------------------------------------------------
@@ -134,9 +135,10 @@ void TCustomGridView::WMSetFocus(TMessage& Message)
 {
     TCustomControl::WMSetFocus(Message);
     if (FRows->Count() > 0) InvalidateFocus();
-    // TODO(editing issue): no ShowCursor when the window that lost the focus
-    // is the editor's and the editor is handing the focus back to the grid
-    // (its FDefocusing flag).
+    // The editor handing the focus back while it hides (Hide): the cursor
+    // is being moved or the edit ended; whoever hid it shows the cursor.
+    const HWND From = TWMFocus(Message).FocusedWnd;
+    if (FEdit != nullptr && FEdit->Defocusing() && FEdit->HandleAllocated() && From == FEdit->Handle()) return;
     ShowCursor();
 }
 
@@ -144,9 +146,9 @@ void TCustomGridView::WMKillFocus(TMessage& Message)
 {
     TCustomControl::WMKillFocus(Message);
     if (FRows->Count() > 0) InvalidateFocus();
-    // TODO(editing issue): when the editor exists and the window receiving
-    // the focus is not the editor's, HideCursor; the focus moving into the
-    // editor hides nothing.
+    // The focus moving into the grid's own editor hides nothing.
+    if (FEdit != nullptr && !(FEdit->HandleAllocated() && TWMFocus(Message).FocusedWnd == FEdit->Handle()))
+        HideCursor();
 }
 
 bool TCustomGridView::IsActiveControl() const

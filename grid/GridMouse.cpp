@@ -12,6 +12,7 @@
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 
@@ -48,6 +49,14 @@ void TCustomGridView::WndProc(TMessage& Message)
         !ComponentState().Contains(csDesigning) && !Focused() && !AcquireFocus())
         return;
     TCustomControl::WndProc(Message);
+}
+
+void TCustomGridView::WMLButtonDown(TMessage& Message)
+{
+    TCustomControl::WMLButtonDown(Message);
+    // A quick second click on the editor that this click opened counts as
+    // a double click there.
+    if (FEdit != nullptr) FEdit->SetClickTime(GetMessageTime());
 }
 
 void TCustomGridView::WMNCHitTest(TMessage& Message)

@@ -564,6 +564,7 @@ protected:
     // Mouse: the click filter, hit test and sizing cursor, the hooks and the
     // two drags in the header (GridMouse.cpp).
     void WndProc(TMessage& Message) override;
+    void WMLButtonDown(TMessage& Message) override;
     void WMNCHitTest(TMessage& Message) override;
     void WMSetCursor(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
