@@ -3,6 +3,7 @@
 #include "demo/Form1.h"
 
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridView.h"
 #include "toolkit/ComCtrls.h"
@@ -510,4 +511,63 @@ TEST_F(Form1Test, GridViewPagePaintsTheHandlersAnswers)
     EXPECT_EQ(G->GetHeaderSection(3, 2)->Caption(), "Multiline text");
     EXPECT_TRUE(Contains(Multi, Rgb(clFuchsia)));
     EXPECT_FALSE(Contains(G->GetHeaderSection(4, 1)->BoundsRect(), Rgb(clFuchsia)));
+}
+
+TEST_F(Form1Test, CursorSkipsCellsThatTakeNoCursor)
+{
+    Form->Show();
+    Form->PageControl1->SetActivePage(Form->TabSheet1);
+    TGridView* G = Grid();
+    bool Accept = false;
+    G->OnCellAcceptCursor(G, G->CellFocused(), Accept);
+    EXPECT_TRUE(Accept) << G->CellFocused().Col << "," << G->CellFocused().Row;
+
+    struct TMove {
+        TGridCell From;
+        uint16_t Key;
+        TGridCell To;
+    };
+    const std::vector<TMove> Moves{
+        {GridCell(2, 4), VK_DOWN, GridCell(2, 6)},  {GridCell(3, 8), VK_DOWN, GridCell(3, 10)},
+        {GridCell(4, 6), VK_RIGHT, GridCell(6, 6)}, {GridCell(8, 2), VK_RIGHT, GridCell(8, 2)},
+        {GridCell(2, 3), VK_LEFT, GridCell(2, 3)},  {GridCell(6, 1), VK_UP, GridCell(6, 1)},
+    };
+    for (const TMove& M : Moves) {
+        G->SetCursor(M.From, true, true);
+        ASSERT_EQ(G->CellFocused(), M.From);
+        G->Perform(WM_KEYDOWN, M.Key, 0);
+        EXPECT_EQ(G->CellFocused(), M.To) << "from " << M.From.Col << "," << M.From.Row << " key " << M.Key;
+    }
+}
+
+TEST_F(Form1Test, ApplyingColumnFourChecksTheInteger)
+{
+    TBoxRecorder Recorder;
+    Form->Show();
+    Form->PageControl1->SetActivePage(Form->TabSheet1);
+    TGridView* G = Grid();
+    G->SetCursor(GridCell(4, 3), true, true);
+    G->SetEditing(true);
+    ASSERT_TRUE(G->Editing());
+    ASSERT_EQ(G->EditCell(), GridCell(4, 3));
+
+    // Return applies the text; the refusal reaches the application's error
+    // display, which shows the conversion error's message.
+    G->Edit()->SetText("abc");
+    SendMessage(G->Handle(), WM_CHAR, '\r', 0);
+    const std::vector<std::string> Expected{"'abc' is not a valid integer value | " + Application->Title() + " | " +
+                                            std::to_string(MB_OK | MB_ICONSTOP)};
+    EXPECT_EQ(Recorder.Boxes, Expected);
+    EXPECT_EQ(G->CellFocused(), GridCell(4, 3));
+
+    // Called directly, the error comes out of the apply step.
+    G->SetEditing(true);
+    G->Edit()->SetText("abc");
+    EXPECT_THROW(G->ApplyEdit(), EConvertError);
+
+    G->SetEditing(true);
+    G->Edit()->SetText("12");
+    EXPECT_NO_THROW(G->ApplyEdit());
+    EXPECT_EQ(G->Cells(4, 3), "7");
+    EXPECT_EQ(Recorder.Boxes.size(), 1u);
 }
