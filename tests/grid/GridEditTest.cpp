@@ -1,0 +1,233 @@
+// The editing lifecycle driven by real Qt key and mouse events: the order of
+// the events of whole edits, refused values that lose nothing, the editor's
+// contents rules (mask, maximum length, read-only, OnEditCanModify, undo),
+// key routing between the editor and the grid, and the editor's life.
+#include "GridEditFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void Escape() { TEditGrid::Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))); }
+void Return() { TEditGrid::Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13))); }
+
+}   // namespace
+
+// One whole edit per row: how it starts, what is typed, how it ends; the
+// events the host sees in order and what it stores.
+TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditGrid&)> Start;
+        std::string Typed;
+        std::function<void(TEditGrid&)> End;
+        TLines Events;
+        std::string Stored;   // cell (1,0) afterwards
+        TGridCell Cursor;
+    };
+    const TLines Open{"Mask 1,0", "Text 1,0", "EditText 1,0", "Style 1,0", "Editing 1"};
+    auto Cat = [](std::initializer_list<TLines> Parts) {
+        TLines R;
+        for (const TLines& P : Parts) R.insert(R.end(), P.begin(), P.end());
+        return R;
+    };
+    const std::vector<TCase> Cases = {
+        {"typing, Return",
+         [](TEditGrid& E) {
+             TEditGrid::Type("x");
+             E.DeliverPosted();
+         },
+         "y", [](TEditGrid&) { Return(); },
+         Cat({Open, {"KeyPress 120", "KeyPress 121", "KeyPress 13", "Set 1,0 'xy'", "Editing 0"}}), "xy", {1, 0}},
+        {"Return, Return", [](TEditGrid&) { Return(); }, "z", [](TEditGrid&) { Return(); },
+         Cat({{"KeyPress 13", "Changing 1,0", "Change 1,0"}, Open, {"KeyPress 122", "KeyPress 13", "Set 1,0 'z'", "Editing 0"}}),
+         "z", {1, 0}},
+        {"double click, moving down",
+         [](TEditGrid& E) {
+             TEditGrid::Mouse(&E.G, QEvent::MouseButtonPress, E.CellCenter({1, 0}));
+             TEditGrid::Mouse(&E.G, QEvent::MouseButtonRelease, E.CellCenter({1, 0}));
+             TEditGrid::Mouse(&E.G, QEvent::MouseButtonDblClick, E.CellCenter({1, 0}));
+             TEditGrid::Mouse(&E.G, QEvent::MouseButtonRelease, E.CellCenter({1, 0}));
+         },
+         "q", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Down); },
+         Cat({{"Changing 1,0", "Change 1,0"}, Open, {"KeyPress 113", "Changing 1,1", "Set 1,0 'q'", "Editing 0", "Change 1,1"}}),
+         "q", {1, 1}},
+        {"F2 through the host, leaving the grid",
+         [](TEditGrid& E) {
+             E.G.OnKeyDown = [&E](TObject*, uint16_t& Key, TShiftState) {
+                 if (Key == VK_F2) E.G.SetEditing(true);
+             };
+             TEditGrid::Key(Qt::Key_F2);
+         },
+         "w",
+         [](TEditGrid& E) {
+             // Another control of the window takes the focus.
+             static TMaskEdit* Other = nullptr;
+             delete Other;
+             Other = new TMaskEdit(nullptr);
+             Other->SetParentWidget(&E.Host.Widget);
+             Other->SetBounds(0, 250, 100, 20);
+             Other->SetFocus();
+             delete Other;
+             Other = nullptr;
+         },
+         Cat({Open, {"KeyPress 119", "Set 1,0 'w'", "Editing 0", "Exit"}}), "w", {1, 0}},
+        {"typing, Escape",
+         [](TEditGrid& E) {
+             TEditGrid::Type("x");
+             E.DeliverPosted();
+         },
+         "", [](TEditGrid&) { Escape(); }, Cat({Open, {"KeyPress 120", "KeyPress 27", "Canceled 1,0"}}), "v10", {1, 0}},
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        E.G.SetCursor(GridCell(1, 0), false, true);
+        E.Take();
+        C.Start(E);
+        ASSERT_TRUE(E.G.Editing()) << C.Name;
+        EXPECT_EQ(TEditGrid::FocusWindow(), E.G.Edit()->Widget()) << C.Name;
+        TEditGrid::Type(C.Typed);
+        C.End(E);
+        // Painting asks for cell texts too; only the editing events count.
+        TLines Events = E.Take();
+        std::erase_if(Events, [](const std::string& L) { return L.rfind("Text ", 0) == 0 && L != "Text 1,0"; });
+        EXPECT_EQ(Events, C.Events) << C.Name;
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], C.Stored) << C.Name;
+        EXPECT_EQ(E.G.CellFocused(), C.Cursor) << C.Name;
+        EXPECT_FALSE(E.G.Editing()) << C.Name;
+        EXPECT_TRUE(E.Errors.empty()) << C.Name;
+    }
+}
+
+// A refused value loses nothing: the error reaches the application's error
+// display, the editor stays open and focused on its cell with the typed
+// text, and whatever asked for the apply does not happen.
+TEST(GridEdit, RefusedValueKeepsTheEditorAndAbandonsTheTrigger)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditGrid&)> Apply;
+        bool ChangingFired;
+    };
+    const std::vector<TCase> Cases = {
+        {"Down", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Down); }, true},
+        {"Tab", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Tab, Qt::NoModifier, QString(QChar(9))); }, true},
+        {"Return with gkReturn", [](TEditGrid&) { Return(); }, false},
+        {"leaving the grid",
+         [](TEditGrid& E) {
+             TMaskEdit Other(nullptr);
+             Other.SetParentWidget(&E.Host.Widget);
+             Other.SetBounds(0, 250, 100, 20);
+             Other.SetFocus();
+         },
+         false},
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        E.G.SetCursorKeys(TGridCursorKeys{gkArrows, gkTabs, gkReturn, gkMouse});
+        E.G.SetCursor(GridCell(1, 0), true, true);
+        Return();
+        TEditGrid::Type("bad");
+        E.Take();
+        C.Apply(E);
+        const TLines Events = E.Take();
+        ASSERT_EQ(E.Errors, TLines{"Not a value: bad"}) << C.Name;
+        EXPECT_TRUE(E.G.Editing()) << C.Name;
+        EXPECT_EQ(E.EditorText(), "bad") << C.Name;
+        EXPECT_EQ(E.G.EditCell(), GridCell(1, 0)) << C.Name;
+        EXPECT_EQ(E.G.CellFocused(), GridCell(1, 0)) << C.Name;
+        EXPECT_EQ(TEditGrid::FocusWindow(), E.G.Edit()->Widget()) << C.Name;
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "v10") << C.Name;
+        EXPECT_EQ(std::count(Events.begin(), Events.end(), "Changing 1,1") + std::count(Events.begin(), Events.end(), "Changing 2,0"),
+                  C.ChangingFired ? 1 : 0)
+            << C.Name;
+        for (const std::string& L : Events) {
+            EXPECT_NE(L.rfind("Change ", 0), 0u) << C.Name << ": " << L;
+            EXPECT_NE(L, "Editing 0") << C.Name;
+            EXPECT_NE(L, "Exit") << C.Name;
+        }
+        // Corrected, the same key goes through.
+        E.Refuse.clear();
+        E.Errors.clear();
+        Return();
+        EXPECT_FALSE(E.G.Editing() && !E.G.AlwaysEdit()) << C.Name;
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "bad") << C.Name;
+    }
+}
+
+// What the host may change in OnSetEditText is what the editor shows
+// afterwards while it stays open.
+TEST(GridEdit, HandlerValueReachesTheStillOpenEditor)
+{
+    TEditGrid E;
+    E.G.SetAlwaysEdit(true);
+    E.G.OnSetEditText = [&E](TObject*, TGridCell C, std::string& V) {
+        V = "[" + V + "]";
+        E.Cells[{C.Col, C.Row}] = V;
+    };
+    E.G.SetCursor(GridCell(1, 0), true, true);
+    ASSERT_TRUE(E.G.Editing());
+    TEditGrid::Type("ab");
+    Return();
+    EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "[ab]");
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "[ab]");
+}
+
+// The contents rules: mask and maximum length refuse characters; read-only
+// columns, a read-only grid and OnEditCanModify keep the text; refused keys
+// beep and are dropped; undo restores the loaded text.
+TEST(GridEdit, ContentsRulesKeepOrRefuseWhatTheyMust)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditGrid&)> Setup;
+        std::function<void()> Keys;
+        std::string Expected;
+    };
+    auto Ctrl = [](int K, char C) { TEditGrid::Key(K, Qt::ControlModifier, QString(QChar(C))); };
+    const std::vector<TCase> Cases = {
+        {"mask takes digits only", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetEditMask("00-00;1;_"); },
+         [] { TEditGrid::Type("1a2b"); TEditGrid::Key(Qt::Key_3, Qt::NoModifier, "3"); }, "12-3"},
+        {"maximum length", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetMaxLength(3); },
+         [] { TEditGrid::Type("abcdef"); }, "abc"},
+        {"read-only column", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetReadOnly(true); },
+         [&] { TEditGrid::Type("ab"); TEditGrid::Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); TEditGrid::Key(Qt::Key_Delete); },
+         "v10"},
+        {"OnEditCanModify false",
+         [](TEditGrid& E) { E.G.OnEditCanModify = [](TObject*, TGridCell, bool& Can) { Can = false; }; },
+         [&] { TEditGrid::Type("ab"); TEditGrid::Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); TEditGrid::Key(Qt::Key_Delete); },
+         "v10"},
+        {"OnEditAcceptKey refuses digits",
+         [](TEditGrid& E) {
+             E.G.OnEditAcceptKey = [](TObject*, TGridCell, char32_t K, bool& A) { A = !(K >= '0' && K <= '9'); };
+         },
+         [] { TEditGrid::Key(Qt::Key_1, Qt::NoModifier, "1"); TEditGrid::Type("a"); TEditGrid::Key(Qt::Key_2, Qt::NoModifier, "2"); },
+         "a"},
+        {"undo restores the loaded text", nullptr, [&] { TEditGrid::Type("xy"); Ctrl(Qt::Key_Z, 26); }, "v10"},
+        {"undo is one step: the run after a caret move", nullptr,
+         [&] { TEditGrid::Type("xy"); TEditGrid::Key(Qt::Key_Left); TEditGrid::Type("z"); Ctrl(Qt::Key_Z, 26); }, "xy"},
+        {"undoing twice redoes", nullptr, [&] { TEditGrid::Type("xy"); Ctrl(Qt::Key_Z, 26); Ctrl(Qt::Key_Z, 26); }, "xy"},
+        {"undo refused by OnEditCanModify",
+         [](TEditGrid& E) {
+             E.G.OnEditCanModify = [&E](TObject*, TGridCell, bool& Can) { Can = E.EditorText() == "v10"; };
+         },
+         [&] { TEditGrid::Type("x"); Ctrl(Qt::Key_Z, 26); }, "x"},
+    };
+    QApplication::clipboard()->setText("CLIP");
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        if (C.Setup) C.Setup(E);
+        E.G.SetCursor(GridCell(1, 0), true, true);
+        Return();
+        ASSERT_TRUE(E.G.Editing()) << C.Name;
+        C.Keys();
+        EXPECT_EQ(E.EditorText(), C.Expected) << C.Name;
+    }
+}
