@@ -4,11 +4,13 @@
 // double-click fit, the sizing cursor, and the same through real Qt events
 // with the pixels of the sizing line and of the pressed section.
 #include "GridInputFixture.h"
+#include "toolkit/ScrollBars.h"
 
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -431,4 +433,26 @@ TEST(GridMouse, RealQtPressShowsTheSectionPressed)
     SendMouse(N.G, QEvent::MouseMove, 175, 8, Qt::NoButton, Qt::LeftButton);
     SendMouse(N.G, QEvent::MouseButtonRelease, 175, 8, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(Clicks, 1);
+}
+
+TEST(GridMouse, WheelScrollsThreeRowsAndLeavesTheCursor)
+{
+    TActiveHost Host;
+    TNavGrid N;
+    N.G.SetParentWidget(&Host.Widget);
+    N.G.SetCursor(GridCell(4, 1), true, false);
+    ASSERT_TRUE(IsScrollBarVisible(N.G.Handle(), SB_VERT));
+    auto Wheel = [&](int Delta) {
+        const QPointF P(100, 50);
+        QWheelEvent E(P, N.G.Widget()->mapToGlobal(P), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(N.G.Widget(), &E);
+    };
+    Wheel(-120);
+    EXPECT_EQ(N.G.VisOrigin().Row, 3);
+    Wheel(-240);
+    EXPECT_EQ(N.G.VisOrigin().Row, 9);
+    Wheel(120);
+    EXPECT_EQ(N.G.VisOrigin().Row, 6);
+    EXPECT_EQ(N.G.CellFocused(), GridCell(4, 1));
 }
