@@ -964,6 +964,8 @@ void TCustomMaskEdit::WMChar(TMessage& Message)
 void TCustomMaskEdit::WMSetFocus(TMessage& Message)
 {
     TWinControl::WMSetFocus(Message);
+    // Typing after the focus comes back is a new change to undo.
+    FRunKind = ekNone;
     if (FWidget) FWidget->Focus(true);
 }
 

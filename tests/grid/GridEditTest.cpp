@@ -231,3 +231,149 @@ TEST(GridEdit, ContentsRulesKeepOrRefuseWhatTheyMust)
         EXPECT_EQ(E.EditorText(), C.Expected) << C.Name;
     }
 }
+
+// Which keys the editor keeps (caret, text) and which it sends on to the
+// grid (cursor moves), by the column's multi-line settings.
+TEST(GridEdit, NavigationKeysGoToTheGridOrStayInTheEditor)
+{
+    struct TCase {
+        const char* Name;
+        bool WordWrap;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        TGridCell Cursor;   // afterwards, starting at (2, 2)
+    };
+    const std::vector<TCase> Cases = {
+        {"Left moves the caret", false, Qt::Key_Left, Qt::NoModifier, {2, 2}},
+        {"Ctrl+Left moves the cursor", false, Qt::Key_Left, Qt::ControlModifier, {1, 2}},
+        {"Up in a single line moves the cursor", false, Qt::Key_Up, Qt::NoModifier, {2, 1}},
+        {"Up in a wrapping cell moves the caret", true, Qt::Key_Up, Qt::NoModifier, {2, 2}},
+        {"Ctrl+Down in a wrapping cell moves the cursor", true, Qt::Key_Down, Qt::ControlModifier, {2, 3}},
+        {"Tab with gkTabs moves the cursor", false, Qt::Key_Tab, Qt::NoModifier, {3, 2}},
+        {"Home moves the caret", false, Qt::Key_Home, Qt::NoModifier, {2, 2}},
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        E.G.SetCursorKeys(TGridCursorKeys{gkArrows, gkTabs, gkMouse});
+        E.G.Columns()->Items(2)->SetWordWrap(C.WordWrap);
+        E.G.SetCursor(GridCell(2, 2), true, true);
+        Return();
+        TEditGrid::Type("ab");
+        const QString Text = C.Key == Qt::Key_Tab ? QString(QChar(9)) : QString();
+        TEditGrid::Key(C.Key, C.Mods, Text);
+        EXPECT_EQ(E.G.CellFocused(), C.Cursor) << C.Name;
+        if (C.Cursor == GridCell(2, 2)) {
+            EXPECT_TRUE(E.G.Editing()) << C.Name;
+            EXPECT_EQ(E.EditorText(), "ab") << C.Name;
+        } else {
+            // The move applied the edit; no tab character went into it.
+            EXPECT_EQ(E.Cells[std::make_pair(2, 2)], "ab") << C.Name;
+        }
+    }
+}
+
+TEST(GridEdit, EditorFollowsLayoutChangesAndTheGridForgetsADestroyedEditor)
+{
+    TEditGrid E;
+    E.G.SetCursor(GridCell(2, 3), true, true);
+    Return();
+    TEditGrid::Type("kept");
+    TCustomGridEdit* Ed = E.G.Edit();
+    const TRect Before = Ed->BoundsRect();
+    E.G.SetShowHeader(false);
+    EXPECT_EQ(Ed->Top(), Before.Top - 17);
+    E.G.Rows()->SetHeight(25);
+    EXPECT_EQ(Ed->BoundsRect(), E.G.GetEditRect(GridCell(2, 3)));
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "kept");
+
+    delete Ed;
+    EXPECT_EQ(E.G.Edit(), nullptr);
+    EXPECT_EQ(E.G.EditCell(), GridCell(-1, -1));
+    EXPECT_FALSE(E.G.Editing());
+    E.G.SetFocus();
+    Return();
+    ASSERT_NE(E.G.Edit(), nullptr);
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "v23");
+}
+
+namespace {
+
+class TOtherEdit : public TGridEdit {
+public:
+    using TGridEdit::TGridEdit;
+};
+
+// Column 3 edits with its own editor class.
+class TTwoEditorsGrid : public TInputGrid {
+public:
+    using TInputGrid::TInputGrid;
+    TGridEditClass GetEditClass(TGridCell Cell) override
+    {
+        return Cell.Col == 3 ? &NewGridEdit<TOtherEdit> : TInputGrid::GetEditClass(Cell);
+    }
+};
+
+}   // namespace
+
+TEST(GridEdit, AnotherEditorClassReplacesTheEditorAndTheSameClassReusesIt)
+{
+    TActiveHost Host;
+    TTwoEditorsGrid G(nullptr);
+    ShapeGrid(G, {30, 80, 80, 80}, 1, 4);
+    G.SetBounds(0, 0, 300, 120);
+    G.SetAlwaysEdit(true);
+    G.SetParentWidget(&Host.Widget);
+    G.SetFocus();
+    G.SetCursor(GridCell(1, 0), true, true);
+    TCustomGridEdit* First = G.Edit();
+    ASSERT_NE(First, nullptr);
+    G.SetCursor(GridCell(2, 0), true, true);
+    EXPECT_EQ(G.Edit(), First);
+    G.SetCursor(GridCell(3, 0), true, true);
+    ASSERT_NE(G.Edit(), nullptr);
+    EXPECT_NE(dynamic_cast<TOtherEdit*>(G.Edit()), nullptr);
+    EXPECT_TRUE(G.Editing());
+    EXPECT_EQ(G.EditCell(), GridCell(3, 0));
+}
+
+TEST(GridEdit, AlwaysEditKeepsTheEditorShownWithoutTheFocusAndEscapeUndoes)
+{
+    TEditGrid E;
+    TMaskEdit Other(nullptr);
+    Other.SetParentWidget(&E.Host.Widget);
+    Other.SetBounds(0, 250, 100, 20);
+    E.G.SetCursor(GridCell(1, 1), true, true);
+    E.G.SetAlwaysEdit(true);
+    ASSERT_TRUE(E.G.Editing());
+    TEditGrid::Type("a");
+    // Leaving the grid applies the text; the editor stays on the cell.
+    Other.SetFocus();
+    EXPECT_EQ(E.Cells[std::make_pair(1, 1)], "a");
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_TRUE(IsWindowVisible(E.G.Edit()->Handle()));
+    EXPECT_EQ(TEditGrid::FocusWindow(), Other.Widget());
+    // A layout change while the grid has no focus moves it, still unfocused.
+    E.G.Rows()->SetHeight(21);
+    EXPECT_EQ(E.G.Edit()->BoundsRect(), E.G.GetEditRect(GridCell(1, 1)));
+    EXPECT_EQ(TEditGrid::FocusWindow(), Other.Widget());
+
+    // Back in the grid, Escape is the editor's one-step undo: it stays open.
+    E.G.SetFocus();
+    E.G.Edit()->SetFocus();
+    TEditGrid::Type("zz");
+    E.Take();
+    Escape();
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "a");
+    TLines Events = E.Take();
+    EXPECT_EQ(std::find(Events.begin(), Events.end(), "Canceled 1,1"), Events.end());
+    // The host's CancelEdit reloads the cell and reports it.
+    TEditGrid::Type("q");
+    E.G.CancelEdit();
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "a");
+    Events = E.Take();
+    EXPECT_NE(std::find(Events.begin(), Events.end(), "Canceled 1,1"), Events.end());
+}
