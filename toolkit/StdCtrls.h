@@ -92,8 +92,8 @@ void MakePopupWindow(TWinControl* Control);
 // Removes the next message Msg that would reach Wnd from the keys being
 // delivered now: a character whose key-down was consumed must not arrive.
 // Keys reach a window as one key-down followed by its characters, so the
-// mark lasts until the next key message of that window. Only the windows of
-// the controls in this header honour it.
+// mark lasts until the next key message of that window. The masked edit
+// (and so every edit built on it) honours it in its window procedure.
 void DiscardPendingMessage(HWND Wnd, unsigned Msg);
 // True (and the mark taken) when Message is the one DiscardPendingMessage
 // asked to drop for Wnd. A key-down or key-up clears an unused mark.
