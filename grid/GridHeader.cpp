@@ -217,10 +217,12 @@ TGridHeaderSection* TGridHeaderSections::Add()
 
 int TGridHeaderSections::MaxLevel() const
 {
-    int Result = 0;
+    // The sections of one collection share their level: it is found once,
+    // since every layout query asks for the header's height.
+    if (Count() == 0) return 0;
+    int Result = Items(0)->Level();
     for (int I = 0; I < Count(); ++I) {
         const TGridHeaderSection* S = Items(I);
-        Result = std::max(Result, S->Level());
         if (S->HasSections()) Result = std::max(Result, S->Sections()->MaxLevel());
     }
     return Result;

@@ -15,6 +15,7 @@
 #include "toolkit/ImgList.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -178,22 +179,30 @@ void TCustomGridView::PaintCells()
 {
     // Rectangles are accumulated column by column instead of being asked of
     // GetCellRect, which would sum the widths from column 0 for every cell.
+    // Rows and columns wholly outside the clipping box cannot be visible and
+    // are passed over without asking the region about each cell, so a small
+    // invalid strip costs what its cells cost.
     HDC DC = Canvas()->Handle();
+    TRect Clip;
+    GetClipBox(DC, Clip);
     const int RowHeight = FRows->Height();
     const int X0 = GetColumnRect(FVisOrigin.Col).Left;
-    int Y = GetRowRect(FVisOrigin.Row).Top;
+    const int Y0 = GetRowRect(FVisOrigin.Row).Top;
+    thread_local std::vector<int> Widths;
+    Widths.resize(static_cast<size_t>(std::max(FVisSize.Col, 0)));
+    for (int K = 0; K < FVisSize.Col; ++K) Widths[static_cast<size_t>(K)] = FColumns->Items(FVisOrigin.Col + K)->Width();
     for (int R = 0; R < FVisSize.Row; ++R) {
-        const int Top = Y;
-        const int Bottom = Y + RowHeight;
-        Y = Bottom;
+        const int Top = Y0 + R * RowHeight;
+        const int Bottom = Top + RowHeight;
+        if (Bottom <= Clip.Top || Top >= Clip.Bottom) continue;
         int X = X0;
         for (int K = 0; K < FVisSize.Col; ++K) {
-            const TGridCell Cell = GridCell(FVisOrigin.Col + K, FVisOrigin.Row + R);
-            const int W = FColumns->Items(Cell.Col)->Width();
+            const int W = Widths[static_cast<size_t>(K)];
             if (W <= 0) continue;
             const TRect Rect{X, Top, X + W, Bottom};
             X += W;
-            if (RectVisible(DC, Rect)) PaintCell(Cell, Rect);
+            if (Rect.Right <= Clip.Left || Rect.Left >= Clip.Right) continue;
+            if (RectVisible(DC, Rect)) PaintCell(GridCell(FVisOrigin.Col + K, FVisOrigin.Row + R), Rect);
         }
     }
 }

@@ -60,7 +60,9 @@ const TFastFont& FastFont(const TGdiFont* F)
             if (T->Usable) {
                 QPointF Adv[128];
                 T->Raw.advancesForGlyphIndexes(T->Glyph, Adv, 128);
-                for (int I = 0; I < 128; ++I) T->Advance[I] = Adv[I].x();
+                // Whole-pixel advances, as screen text has them: every glyph
+                // starts on a pixel, so each is rendered (and cached) once.
+                for (int I = 0; I < 128; ++I) T->Advance[I] = std::round(Adv[I].x());
             }
         }
         It = Map->emplace(F, std::move(T)).first;
@@ -138,24 +140,28 @@ public:
         if (S.empty()) return;
         P->setPen(QColor::fromRgb(Color));
         if (FFast.Usable && IsPlainAscii(S)) {
-            static thread_local QVector<quint32> Glyphs;
-            static thread_local QVector<QPointF> Positions;
-            const auto N = static_cast<qsizetype>(S.size());
+            // One glyph run, reused: its arrays are lent, not copied.
+            static thread_local std::vector<quint32> Glyphs;
+            static thread_local std::vector<QPointF> Positions;
+            static thread_local QGlyphRun Run;
+            static thread_local const TFastFont* RunFont = nullptr;
+            const size_t N = S.size();
             Glyphs.resize(N);
             Positions.resize(N);
             qreal Pos = 0;
-            for (qsizetype I = 0; I < N; ++I) {
-                const auto C = static_cast<unsigned char>(S[static_cast<size_t>(I)]);
+            for (size_t I = 0; I < N; ++I) {
+                const auto C = static_cast<unsigned char>(S[I]);
                 Glyphs[I] = FFast.Glyph[C];
                 Positions[I] = QPointF(Pos, 0);
                 Pos += FFast.Advance[C];
             }
-            QGlyphRun Run;
-            Run.setRawFont(FFast.Raw);
-            Run.setGlyphIndexes(Glyphs);
-            Run.setPositions(Positions);
-            Run.setUnderline(FFast.Underline);
-            Run.setStrikeOut(FFast.StrikeOut);
+            if (RunFont != &FFast) {
+                Run.setRawFont(FFast.Raw);
+                Run.setUnderline(FFast.Underline);
+                Run.setStrikeOut(FFast.StrikeOut);
+                RunFont = &FFast;
+            }
+            Run.setRawData(Glyphs.data(), Positions.data(), static_cast<int>(N));
             P->drawGlyphRun(QPointF(X, Y + FFast.Ascent), Run);
             return;
         }
