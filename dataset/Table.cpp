@@ -161,6 +161,57 @@ QVariant ToQVariant(const TVariant& V, TFieldType Type, bool SQLite)
     }
 }
 
+// The unquoted parts of Quoted when it is a run of identifiers, each between
+// Open and Close with Close doubled inside, joined by dots (one part only
+// unless Qualified); false for anything else.
+bool SplitQuoted(const QString& Quoted, const QString& Open, const QString& Close, bool Qualified, QStringList& Parts)
+{
+    Parts.clear();
+    qsizetype P = 0;
+    for (;;) {
+        if (!Quoted.mid(P).startsWith(Open)) return false;
+        P += Open.size();
+        QString Part;
+        for (;;) {
+            if (P >= Quoted.size()) return false;
+            if (Quoted.mid(P).startsWith(Close)) {
+                if (Quoted.mid(P + Close.size()).startsWith(Close)) {
+                    Part += Close;
+                    P += 2 * Close.size();
+                    continue;
+                }
+                P += Close.size();
+                break;
+            }
+            Part += Quoted[P++];
+        }
+        Parts << Part;
+        if (P == Quoted.size()) return true;
+        if (!Qualified || Quoted[P] != '.') return false;
+        ++P;
+    }
+}
+
+// Name as an identifier in the driver's quoting. Drivers hand a name that
+// already looks quoted ("x", [x], or one that merely starts with a quote)
+// back untouched, and some split a column name at its dots; either would name
+// another object or break the statement. Such a name is quoted whole with the
+// delimiters the driver uses for a plain one, the closing one doubled inside.
+// Qualified: a table name the driver may split into schema and table.
+QString QuoteIdentifier(const QSqlDriver* Drv, const QString& Name, QSqlDriver::IdentifierType Type, bool Qualified)
+{
+    const QString Probe = Drv->escapeIdentifier("x", Type);
+    const qsizetype X = Probe.indexOf('x');
+    QString Open = Probe.left(X), Close = Probe.mid(X + 1);
+    if (X < 0 || Open.isEmpty() || Close.isEmpty()) Open = Close = "\"";
+    const QString Escaped = Drv->escapeIdentifier(Name, Type);
+    QStringList Parts;
+    if (SplitQuoted(Escaped, Open, Close, Qualified, Parts) && Parts.join('.') == Name) return Escaped;
+    QString Inner = Name;
+    Inner.replace(Close, Close + Close);
+    return Open + Inner + Close;
+}
+
 } // namespace
 
 struct TTable::TImpl {
@@ -173,6 +224,7 @@ struct TTable::TImpl {
     bool SQLite = false;
     bool Returning = false;          // INSERT ... RETURNING is understood
     QString SelectList;
+    QStringList Keys;                // quoted key columns, in key order
     QString KeyList;                 // "k1, k2"
     QString KeyTuple;                // "k1" or "(k1, k2)"
     QString ParamTuple;              // "?" or "(?, ?)"
@@ -232,7 +284,7 @@ void TTable::InternalOpen()
         const QSqlDriver* Drv = DB.driver();
         I.SQLite = DB.driverName() == "QSQLITE";
         I.Returning = I.SQLite || DB.driverName() == "QPSQL";
-        auto Ident = [Drv](const QString& N) { return Drv->escapeIdentifier(N, QSqlDriver::FieldName); };
+        auto Ident = [Drv](const QString& N) { return QuoteIdentifier(Drv, N, QSqlDriver::FieldName, false); };
         const QString Name = Q(FTableName);
         std::vector<TFieldDef> Defs;
         std::vector<std::pair<int, int>> Pk;   // (position in key, column)
@@ -252,7 +304,7 @@ void TTable::InternalOpen()
                 Defs.push_back(D);
             }
         } else {
-            I.Table = Drv->escapeIdentifier(Name, QSqlDriver::TableName);
+            I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
             const QSqlRecord Rec = DB.record(Name);
             const QSqlIndex PkIndex = DB.primaryIndex(Name);
             for (int C = 0; C < Rec.count(); ++C) {
@@ -293,6 +345,7 @@ void TTable::InternalOpen()
         }
         for (const QString& K : Keys) Equals << K + " = ?";
         I.SelectList = Select.join(", ");
+        I.Keys = Keys;
         I.KeyList = Keys.join(", ");
         I.KeyTuple = Keys.size() == 1 ? Keys[0] : "(" + I.KeyList + ")";
         QStringList Params;
@@ -340,9 +393,9 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
         Sql += " WHERE " + I.KeyTuple + " " + Op + " " + I.ParamTuple;
     }
     QStringList Order;
-    for (const QString& K : I.KeyList.split(", ")) Order << K + (Forward ? " ASC" : " DESC");
-    Sql += " ORDER BY " + Order.join(", ") + " LIMIT " + QString::number(Count);
-    if (Skip > 0) Sql += " OFFSET " + QString::number(Skip);
+    for (const QString& K : I.Keys) Order << K + (Forward ? " ASC" : " DESC");
+    Sql += " ORDER BY " + Order.join(", ") + " LIMIT ?";
+    if (Skip > 0) Sql += " OFFSET ?";
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
     if (!Query.prepare(Sql))
@@ -350,6 +403,8 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
     if (FromKey != nullptr)
         for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
+    Query.addBindValue(QVariant(static_cast<qlonglong>(Count)));
+    if (Skip > 0) Query.addBindValue(QVariant(static_cast<qlonglong>(Skip)));
     if (!Query.exec())
         throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
     const std::vector<TFieldDef>& Defs = FieldDefs();
@@ -489,10 +544,11 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
     if (!Query.prepare("SELECT " + I.Columns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
-                       Where.join(" AND ") + " LIMIT 1"))
+                       Where.join(" AND ") + " LIMIT ?"))
         throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
     for (size_t K = 0; K < Keys.size(); ++K)
         Query.addBindValue(ToQVariant(KeyValues[K], Defs[static_cast<size_t>(Keys[K])].DataType, I.SQLite));
+    Query.addBindValue(QVariant(static_cast<qlonglong>(1)));
     if (!Query.exec())
         throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
     if (!Query.next()) return TVariant();

@@ -204,6 +204,28 @@ TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
     T->Cancel();
 }
 
+// The driver splits names at dots and leaves quoted-looking ones alone; a
+// column is one identifier whatever it contains.
+TEST_F(Postgres, ColumnNamesWithDotsAndQuotesStayWhole)
+{
+    Exec("CREATE TABLE " + Quoted() + R"( ("k.e""y" INTEGER PRIMARY KEY, "a.b" TEXT, """c""" TEXT, a TEXT))");
+    Exec("INSERT INTO " + Quoted() + R"( VALUES (1, 'dot', 'quotes', 'plain'))");
+    auto T = Open();
+    ASSERT_EQ(T->FieldCount(), 4);
+    EXPECT_EQ(T->FieldByName("a.b")->AsString(), "dot");
+    EXPECT_EQ(T->FieldByName("\"c\"")->AsString(), "quotes");
+    T->Edit();
+    T->FieldByName("a.b")->SetAsString("dot 2");
+    T->FieldByName("\"c\"")->SetAsString("quotes 2");
+    T->Post();
+    T->Append();
+    T->FieldByName("k.e\"y")->SetAsInteger(2);
+    T->Post();
+    EXPECT_EQ(T->RecordCount(), 2);
+    EXPECT_EQ(Scalar("SELECT \"a.b\" || '|' || \"\"\"c\"\"\" || '|' || a FROM " + Quoted() + " WHERE \"k.e\"\"y\" = 1"),
+              "dot 2|quotes 2|plain");
+}
+
 TEST_F(Postgres, MissingTableIsNamed)
 {
     TTable T(nullptr);

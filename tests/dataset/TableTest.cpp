@@ -74,6 +74,45 @@ TEST_F(Tables, NamesAreQuotedAndValuesBound)
     EXPECT_EQ(From->AsString(), "?");
 }
 
+// Names that look quoted already, carry brackets or a comma: each must still
+// reach exactly its own table and columns, never a neighbour or a broken
+// statement.
+TEST_F(Tables, NamesThatLookQuotedAreQuotedWhole)
+{
+    struct Case { const char* Table; const char* Key; const char* Created; };
+    const std::vector<Case> Cases = {
+        {"\"q\"", "id", R"("""q""")"},
+        {"a[b]", "id", R"("a[b]")"},
+        {"[x]", "id", R"("[x]")"},
+        {"\"open", "id", R"("""open")"},
+        {"two keys", "k, 1", R"("two keys")"},
+    };
+    // Neighbours the quoted-looking names must not reach.
+    ExecSql(File(), {"CREATE TABLE q (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO q VALUES (1, 'neighbour')",
+                     "CREATE TABLE x (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO x VALUES (1, 'neighbour')"});
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Table);
+        const std::string Key = std::string("\"") + C.Key + "\"";
+        const bool TwoKeys = std::string(C.Key) == "k, 1";
+        ExecSql(File(), {std::string("CREATE TABLE ") + C.Created + " (" + Key + " INTEGER, " +
+                             (TwoKeys ? "b INTEGER, " : "") + "v TEXT, PRIMARY KEY (" + Key + (TwoKeys ? ", b" : "") + "))",
+                         std::string("INSERT INTO ") + C.Created + " VALUES (1, " + (TwoKeys ? "1, " : "") + "'own 1')",
+                         std::string("INSERT INTO ") + C.Created + " VALUES (2, " + (TwoKeys ? "2, " : "") + "'own 2')"});
+        auto T = OpenTable(C.Table);
+        EXPECT_EQ(T->FieldByName("v")->AsString(), "own 1");
+        T->Last();
+        EXPECT_EQ(T->FieldByName("v")->AsString(), "own 2");
+        EXPECT_EQ(T->MoveBy(-1), -1);
+        T->Edit();
+        T->FieldByName("v")->SetAsString("changed");
+        T->Post();
+        EXPECT_EQ(T->RecordCount(), 2);
+        EXPECT_EQ(ReadBack(File(), std::string("SELECT v FROM ") + C.Created + " WHERE " + Key + " = 1"), "changed");
+    }
+    EXPECT_EQ(ReadBack(File(), "SELECT v FROM q"), "neighbour");
+    EXPECT_EQ(ReadBack(File(), "SELECT v FROM x"), "neighbour");
+}
+
 TEST_F(Tables, FieldsFollowTheDeclaredTypesAndRoundTrip)
 {
     ExecSql(File(), {"CREATE TABLE A (id INTEGER PRIMARY KEY, name VARCHAR(12) NOT NULL, weight REAL, alive BOOLEAN,"
