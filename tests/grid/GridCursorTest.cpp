@@ -16,6 +16,7 @@ struct TMoveCase {
     int Kind;
     bool RowSelect;
     TGridCell Expected;
+    std::vector<std::pair<int, int>> AlsoRefused = {};
 };
 
 } // namespace
@@ -42,11 +43,17 @@ TEST(GridCursor, FourteenMovesSkipHiddenRefusedAndFixedCells)
         {"row end, nothing accepted", {4, 3}, {1, 15}, mkRowEnd, false, {6, 15}},
         {"row end before refused cell", {4, 3}, {1, 19}, mkRowEnd, false, {5, 19}},
         {"grid home", {4, 3}, {5, 7}, mkGridHome, false, {1, 0}},
+        {"grid home: columns before rows", {4, 3}, {5, 7}, mkGridHome, false, {1, 2}, {{1, 0}, {1, 1}}},
+        {"grid home, nothing up to the start", {4, 3}, {4, 1}, mkGridHome, false, {4, 1},
+         {{1, 0}, {1, 1}, {4, 0}, {4, 1}}},
         {"grid end, beyond the view", {4, 3}, {4, 3}, mkGridEnd, false, {6, 18}},
         {"grid end from last row", {4, 3}, {1, 19}, mkGridEnd, false, {5, 19}},
         {"nearest toward cursor at left", {1, 5}, {3, 5}, mkNearest, false, {1, 5}},
         {"nearest toward cursor at right", {6, 5}, {3, 5}, mkNearest, false, {4, 5}},
         {"nearest along the column", {5, 3}, {5, 10}, mkNearest, false, {5, 9}},
+        {"nearest down the column", {5, 12}, {5, 10}, mkNearest, false, {5, 11}},
+        {"nearest: row scan fails, column scan from the cell", {6, 12}, {5, 10}, mkNearest, false, {5, 11},
+         {{6, 10}}},
         {"nearest, none on the way", {5, 3}, {2, 15}, mkNearest, false, {5, 3}},
         {"nearest from a fixed cell", {4, 5}, {0, 5}, mkNearest, false, {1, 5}},
         {"first", {5, 5}, {6, 6}, mkFirst, false, {1, 0}},
@@ -64,6 +71,7 @@ TEST(GridCursor, FourteenMovesSkipHiddenRefusedAndFixedCells)
         N.G.SetRowSelect(C.RowSelect);
         N.G.SetCursor(C.Cursor, false, false);
         ASSERT_EQ(N.G.CellFocused(), C.Cursor);
+        N.Refused.insert(C.AlsoRefused.begin(), C.AlsoRefused.end());
         N.Asked.clear();
         EXPECT_EQ(CellStr(N.G.GetCursorCell(C.Start, static_cast<TGridCursorMove>(C.Kind))), CellStr(C.Expected));
         // A hidden column is never offered to the host.
@@ -88,6 +96,19 @@ TEST(GridCursor, NoCellAcceptsTheCursor)
     N.G.SetCursor(GridCell(1, 1), false, true);
     EXPECT_EQ(N.G.CellFocused(), GridCell(5, 5));
     EXPECT_TRUE(Log.Take().empty());
+}
+
+TEST(GridCursor, PageMovesWithOneVisibleRowStepByNoRows)
+{
+    TNavGrid N;
+    N.G.SetBounds(0, 0, 400, 17 + 17);
+    ASSERT_EQ(N.G.VisSize().Row, 1);
+    // The scan starts on the start row itself: an acceptable start is the
+    // answer, a refused one gives way to the next row in the direction.
+    EXPECT_EQ(CellStr(N.G.GetCursorCell(GridCell(4, 7), mkPageDown)), "4,7");
+    EXPECT_EQ(CellStr(N.G.GetCursorCell(GridCell(4, 7), mkPageUp)), "4,7");
+    EXPECT_EQ(CellStr(N.G.GetCursorCell(GridCell(5, 10), mkPageDown)), "5,11");
+    EXPECT_EQ(CellStr(N.G.GetCursorCell(GridCell(5, 10), mkPageUp)), "5,9");
 }
 
 namespace {

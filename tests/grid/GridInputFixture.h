@@ -76,7 +76,7 @@ struct TNavGrid {
 
 // Writes the grid's input events as short lines: "Changing 4,3 sel",
 // "Change 4,3", "CellClick 4,3", "CheckClick 4,3", "MouseDown 0", "KeyDown 40",
-// "HeaderClick 2", "Resizing 1 75", "Resize 1 75", "AutoSize 1 40".
+// "KeyPress 13", "HeaderClick 2", "Resizing 1 75", "Resize 1 75", "AutoSize 1 40".
 struct TInputLog {
     TLines Lines;
 
@@ -92,6 +92,7 @@ struct TInputLog {
             Lines.push_back("MouseDown " + std::to_string(B));
         };
         G.OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState) { Lines.push_back("KeyDown " + std::to_string(Key)); };
+        G.OnKeyPress = [this](TObject*, char32_t& Key) { Lines.push_back("KeyPress " + std::to_string(Key)); };
         G.OnHeaderClick = [this](TObject*, TGridHeaderSection* S) {
             Lines.push_back("HeaderClick " + std::to_string(S->ColumnIndex()));
         };

@@ -17,6 +17,7 @@ struct TKeyCase {
     TGridCell Start;
     TGridCell End;
     TLines Lines;   // after "KeyDown <key>"
+    bool RowSelect = false;
 };
 
 LPARAM KeyData(TShiftState Shift)
@@ -53,18 +54,24 @@ TEST(GridKeys, NavigationKeysMoveTheCursorAsCursorKeysAllow)
         {"ctrl+home", VK_HOME, {ssCtrl}, Def, {6, 7}, {1, 0}, Moved({1, 0})},
         {"end", VK_END, {}, Def, {1, 7}, {6, 7}, Moved({6, 7})},
         {"ctrl+end below the view", VK_END, {ssCtrl}, Def, {1, 7}, {6, 18}, Moved({6, 18})},
+        {"ctrl+shift+end is ctrl+end", VK_END, {ssCtrl, ssShift}, Def, {1, 7}, {6, 18}, Moved({6, 18})},
+        {"shift+home is home", VK_HOME, {ssShift}, Def, {6, 7}, {1, 7}, Moved({1, 7})},
         {"end without gkArrows", VK_END, {}, TabsOnly, {1, 7}, {1, 7}, {}},
         {"tab to the next row", VK_TAB, {}, Tabs, {6, 3}, {1, 4}, Moved({1, 4})},
         {"shift+tab to the previous row", VK_TAB, {ssShift}, Tabs, {1, 4}, {6, 3}, Moved({6, 3})},
         {"tab without gkArrows", VK_TAB, {}, TabsOnly, {1, 3}, {4, 3}, Moved({4, 3})},
         {"tab without gkTabs", VK_TAB, {}, Def, {6, 3}, {6, 3}, {}},
         {"tab on the last cell", VK_TAB, {}, Tabs, {5, 19}, {5, 19}, {}},
+        {"tab with a row cursor goes to the next row", VK_TAB, {}, Tabs, {4, 3}, {1, 4}, Moved({1, 4}), true},
+        {"shift+tab with a row cursor", VK_TAB, {ssShift}, Tabs, {4, 3}, {6, 2}, Moved({6, 2}), true},
+        {"ctrl+tab is tab", VK_TAB, {ssCtrl}, Tabs, {5, 2}, {6, 2}, Moved({6, 2})},
         {"no handling of other keys", VK_SPACE, {}, Tabs, {4, 3}, {4, 3}, {}},
     };
     for (const TKeyCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TNavGrid N;
         N.G.SetCursorKeys(C.Keys);
+        N.G.SetRowSelect(C.RowSelect);
         N.G.SetCursor(C.Start, true, true);
         TInputLog Log;
         Log.Attach(N.G);
@@ -75,6 +82,50 @@ TEST(GridKeys, NavigationKeysMoveTheCursorAsCursorKeysAllow)
         EXPECT_EQ(CellStr(N.G.CellFocused()), CellStr(C.End));
         // The cursor cell is always scrolled fully into view.
         EXPECT_TRUE(N.G.IsCellVisible(N.G.CellFocused(), false));
+    }
+}
+
+// Return and Escape on a grid that is not editing, and typed characters
+// on the grid window: what the key-press stage does with them.
+TEST(GridKeys, ReturnSelectsTheCursorCellAndCharactersReachTheHostOrTheEditor)
+{
+    struct TCase {
+        const char* Name;
+        char32_t Ch;
+        bool AllowEdit;
+        bool Selected;        // the cursor (4, 18), below the view, starts selected
+        TLines Lines;
+        bool Editing;
+    };
+    const std::vector<TCase> Cases = {
+        {"Return selects and shows the cell", U'\r', false, false,
+         {"KeyPress 13", "Changing 4,18 sel", "Change 4,18 sel"}, false},
+        {"Return on a selected cell only shows it", U'\r', false, true, {"KeyPress 13"}, false},
+        {"Escape does nothing", U'\x1b', false, false, {"KeyPress 27"}, false},
+        {"a letter without AllowEdit goes to the host", U'a', false, false, {"KeyPress 97"}, false},
+        {"a letter with AllowEdit opens the editor", U'a', true, false, {}, true},
+        {"Backspace with AllowEdit opens the editor", U'\b', true, false, {}, true},
+        {"a control character with AllowEdit goes to the host", U'\x01', true, false, {"KeyPress 1"}, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TActiveHost Host;
+        TNavGrid N;
+        N.G.SetAllowEdit(C.AllowEdit);
+        N.G.SetParentWidget(&Host.Widget);
+        N.G.SetFocus();
+        N.G.SetCursor(GridCell(4, 18), C.Selected, false);
+        ASSERT_EQ(N.G.VisOrigin().Row, 0);
+        TInputLog Log;
+        Log.Attach(N.G);
+        N.G.Perform(WM_CHAR, C.Ch, 1);
+        EXPECT_EQ(Log.Take(), C.Lines);
+        EXPECT_EQ(N.G.CellFocused(), GridCell(4, 18));
+        EXPECT_EQ(N.G.Editing(), C.Editing);
+        if (C.Ch == U'\r') {
+            EXPECT_TRUE(N.G.CellSelected());
+            EXPECT_TRUE(N.G.IsCellVisible(N.G.CellFocused(), false));
+        }
     }
 }
 
