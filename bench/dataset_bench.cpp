@@ -102,6 +102,7 @@ int main(int argc, char** argv)
     const long Rss0 = RssKiB();
     QElapsedTimer Timer;
     double OpenMs = 0, LastMs = 0, FillMs = 0, FirstMs = 0, CountMs = 0;
+    long RssOpen = Rss0;
     int Count = 0;
     {
         TTable Table(nullptr);
@@ -130,6 +131,9 @@ int main(int argc, char** argv)
         }
         Link.SetActiveRecord(Saved);
         FillMs = Timer.nsecsElapsed() / 1e6;
+        // Taken while the table is open with its window filled: what the
+        // record window costs, not what is left after it is freed.
+        RssOpen = RssKiB();
 
         Timer.restart();
         Table.MoveBy(-5'000'000);
@@ -145,6 +149,7 @@ int main(int argc, char** argv)
 
     // Theirs: QSqlTableModel reaching its last row of 1,000,000.
     double ModelMs = 0;
+    long RssModel = Rss1;
     int ModelRows = 0;
     {
         QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "bench-model");
@@ -159,11 +164,11 @@ int main(int argc, char** argv)
             ModelRows = Model.rowCount();
             Checksum += Model.data(Model.index(ModelRows - 1, 0)).toInt();
             ModelMs = Timer.nsecsElapsed() / 1e6;
+            RssModel = RssKiB();
         }
         DB.close();
     }
     QSqlDatabase::removeDatabase("bench-model");
-    const long Rss2 = RssKiB();
 
     std::printf("rows: %d\n", Count);
     Print("open_ms", OpenMs);
@@ -172,11 +177,11 @@ int main(int argc, char** argv)
     Print("window_records", WindowRows);
     Print("move_and_first_ms", FirstMs);
     Print("record_count_ms", CountMs);
-    std::printf("rss_growth_kib: %ld\n", Rss1 - Rss0);
+    std::printf("rss_growth_kib: %ld\n", RssOpen - Rss0);
     std::printf("qsqltablemodel_rows: %d\n", ModelRows);
     Print("qsqltablemodel_last_row_ms", ModelMs);
-    std::printf("qsqltablemodel_rss_growth_kib: %ld\n", Rss2 - Rss1);
-    Print("last_record_ratio_vs_qsqltablemodel", ModelMs > 0 ? LastMs / ModelMs : 0);
+    std::printf("qsqltablemodel_rss_growth_kib: %ld\n", RssModel - Rss1);
+    std::printf("last_record_ratio_vs_qsqltablemodel: %.5f\n", ModelMs > 0 ? LastMs / ModelMs : 0.0);
     std::printf("checksum: %ld\n", Checksum);
     return 0;
 }

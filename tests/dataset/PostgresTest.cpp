@@ -197,7 +197,12 @@ TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
     T->FieldByName("name")->SetAsString("lost?");
     // End every other session of the test role: the table's connection dies.
     Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_user AND pid <> pg_backend_pid()");
-    EXPECT_THROW(T->Post(), EDatabaseError);
+    try {
+        T->Post();
+        ADD_FAILURE() << "the post was accepted";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message().find("terminat"), std::string::npos) << E.Message();
+    }
     EXPECT_EQ(T->State(), dsEdit);
     EXPECT_EQ(T->FieldByName("name")->AsString(), "lost?");
     EXPECT_EQ(Scalar("SELECT name FROM " + Quoted() + " WHERE id = 1"), "p1");
