@@ -41,12 +41,13 @@ struct TPaintHost {
 // Columns of the given widths (0: hidden), FixedCount fixed columns, RowCount
 // rows of 17 pixels under a one-level header of 17 pixels, no border, in a
 // window of W x H client pixels. Texts[{col, row}] are the cell texts.
-struct TPaintGrid {
+template <class TGrid>
+struct TPaintGridOf {
     TPaintHost Host;
-    TGridView G{nullptr};
+    TGrid G{nullptr};
     std::map<std::pair<int, int>, std::string> Texts;
 
-    TPaintGrid(std::vector<int> Widths, int FixedCount, int RowCount, int W = 300, int H = 17 + 5 * 17)
+    TPaintGridOf(std::vector<int> Widths, int FixedCount, int RowCount, int W = 300, int H = 17 + 5 * 17)
         : Host(W + 40, H + 40)
     {
         G.SetBorderStyle(bsNone);
@@ -130,3 +131,5 @@ struct TPaintGrid {
         I.scaled(I.width() * 3, I.height() * 3).save(QString::fromUtf8(Dir) + "/" + Name + "_x3.png");
     }
 };
+
+using TPaintGrid = TPaintGridOf<TGridView>;
