@@ -380,6 +380,8 @@ void TCustomGridFixed::GridColorChanged(TColor NewColor)
 
 void TCustomGridFixed::SetFont(const TFont* Value)
 {
+    // A setter never refuses: no font leaves ours as it is.
+    if (Value == nullptr) return;
     FFont->Assign(Value);
 }
 

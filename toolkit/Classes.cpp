@@ -429,7 +429,10 @@ void TStrings::SetText(const std::string& Value)
 
 void TStrings::BeginUpdate()
 {
-    if (FUpdateCount++ == 0) SetUpdateState(true);
+    // The bracket's one OnChanging goes out before the count rises, while
+    // change reports are still delivered.
+    if (FUpdateCount == 0) SetUpdateState(true);
+    ++FUpdateCount;
 }
 
 void TStrings::EndUpdate()

@@ -244,13 +244,16 @@ TEST(GridColumns, AssignCopiesEverythingWithTheWidthBeforeTheLimits)
         const char* Name;
         int DstMin, DstMax;   // the target's limits before Assign
         int SrcMin, SrcDef, SrcMax;
-        int ExpectedDef;
+        int ExpectedMin, ExpectedDef;
     };
     const std::vector<Case> Cases = {
-        {"old MaxWidth cuts the width", 0, 100, 0, 200, 300, 100},
-        {"old MinWidth lifts the width", 150, 10000, 0, 64, 10000, 150},
-        {"old limits that allow it", 0, 10000, 10, 200, 300, 200},
-        {"new limits re-clamp", 0, 10000, 0, 120, 120, 120},
+        {"old MaxWidth cuts the width", 0, 100, 0, 200, 300, 0, 100},
+        {"old MinWidth lifts the width", 150, 10000, 0, 64, 10000, 0, 150},
+        {"old limits that allow it", 0, 10000, 10, 200, 300, 10, 200},
+        {"new limits re-clamp", 0, 10000, 0, 120, 120, 0, 120},
+        // MinWidth goes before MaxWidth, so it is cut by the old MaxWidth
+        // and the width with it.
+        {"old MaxWidth cuts MinWidth", 0, 300, 500, 600, 800, 300, 300},
     };
     for (const Case& T : Cases) {
         SCOPED_TRACE(T.Name);
@@ -264,7 +267,7 @@ TEST(GridColumns, AssignCopiesEverythingWithTheWidthBeforeTheLimits)
         D->SetMaxWidth(T.DstMax);
         D->Assign(S);
         EXPECT_EQ(D->DefWidth(), T.ExpectedDef);
-        EXPECT_EQ(D->MinWidth(), T.SrcMin);
+        EXPECT_EQ(D->MinWidth(), T.ExpectedMin);
         EXPECT_EQ(D->MaxWidth(), T.SrcMax);
     }
 
@@ -401,6 +404,13 @@ TEST(GridFixed, ColourAndFontInheritanceWithoutGrid)
     Fixed.GridFontChanged(&Grid);
     EXPECT_EQ(Fixed.Font()->Name(), "Other");
     EXPECT_TRUE(Fixed.GridFont());
+
+    // No font to copy leaves ours, and its flag, alone.
+    Reports = 0;
+    Fixed.SetFont(nullptr);
+    EXPECT_EQ(Fixed.Font()->Name(), "Other");
+    EXPECT_TRUE(Fixed.GridFont());
+    EXPECT_EQ(Reports, 0);
 
     Fixed.SetCount(-2);
     EXPECT_EQ(Fixed.Count(), 0);

@@ -4,6 +4,7 @@
 
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -108,28 +109,27 @@ TEST(GridDraw, DropDownAndEllipsisButtons)
         std::set<std::pair<int, int>> Black;
         for (const auto& [Y, A, Z] : K.Black)
             for (int X = A; X <= Z; ++X) Black.insert({X, Y});
+        // The face around the glyph: a raised two-pixel edge (3D light then
+        // highlight on top and left, dark shadow then shadow on bottom and
+        // right, where bottom and right own the corners they share) or,
+        // pressed, a flat shadow frame; button face inside.
+        const TColor OuterTL = ColorToRGB(K.Pressed ? clBtnShadow : cl3DLight);
+        const TColor OuterBR = ColorToRGB(K.Pressed ? clBtnShadow : cl3DDkShadow);
+        const TColor InnerTL = ColorToRGB(K.Pressed ? clBtnFace : clBtnHighlight);
+        const TColor InnerBR = ColorToRGB(K.Pressed ? clBtnFace : clBtnShadow);
+        const auto Expected = [&](int X, int Y) -> TColor {
+            if (Black.count({X, Y}) == 1) return clBlack;
+            if (X == K.W - 1 || Y == K.H - 1) return OuterBR;
+            if (X == 0 || Y == 0) return OuterTL;
+            if (X == K.W - 2 || Y == K.H - 2) return InnerBR;
+            if (X == 1 || Y == 1) return InnerTL;
+            return ColorToRGB(clBtnFace);
+        };
         for (int Y = 0; Y < B->Height(); ++Y)
             for (int X = 0; X < B->Width(); ++X) {
-                const TColor P = B->Pixel(X, Y);
-                const bool Inside = PtInRect(R, Point(X, Y));
-                if (!Inside) {
-                    EXPECT_EQ(P, Sentinel) << "outside at " << X << "," << Y;
-                    continue;
-                }
-                EXPECT_NE(P, Sentinel) << "unpainted at " << X << "," << Y;
-                EXPECT_EQ(P == clBlack, Black.count({X - X0, Y - Y0}) == 1) << "at " << X - X0 << "," << Y - Y0;
+                const TColor Want = PtInRect(R, Point(X, Y)) ? Expected(X - X0, Y - Y0) : Sentinel;
+                EXPECT_EQ(B->Pixel(X, Y), Want) << "at " << X - X0 << "," << Y - Y0 << " of the button";
             }
-        // The face: raised edge (light outside, highlight inside) or, pressed,
-        // a flat shadow frame around the button face.
-        const TColor Outer = ColorToRGB(K.Pressed ? clBtnShadow : cl3DLight);
-        const TColor Inner = ColorToRGB(K.Pressed ? clBtnFace : clBtnHighlight);
-        const TColor OuterBR = ColorToRGB(K.Pressed ? clBtnShadow : cl3DDkShadow);
-        const TColor InnerBR = ColorToRGB(K.Pressed ? clBtnFace : clBtnShadow);
-        EXPECT_EQ(B->Pixel(X0, Y0), Outer);
-        EXPECT_EQ(B->Pixel(X0 + 1, Y0 + 1), Inner);
-        EXPECT_EQ(B->Pixel(X0 + K.W - 1, Y0 + K.H - 1), OuterBR);
-        EXPECT_EQ(B->Pixel(X0 + K.W - 2, Y0 + K.H - 2), InnerBR);
-        EXPECT_EQ(B->Pixel(X0 + 2, Y0 + K.H - 3), ColorToRGB(clBtnFace));
     }
 }
 
@@ -159,6 +159,26 @@ TEST(GridDraw, InvertCheckerRectIsAnchoredAtTheContextOrigin)
     // Nothing for an empty or inverted rectangle.
     InvertCheckerRect(DC, Rect(8, 8, 3, 9));
     EXPECT_EQ(B->Pixel(4, 8), clWhite);
+}
+
+TEST(GridDraw, CheckerBitmapIsFreedAtShutdownAndMadeAgainOnNextUse)
+{
+    const auto Invert = [] {
+        auto B = MakeBitmap(4, 2, clWhite);
+        B->Canvas()->Font()->SetColor(clBlack);
+        B->Canvas()->Brush()->SetColor(clWhite);
+        InvertCheckerRect(B->Canvas()->Handle(), Rect(0, 0, 4, 2));
+        std::string Row;
+        for (int Y = 0; Y < 2; ++Y)
+            for (int X = 0; X < 4; ++X) Row += B->Pixel(X, Y) == clWhite ? 'w' : B->Pixel(X, Y) == clBlack ? 'k' : '?';
+        return Row;
+    };
+    EXPECT_EQ(Invert(), "wkwkkwkw");
+    // Shutdown frees the shared bitmap and forgets it; the next call must
+    // build a new one, not draw with the freed one (which the sanitizer run
+    // reports as a use after free).
+    RunExitProcs();
+    EXPECT_EQ(Invert(), "wkwkkwkw");
 }
 
 TEST(GridDraw, TextMatches)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 TEST(GridTypes, CellEmptyAndEqual)
@@ -75,12 +76,18 @@ TEST(GridTypes, EnumerationsAndSetsHaveTheirStoredValues)
 {
     static_assert(sizeof(TGridEditStyle) == 1 && sizeof(TGridCheckKind) == 1 && sizeof(TGridCheckStyle) == 1 &&
                   sizeof(TGridStyle) == 1 && sizeof(TGridCursorKey) == 1 && sizeof(TGridSortDirection) == 1);
-    EXPECT_EQ(int(geUserDefine), 4);
-    EXPECT_EQ(int(gcUserDefine), 3);
-    EXPECT_EQ(int(csWin95), 2);
-    EXPECT_EQ(int(gsDotLines), 5);
-    EXPECT_EQ(int(gkMouseWheel), 5);
-    EXPECT_EQ(int(sdDescending), 2);
+    // The ordinals are what a form description stores.
+    const std::vector<std::pair<int, int>> Ordinals = {
+        {geSimple, 0}, {geEllipsis, 1}, {gePickList, 2}, {geDataList, 3}, {geUserDefine, 4},
+        {gcNone, 0}, {gcCheckBox, 1}, {gcRadioButton, 2}, {gcUserDefine, 3},
+        {csFlat, 0}, {cs3D, 1}, {csWin95, 2},
+        {gsHorzLine, 0}, {gsVertLine, 1}, {gsFullHorzLine, 2}, {gsFullVertLine, 3}, {gsListViewLike, 4}, {gsDotLines, 5},
+        {gkArrows, 0}, {gkTabs, 1}, {gkReturn, 2}, {gkMouse, 3}, {gkMouseMove, 4}, {gkMouseWheel, 5},
+        {sdNone, 0}, {sdAscending, 1}, {sdDescending, 2},
+        {taLeftJustify, 0}, {taRightJustify, 1}, {taCenter, 2},
+        {cbUnchecked, 0}, {cbChecked, 1}, {cbGrayed, 2},
+    };
+    for (size_t I = 0; I < Ordinals.size(); ++I) EXPECT_EQ(Ordinals[I].first, Ordinals[I].second) << "entry " << I;
 
     EXPECT_EQ((TGridStyles{gsHorzLine, gsVertLine}.Bits()), 3u);
     EXPECT_EQ((TGridCursorKeys{gkArrows, gkMouse}.Bits()), 9u);

@@ -129,6 +129,30 @@ TEST(StringList, ChangeNotificationAndText)
     EXPECT_THROW(L.Get(3), EListError);
 }
 
+TEST(StringList, ChangingAndChangeBracketEveryChangeOrUpdate)
+{
+    TStringList L;
+    std::vector<std::string> Log;
+    L.OnChanging = [&](TObject*) { Log.push_back("changing " + std::to_string(L.Count())); };
+    L.OnChange = [&](TObject*) { Log.push_back("change " + std::to_string(L.Count())); };
+    L.Add("a");
+    L.Put(0, "b");
+    L.BeginUpdate();
+    L.Add("c");
+    L.BeginUpdate();
+    L.Delete(0);
+    L.EndUpdate();
+    L.Add("d");
+    L.EndUpdate();
+    TStringList Other;
+    Other.Add("x");
+    L.Assign(&Other);
+    L.Clear();
+    L.Clear();   // already empty: nothing to report
+    EXPECT_EQ(Log, (std::vector<std::string>{"changing 0", "change 1", "changing 1", "change 1", "changing 1",
+                                             "change 2", "changing 2", "change 1", "changing 1", "change 0"}));
+}
+
 TEST(Persistent, AssignBetweenUnrelatedClassesRaises)
 {
     TFont F;

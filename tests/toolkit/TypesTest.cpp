@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 TEST(MulDiv, RoundsHalvesAwayFromZero)
 {
     struct Case { int A, B, C, Expected; };
@@ -40,12 +43,48 @@ TEST(Rect, IntersectionUnionAndContainment)
     EXPECT_TRUE(IsRectEmpty(Rect(5, 0, 4, 10)));
 }
 
-TEST(Color, SystemColoursResolveToFixedValues)
+TEST(Color, ConstantsAndSystemColoursResolveToFixedValues)
 {
-    EXPECT_EQ(ColorToRGB(clRed), 0x0000FF);
-    EXPECT_EQ(ColorToRGB(clBtnFace), RGB(240, 240, 240));
-    EXPECT_EQ(ColorToRGB(clWindow), RGB(255, 255, 255));
-    EXPECT_EQ(ColorToRGB(clBtnHighlight), RGB(255, 255, 255));
-    EXPECT_NE(ColorToRGB(cl3DDkShadow), ColorToRGB(clBtnShadow));
-    EXPECT_EQ(ColorToRGB(clNone), clBlack);
+    struct Case {
+        const char* Name;
+        TColor Color;
+        TColor Rgb;   // 0x00BBGGRR
+    };
+    const std::vector<Case> Cases = {
+        {"clBlack", clBlack, 0x000000},      {"clMaroon", clMaroon, 0x000080}, {"clGreen", clGreen, 0x008000},
+        {"clOlive", clOlive, 0x008080},      {"clNavy", clNavy, 0x800000},     {"clPurple", clPurple, 0x800080},
+        {"clTeal", clTeal, 0x808000},        {"clGray", clGray, 0x808080},     {"clSilver", clSilver, 0xC0C0C0},
+        {"clRed", clRed, 0x0000FF},          {"clLime", clLime, 0x00FF00},     {"clYellow", clYellow, 0x00FFFF},
+        {"clBlue", clBlue, 0xFF0000},        {"clFuchsia", clFuchsia, 0xFF00FF}, {"clAqua", clAqua, 0xFFFF00},
+        {"clWhite", clWhite, 0xFFFFFF},
+        {"clBtnFace", clBtnFace, RGB(240, 240, 240)},
+        {"clWindow", clWindow, RGB(255, 255, 255)},
+        {"clWindowText", clWindowText, RGB(0, 0, 0)},
+        {"clBtnText", clBtnText, RGB(0, 0, 0)},
+        {"clHighlight", clHighlight, RGB(0, 120, 215)},
+        {"clHighlightText", clHighlightText, RGB(255, 255, 255)},
+        {"clGrayText", clGrayText, RGB(109, 109, 109)},
+        {"clBtnShadow", clBtnShadow, RGB(160, 160, 160)},
+        {"clBtnHighlight", clBtnHighlight, RGB(255, 255, 255)},
+        {"cl3DDkShadow", cl3DDkShadow, RGB(105, 105, 105)},
+        {"cl3DLight", cl3DLight, RGB(227, 227, 227)},
+        {"clInfoText", clInfoText, RGB(0, 0, 0)},
+        {"clInfoBk", clInfoBk, RGB(255, 255, 225)},
+        {"clWindowFrame", clWindowFrame, RGB(100, 100, 100)},
+        {"clNone", clNone, clBlack},
+        {"clDefault", clDefault, clWhite},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(ColorToRGB(C.Color), C.Rgb) << C.Name;
+
+    // A system colour is its index with the high byte set, and stays apart
+    // from every plain colour.
+    EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0xFF00000Fu);
+    EXPECT_EQ(static_cast<uint32_t>(cl3DLight), 0xFF000016u);
+    EXPECT_EQ(ColorToRGB(SysColor(200)), clBlack);   // unknown index
+
+    // The 3D edges are told apart pixel by pixel, so their five colours
+    // must all differ.
+    const TColor Edge[] = {clBtnFace, clBtnHighlight, cl3DLight, clBtnShadow, cl3DDkShadow};
+    for (size_t I = 0; I < std::size(Edge); ++I)
+        for (size_t J = I + 1; J < std::size(Edge); ++J) EXPECT_NE(ColorToRGB(Edge[I]), ColorToRGB(Edge[J]));
 }
