@@ -98,7 +98,7 @@ private:
 
     void ShowNow()
     {
-        TWindowWidget* W = FTarget.data();
+        auto* W = dynamic_cast<TWindowWidget*>(FTarget.data());
         if (W == nullptr) return;
         TControl* C = W->Control();
         if (C == nullptr || !C->ShowHint() || !Application->ShowHint()) return;
@@ -129,9 +129,11 @@ private:
 
     QTimer FShowTimer;
     QTimer FHideTimer;
-    QPointer<TWindowWidget> FTarget;     // the window under the resting pointer
+    // Kept as plain widgets: a leave event may arrive while a window is half
+    // destroyed, and must not be looked at as one of our windows then.
+    QPointer<QWidget> FTarget;           // the window under the resting pointer
     TPoint FTargetPos;                   // its client coordinates
-    QPointer<TWindowWidget> FShownFor;   // the window whose hint is shown
+    QPointer<QWidget> FShownFor;         // the window whose hint is shown
     TRect FShownCursorRect;
     std::unique_ptr<THintWindow> FWindow;
     QElapsedTimer FHiddenAt;
