@@ -418,21 +418,98 @@ TEST(GridMouse, RealQtPressShowsTheSectionPressed)
     ASSERT_NE(Section, nullptr);
     const TRect R = Section->BoundsRect();
     const std::vector<TColor> Raised = Pixels(N.G, R);
+    const TColor Shadow = ColorToRGB(clBtnShadow);
+    // The corners of the frame: top-left, top-right, bottom-left, bottom-right.
+    auto Corners = [&] {
+        return std::vector<TColor>{N.G.ClientPixel(R.Left, R.Top), N.G.ClientPixel(R.Right - 1, R.Top),
+                                   N.G.ClientPixel(R.Left, R.Bottom - 1), N.G.ClientPixel(R.Right - 1, R.Bottom - 1)};
+    };
+    // Raised: the highlight outside on the top left.
+    EXPECT_EQ(N.G.ClientPixel(R.Left, R.Top), ColorToRGB(clBtnHighlight));
 
     SendMouse(N.G, QEvent::MouseButtonPress, 175, 8, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(N.G.IsHeaderPressed(Section));
-    N.G.Update();
+    // The window repaints through its own event loop, as on the screen.
+    QApplication::processEvents();
     const std::vector<TColor> Pressed = Pixels(N.G, R);
     EXPECT_NE(Pressed, Raised);
+    // Pressed: a flat frame in the shadow colour all round, the face inside.
+    EXPECT_EQ(Corners(), std::vector<TColor>(4, Shadow));
+    EXPECT_EQ(N.G.ClientPixel(R.Left + 1, R.Top + 1), ColorToRGB(clBtnFace));
     // Dragged off the section it is raised again.
     SendMouse(N.G, QEvent::MouseMove, 300, 8, Qt::NoButton, Qt::LeftButton);
-    N.G.Update();
+    QApplication::processEvents();
     EXPECT_EQ(Pixels(N.G, R), Raised);
     int Clicks = 0;
     N.G.OnHeaderClick = [&](TObject*, TGridHeaderSection*) { ++Clicks; };
     SendMouse(N.G, QEvent::MouseMove, 175, 8, Qt::NoButton, Qt::LeftButton);
     SendMouse(N.G, QEvent::MouseButtonRelease, 175, 8, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(Clicks, 1);
+}
+
+// Live sizing repaints only part of the window at every step; what it
+// leaves on the screen must be what a full repaint at the new width shows,
+// also when the view is scrolled to its right end and a shrinking column
+// pulls the columns left of it to the right.
+TEST(GridMouse, LiveSizingLeavesWhatAFullRepaintShows)
+{
+    struct TCase {
+        const char* Name;
+        bool ScrolledToEnd;
+        bool ParentSection;       // a centred caption over columns 3 and 4 moves with the width
+        std::vector<int> Moves;   // the press is 2 pixels left of column 4's right border
+    };
+    const std::vector<TCase> Cases = {
+        {"wider then narrower", false, false, {20, 40, -30}},
+        {"narrower at the right end", true, false, {-10, -25}},
+        {"under a parent section", false, true, {30, -20}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TActiveHost Host;
+        TNavGrid N;
+        N.G.SetColumnsFullDrag(true);
+        N.G.OnGetCellText = [](TObject*, TGridCell Cell, std::string& V) {
+            V = "c" + std::to_string(Cell.Col) + "r" + std::to_string(Cell.Row) + "xxxxxxxx";
+        };
+        if (C.ScrolledToEnd) N.G.SetBounds(0, 0, 250, 17 + 5 * 17 + 20);
+        if (C.ParentSection) {
+            TGridHeaderSections* S = N.G.Header()->Sections();
+            S->Clear();
+            for (int I = 0; I < 3; ++I) S->Add();
+            TGridHeaderSection* Parent = S->Add();
+            Parent->SetCaption("Parent caption");
+            Parent->SetAlignment(taCenter);
+            Parent->Sections()->Add();
+            Parent->Sections()->Add();
+            S->Add();
+            S->Add();
+            ASSERT_EQ(N.G.GetHeaderSection(4, 0), Parent);
+        }
+        N.G.SetParentWidget(&Host.Widget);
+        N.G.Update();
+        TGridScrollBar* H = N.G.HorzScrollBar();
+        if (C.ScrolledToEnd) {
+            H->SetPosition(H->Max() - H->Min() - H->PageStep());
+            ASSERT_GT(H->Position(), 0);
+        }
+        N.G.Update();
+        const TRect Client = N.G.ClientRect();
+        const int Border = N.G.GetColumnRect(4).Right;
+        const int Y = N.G.GetHeaderRect().Bottom - 8;
+        Press(N.G, WM_LBUTTONDOWN, Border - 2, Y, MK_LBUTTON);
+        ASSERT_TRUE(N.G.ColResizing());
+        for (int D : C.Moves) {
+            Press(N.G, WM_MOUSEMOVE, Border - 2 + D, 60, MK_LBUTTON);
+            EXPECT_EQ(N.G.Columns()->Items(4)->Width(), 60 + D);
+            const std::vector<TColor> Live = Pixels(N.G, Client);
+            N.G.Invalidate();
+            N.G.Update();
+            EXPECT_TRUE(Live == Pixels(N.G, Client)) << "after a move by " << D;
+        }
+        Press(N.G, WM_LBUTTONUP, Border - 2 + C.Moves.back(), 60, 0);
+        EXPECT_EQ(N.G.Columns()->Items(4)->Width(), 60 + C.Moves.back());
+    }
 }
 
 TEST(GridMouse, WheelScrollsThreeRowsAndLeavesTheCursor)
