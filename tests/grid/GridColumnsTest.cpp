@@ -171,6 +171,25 @@ TEST(GridColumns, CollectionReportsOnceInsideBeginUpdate)
     EXPECT_EQ(Columns.Log, (std::vector<std::string>{"all", "all", "all"}));
 }
 
+TEST(GridColumns, RefusesItemsThatAreNotColumns)
+{
+    TRecordingColumns Columns;
+    TGridColumns Other(nullptr);
+    TCustomGridColumn* Moved = Other.Add();
+    Columns.Log.clear();
+    Moved->SetCollection(&Columns);   // another column collection: taken over
+    EXPECT_EQ(Columns.Count(), 1);
+    EXPECT_EQ(Other.Count(), 0);
+    EXPECT_EQ(Moved->Columns(), &Columns);
+    EXPECT_EQ(Columns.Log, (std::vector<std::string>{"all"}));
+
+    auto Foreign = std::make_unique<TCollectionItem>(nullptr);
+    EXPECT_THROW(Foreign->SetCollection(&Columns), EListError);
+    EXPECT_EQ(Columns.Count(), 1);
+    EXPECT_EQ(Foreign->Collection(), nullptr);
+    EXPECT_EQ(Columns.Log.size(), 1u);
+}
+
 TEST(GridColumns, PickListIsCreatedOnFirstRead)
 {
     TGridColumns Columns(nullptr);
