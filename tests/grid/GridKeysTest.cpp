@@ -105,6 +105,7 @@ TEST(GridKeys, ReturnSelectsTheCursorCellAndCharactersReachTheHostOrTheEditor)
         {"a letter without AllowEdit goes to the host", U'a', false, false, {"KeyPress 97"}, false},
         {"a letter with AllowEdit opens the editor", U'a', true, false, {}, true},
         {"Backspace with AllowEdit opens the editor", U'\b', true, false, {}, true},
+        {"a letter beyond Latin-1 with AllowEdit opens the editor", U'\u0436', true, false, {}, true},
         {"a control character with AllowEdit goes to the host", U'\x01', true, false, {"KeyPress 1"}, false},
     };
     for (const TCase& C : Cases) {

@@ -4,6 +4,7 @@
 // double-click fit, the sizing cursor, and the same through real Qt events
 // with the pixels of the sizing line and of the pressed section.
 #include "GridInputFixture.h"
+#include "grid/GridEdit.h"
 #include "toolkit/ScrollBars.h"
 
 #include <gtest/gtest.h>
@@ -445,6 +446,39 @@ TEST(GridMouse, RealQtPressShowsTheSectionPressed)
     SendMouse(N.G, QEvent::MouseMove, 175, 8, Qt::NoButton, Qt::LeftButton);
     SendMouse(N.G, QEvent::MouseButtonRelease, 175, 8, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(Clicks, 1);
+}
+
+// With AlwaysEdit the editor is the cursor: a drag with gkMouseMove takes it
+// from cell to cell. A left press on the grid tells the editor its time, so
+// that a quick second press on the editor counts as a double click there.
+TEST(GridMouse, AlwaysOpenEditorFollowsADraggedCursorAndHearsOfThePress)
+{
+    TActiveHost Host;
+    TNavGrid N;
+    N.G.SetAllowEdit(true);
+    N.G.SetAlwaysEdit(true);
+    N.G.SetCursorKeys(TGridCursorKeys{gkMouse, gkMouseMove});
+    N.G.SetParentWidget(&Host.Widget);
+    N.G.SetFocus();
+    QApplication::processEvents();
+    N.G.SetCursor(GridCell(4, 2), true, false);
+    ASSERT_TRUE(N.G.Editing());
+    ASSERT_EQ(N.G.EditCell(), GridCell(4, 2));
+
+    const QPointF At(180, RowY(2));
+    QMouseEvent Down(QEvent::MouseButtonPress, At, N.G.Widget()->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    Down.setTimestamp(424242);
+    QApplication::sendEvent(N.G.Widget(), &Down);
+    EXPECT_EQ(N.G.Edit()->ClickTime(), 424242);
+    for (TGridCell C : {GridCell(4, 3), GridCell(5, 3)}) {
+        SendMouse(N.G, QEvent::MouseMove, C.Col == 4 ? 180 : 240, RowY(C.Row), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(CellStr(N.G.CellFocused()), CellStr(C));
+        EXPECT_TRUE(N.G.Editing());
+        EXPECT_EQ(CellStr(N.G.EditCell()), CellStr(C));
+    }
+    SendMouse(N.G, QEvent::MouseButtonRelease, 240, RowY(3), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(N.G.MouseCapture());
 }
 
 // Live sizing repaints only part of the window at every step; what it
