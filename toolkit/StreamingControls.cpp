@@ -32,6 +32,7 @@ void RegisterControlClasses()
         });
     R.RegisterClass<TCustomControl>("TCustomControl", "TWinControl");
     R.RegisterClass<TImageList>("TImageList", "TComponent")
+        .Color("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor, clNone)
         .Integer("Height", &TImageList::Height, &TImageList::SetHeight, 16)
         .Integer("Width", &TImageList::Width, &TImageList::SetWidth, 16);
 }

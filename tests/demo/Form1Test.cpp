@@ -87,7 +87,7 @@ TEST_F(Form1Test, StartUpRunsEveryAfterLoadingStepBeforeFormCreate)
 {
     std::unique_ptr<TRecordingForm1> F(new TRecordingForm1(nullptr));
     // Constructing reads the description; OnCreate waits for the second step.
-    EXPECT_TRUE(F->Log.empty());
+    EXPECT_FALSE(F->Created());
     F->AfterConstruction();
     F->AfterConstruction();
     const std::vector<std::string> Expected{"DoCreate loading: none", "fixed 2, images 6, page TabSheet2", "FormCreate"};
@@ -143,6 +143,7 @@ TEST_F(Form1Test, DescriptionGivesTheWindowItsComponentsAndPages)
     EXPECT_EQ(Form->ImageList1->Count(), 6);
     EXPECT_EQ(Form->ImageList1->Width(), 16);
     EXPECT_EQ(Form->ImageList1->Height(), 16);
+    EXPECT_EQ(Form->ImageList1->BlendColor(), clHighlight);
 }
 
 TEST_F(Form1Test, GridSettingsColumnsAndEventBindings)
@@ -457,6 +458,17 @@ TEST_F(Form1Test, ScreenshotsShowEachPageAndRestoreTheActiveOne)
     };
     for (size_t I = 1; I < Pictures.size(); ++I)
         EXPECT_TRUE(Differ(*Pictures[0], *Pictures[I])) << "picture " << I << " equals the first";
+    // Only the GridView page has cells to paint red, so a picture taken
+    // before its page was painted would have none.
+    auto RedPixels = [](const TBitmap& B) {
+        int N = 0;
+        for (int Y = 0; Y < B.Height(); ++Y)
+            for (int X = 0; X < B.Width(); ++X)
+                if (B.Pixel(X, Y) == ColorToRGB(clRed)) ++N;
+        return N;
+    };
+    EXPECT_GT(RedPixels(*Pictures[0]), 1000);
+    for (size_t I = 1; I < Pictures.size(); ++I) EXPECT_EQ(RedPixels(*Pictures[I]), 0) << "picture " << I;
 
     // A directory that cannot be made is an error naming it.
     const std::filesystem::path Blocked = Dir / "file";
@@ -558,7 +570,10 @@ TEST_F(Form1Test, ApplyingColumnFourChecksTheInteger)
     const std::vector<std::string> Expected{"'abc' is not a valid integer value | " + Application->Title() + " | " +
                                             std::to_string(MB_OK | MB_ICONSTOP)};
     EXPECT_EQ(Recorder.Boxes, Expected);
+    // The refused text is not lost: the editor stays open with it.
     EXPECT_EQ(G->CellFocused(), GridCell(4, 3));
+    EXPECT_TRUE(G->Editing());
+    EXPECT_EQ(G->Edit()->Text(), "abc");
 
     // Called directly, the error comes out of the apply step.
     G->SetEditing(true);

@@ -87,6 +87,72 @@ TEST(Form, ShowMakesATitledTopLevelWindow)
     EXPECT_FALSE(W->isVisible());
 }
 
+namespace {
+
+std::vector<std::string> GLoadLog;
+
+class TLoggedPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    std::string ClassName() const override { return "TLoggedPanel"; }
+
+protected:
+    void Loaded() override
+    {
+        GLoadLog.push_back("Loaded " + Name());
+        TPanel::Loaded();
+    }
+};
+
+// Reads its description in its constructor, as an application's form does.
+class TLoggedForm : public TForm {
+public:
+    explicit TLoggedForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        FHandlers.Add<TNotifyEvent>("FormCreate", [this](TObject*) {
+            std::string Loading;
+            for (int I = 0; I < ComponentCount(); ++I)
+                if (Components(I)->ComponentState().Contains(csLoading)) Loading += " " + Components(I)->Name();
+            GLoadLog.push_back("FormCreate, loading:" + (Loading.empty() ? std::string(" none") : Loading));
+        });
+        ReadComponentText(this, R"({"Class": "TLoggedForm", "Name": "Form",
+            "Properties": {"Caption": "Logged", "OnCreate": "FormCreate"},
+            "Components": [{"Class": "TLoggedPanel", "Name": "A",
+                            "Components": [{"Class": "TLoggedPanel", "Name": "B"}]}]})",
+                          "logged.json", &FHandlers);
+        GLoadLog.push_back("constructed");
+    }
+    std::string ClassName() const override { return "TLoggedForm"; }
+
+protected:
+    void Loaded() override
+    {
+        GLoadLog.push_back("Loaded " + Name());
+        TForm::Loaded();
+    }
+
+private:
+    TEventHandlers FHandlers;
+};
+
+}   // namespace
+
+TEST(Form, DescriptionLoadsEveryComponentBeforeOnCreate)
+{
+    RegisterFormClasses();
+    StreamRegistry().RegisterClass<TLoggedPanel>("TLoggedPanel", "TPanel");
+    StreamRegistry().RegisterClass<TLoggedForm>("TLoggedForm", "TForm");
+    GLoadLog.clear();
+    std::unique_ptr<TLoggedForm> F(CreateForm<TLoggedForm>(nullptr));
+    F->AfterConstruction();
+    const std::vector<std::string> Expected{"Loaded Form", "Loaded A", "Loaded B", "constructed",
+                                            "FormCreate, loading: none"};
+    EXPECT_EQ(GLoadLog, Expected);
+    EXPECT_EQ(F->Caption(), "Logged");
+    ASSERT_NE(F->FindComponent("B"), nullptr);
+    EXPECT_EQ(static_cast<TControl*>(F->FindComponent("B"))->Parent(), F->FindComponent("A"));
+}
+
 TEST(Panel, PaintsBevelsAndAlignsChildrenInsideThem)
 {
     TForm F(nullptr);
