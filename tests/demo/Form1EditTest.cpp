@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -213,5 +214,87 @@ TEST_F(Form1EditTest, ColumnFourShowsTheConversionErrorAndKeepsWhatWasTyped)
         C.Apply();
         EXPECT_EQ(Boxes.size(), 1u) << C.Name;
         EXPECT_EQ(Grid()->Cells(4, 3), "7") << C.Name;
+    }
+}
+
+namespace {
+
+// The bounding box of the dark (text) pixels of Image inside R, relative to
+// R's top left corner; empty when there are none.
+TRect InkBox(const QImage& Image, const TRect& R)
+{
+    TRect Box{R.Width(), R.Height(), 0, 0};
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+            if (qGray(Image.pixel(X, Y)) < 96) {
+                Box.Left = std::min(Box.Left, X - R.Left);
+                Box.Top = std::min(Box.Top, Y - R.Top);
+                Box.Right = std::max(Box.Right, X - R.Left + 1);
+                Box.Bottom = std::max(Box.Bottom, Y - R.Top + 1);
+            }
+    return Box;
+}
+
+}   // namespace
+
+// The open editor shows its text on the very pixels where the grid paints
+// the cell's text: the cell under the editor and the one below it, whose
+// texts begin alike, have their ink at the same place in their cells.
+TEST_F(Form1EditTest, EditorTextLiesWhereTheGridPaintsTheCellText)
+{
+    struct TCase {
+        TGridCell Cell;   // edited; the cell below is painted by the grid
+        const char* Name;
+    };
+    for (const TCase& C : {TCase{GridCell(8, 2), "simple"}, TCase{GridCell(7, 2), "pick list"},
+                           TCase{GridCell(6, 2), "ellipsis"}, TCase{GridCell(4, 1), "pick list, number"}}) {
+        EditAt(C.Cell);
+        // The caret at the start, so that the text shows from its first
+        // character as the grid paints it; then the focus goes elsewhere, so
+        // that no blinking caret lies over the text (the editor stays).
+        Edit()->SetSelStart(0);
+        TMaskEdit Other(nullptr);
+        Other.SetParentWidget(Form->Widget());
+        Other.SetBounds(0, 0, 1, 1);
+        Other.SetFocus();
+        ASSERT_TRUE(IsWindowVisible(Edit()->Handle())) << C.Name;
+        QWidget* GW = Grid()->Widget();
+        const QImage Image = GW->grab().toImage();
+        // Client coordinates of the grid inside its window's picture.
+        const QPoint Origin = GW->mapFromGlobal(QPoint(Grid()->ClientOrigin().X, Grid()->ClientOrigin().Y));
+        auto InPicture = [&](TGridCell Cell) {
+            TRect R = Grid()->GetCellRect(Cell);
+            // The image of the image list lies left of the text.
+            R.Left = Grid()->GetEditRect(Cell).Left;
+            OffsetRect(R, Origin.x(), Origin.y());
+            return R;
+        };
+        const TRect Edited = InkBox(Image, InPicture(C.Cell));
+        const TRect Painted = InkBox(Image, InPicture(GridCell(C.Cell.Col, C.Cell.Row + 1)));
+        ASSERT_FALSE(IsRectEmpty(Painted)) << C.Name;
+        EXPECT_EQ(Edited.Left, Painted.Left) << C.Name;
+        EXPECT_EQ(Edited.Top, Painted.Top) << C.Name;
+        EXPECT_EQ(Edited.Bottom, Painted.Bottom) << C.Name;
+
+        if (const char* Dir = std::getenv("FORM1_EDIT_PICTURES")) {
+            // For people: the window with the editor and, for a pick list,
+            // the open list where it lies on the screen.
+            Edit()->SetFocus();
+            if (Edit()->EditStyle() == gePickList) Key(Qt::Key_Down, Qt::AltModifier);
+            QWidget* Top = Form->Widget()->window();
+            QImage Shot = Top->grab().toImage();
+            if (TGridListBox* L = Edit()->PickList(); L != nullptr && IsWindowVisible(L->Handle())) {
+                QPainter P(&Shot);
+                P.drawImage(Top->mapFromGlobal(L->Widget()->mapToGlobal(QPoint(0, 0))), L->Widget()->grab().toImage());
+            }
+            const std::string Name = std::string(Dir) + "/edit-" + std::to_string(C.Cell.Col);
+            Shot.save(QString::fromStdString(Name + ".png"));
+            // And four times as large around the editor.
+            const QPoint At = Top->mapFromGlobal(Edit()->Widget()->mapToGlobal(QPoint(0, 0)));
+            Shot.copy(At.x() - 40, At.y() - 20, Edit()->Width() + 80, 110)
+                .scaled((Edit()->Width() + 80) * 4, 440)
+                .save(QString::fromStdString(Name + "-zoom.png"));
+            if (Edit()->DropListVisible()) Edit()->CloseUp(false);
+        }
     }
 }
