@@ -248,6 +248,8 @@ TEST_F(Form1EditTest, EditorTextLiesWhereTheGridPaintsTheCellText)
     };
     for (const TCase& C : {TCase{GridCell(8, 2), "simple"}, TCase{GridCell(7, 2), "pick list"},
                            TCase{GridCell(6, 2), "ellipsis"}, TCase{GridCell(4, 1), "pick list, number"}}) {
+        // The last case left the focus elsewhere.
+        Grid()->SetFocus();
         EditAt(C.Cell);
         // The caret at the start, so that the text shows from its first
         // character as the grid paints it; then the focus goes elsewhere, so
