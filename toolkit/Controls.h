@@ -439,6 +439,16 @@ public:
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
+    // Each top-level window has one active control: the one that has, or
+    // last had, the keyboard focus there. When the focus moves to another
+    // control of the same window, the controls that no longer hold the
+    // active one hear CM_EXIT (innermost first), then those that now hold it
+    // hear CM_ENTER (outermost first); the window's own top-level control
+    // hears neither. Focus leaving for a Qt widget of the window that is no
+    // control of ours exits them all; focus leaving the window changes
+    // nothing. CM_EXIT reaches a control once per CM_ENTER, also when other
+    // code has sent it one, and an exit handler that raises leaves the
+    // control active (a refused edit keeps the focus change from happening).
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
@@ -521,6 +531,10 @@ private:
     void ClientAreaChanged();
     void ParentWidgetDestroyed();
     void ParentWidgetChanged(QWidget* AWidget);
+    // The keyboard focus moved to New inside the top-level Qt window Top
+    // (New is nullptr for a Qt widget that is none of ours): sends the exits
+    // and the entries described at OnEnter.
+    static void ActiveControlChanged(TWinControl* New, QWidget* Top);
 
     HWND FHandle = nullptr;
     QWidget* FParentWidget = nullptr;
@@ -532,6 +546,8 @@ private:
     bool FTabStop = false;
     int FAlignLevel = 0;
     bool FRecreating = false;
+    // Set when CM_ENTER arrives, cleared once a CM_EXIT has been handled.
+    bool FEntered = false;
     // Connection to the Qt parent widget's destroyed() signal.
     std::shared_ptr<void> FParentWidgetLink;
 };

@@ -6,8 +6,17 @@
 #include <QObject>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
+
+// The active control of each top-level Qt window (see TWinControl::OnEnter).
+std::unordered_map<const QWidget*, TWinControl*>& ActiveControls()
+{
+    static std::unordered_map<const QWidget*, TWinControl*> Map;
+    return Map;
+}
 
 // A visible control shows its widget once it is hosted; an unhosted widget
 // is left as it is rather than hidden explicitly, so that a Qt layout which
@@ -50,6 +59,10 @@ TWinControl::~TWinControl()
         if (C->Owner() == this) delete C;   // its destructor removes it from FControls
         else C->SetParent(nullptr);
     }
+    // A dying active control hands the active state to its parent, so that
+    // the parent still hears its exit when the focus moves on.
+    for (auto& [Top, Active] : ActiveControls())
+        if (Active == this) Active = Parent();
     DestroyHandle();
     if (Parent() != nullptr) Parent()->RemoveControl(this);
     FParentWidgetLink.reset();
@@ -584,8 +597,15 @@ void TWinControl::DispatchMessage(TMessage& Message)
     case WM_SETCURSOR: WMSetCursor(Message); break;
     case WM_NCHITTEST: WMNCHitTest(Message); break;
     case WM_MOUSEWHEEL: WMMouseWheel(Message); break;
-    case CM_ENTER: CMEnter(Message); break;
-    case CM_EXIT: CMExit(Message); break;
+    case CM_ENTER:
+        FEntered = true;
+        CMEnter(Message);
+        break;
+    case CM_EXIT:
+        // Cleared only when the handler returns: one that raises refuses the exit.
+        CMExit(Message);
+        FEntered = false;
+        break;
     case CM_PARENTCTL3DCHANGED: CMParentCtl3DChanged(Message); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
     default: TControl::DispatchMessage(Message); break;
@@ -693,6 +713,55 @@ void TWinControl::WMMouseWheel(TMessage& Message)
 {
     // Unhandled: a window with a vertical scroll bar scrolls by lines.
     Message.Result = ScrollByMouseWheel(this, TWMMouseWheel(Message).WheelDelta) ? 1 : 0;
+}
+
+void TWinControl::ActiveControlChanged(TWinControl* New, QWidget* Top)
+{
+    auto& Map = ActiveControls();
+    TWinControl* Old = Map.count(Top) != 0 ? Map[Top] : nullptr;
+    if (Old == New) return;
+    // A control that has moved to another window since is no longer this
+    // window's business.
+    if (Old != nullptr) {
+        const TWindowWidget* W = Old->HandleAllocated() ? Window(Old->FHandle) : nullptr;
+        if (W == nullptr || W->window() != Top) Old = nullptr;
+    }
+    Map[Top] = New;
+    // The chains are kept as windows: a handler may destroy controls, and a
+    // destroyed window is no longer found.
+    auto Chain = [](TWinControl* From) {
+        std::vector<HWND> R;
+        for (TWinControl* C = From; C != nullptr; C = C->Parent())
+            if (C->HandleAllocated()) R.push_back(C->FHandle);
+        return R;
+    };
+    auto StillCurrent = [&] { return Map.count(Top) != 0 && Map[Top] == New; };
+    const std::vector<HWND> Exits = Chain(Old);
+    const std::vector<HWND> Entries = Chain(New);
+    // 1. Exits, innermost first, up to the first control that holds New too.
+    //    A handler that moves the focus again has the later change do the rest.
+    for (HWND Wnd : Exits) {
+        TWinControl* C = FindControl(Wnd);
+        if (C == nullptr) continue;
+        if (New != nullptr && C->ContainsControl(New)) break;
+        if (!C->FEntered) continue;
+        try {
+            C->Perform(CM_EXIT);
+        } catch (...) {
+            // The exit was refused: the control stays the active one.
+            if (StillCurrent()) Map[Top] = C;
+            throw;
+        }
+        if (!StillCurrent()) return;
+    }
+    // 2. Entries, outermost first, without the top-level control itself.
+    for (auto It = Entries.rbegin(); It != Entries.rend(); ++It) {
+        TWinControl* C = FindControl(*It);
+        if (C == nullptr || C->FEntered) continue;
+        if (C->Parent() == nullptr && C->ParentWidget() == nullptr) continue;
+        C->Perform(CM_ENTER);
+        if (!StillCurrent()) return;
+    }
 }
 
 void TWinControl::CMEnter(TMessage&)

@@ -365,16 +365,44 @@ void TWindowWidget::focusInEvent(QFocusEvent*)
     TWindowWidget* Prev = GFocusLeaving.data();
     GFocusLeaving.clear();
     if (Prev == this) Prev = nullptr;
+    // The exits and entries come before the new control's own WM_SETFOCUS.
+    // A refused exit ends the focus change there, as an exception from the
+    // window procedure would.
+    QPointer<TWindowWidget> Self(this);
+    if (FControl != nullptr) {
+        try {
+            TWinControl::ActiveControlChanged(FControl, window());
+        } catch (...) {
+            Application->HandleException(FControl);
+            return;
+        }
+    }
+    // A handler may have moved the focus on or destroyed this window.
+    if (Self.isNull() || !hasFocus()) return;
     Deliver(WM_SETFOCUS, reinterpret_cast<WPARAM>(Prev), 0);
 }
 
 void TWindowWidget::focusOutEvent(QFocusEvent*)
 {
     // Qt has already made the new focus widget current.
-    TWindowWidget* Next = WindowOf(QApplication::focusWidget());
+    QWidget* NextWidget = QApplication::focusWidget();
+    TWindowWidget* Next = WindowOf(NextWidget);
     if (Next == this) Next = nullptr;
     GFocusLeaving = Next != nullptr ? this : nullptr;
+    QPointer<TWindowWidget> Self(this);
+    QWidget* Top = window();
     Deliver(WM_KILLFOCUS, reinterpret_cast<WPARAM>(Next), 0);
+    // A Qt widget of the same window that is none of ours took the focus: our
+    // controls stop being active. (Focus going to one of ours is handled by
+    // its focus-in; focus leaving the window changes nothing.)
+    if (NextWidget != nullptr && WindowOf(NextWidget) == nullptr && NextWidget->window() == Top &&
+        QApplication::focusWidget() == NextWidget) {
+        try {
+            TWinControl::ActiveControlChanged(nullptr, Top);
+        } catch (...) {
+            Application->HandleException(Self.isNull() ? nullptr : FControl);
+        }
+    }
 }
 
 void TWindowWidget::DeliverMouse(QMouseEvent* E, unsigned Msg)

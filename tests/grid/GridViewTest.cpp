@@ -2,6 +2,7 @@
 // the coupled option setters, the update lock, loading, scaling, removal of
 // referenced components, the factories and embedding in a Qt program.
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
@@ -311,6 +312,50 @@ TEST(GridView, HeaderSynchronizedByHandFollowsOneColumnChangeOnly)
     AddColumns(A, 3);
     EXPECT_EQ(A.Header()->Sections()->Count(), 3);
     EXPECT_TRUE(A.Header()->Synchronized());
+}
+
+TEST(GridView, LeavingTheGridEndsTheEditThenFiresOnExitOnce)
+{
+    // Whether the grid itself or its editor had the focus, the host hears
+    // of the exit once, after the edit was applied.
+    struct TCase {
+        const char* Name;
+        bool Edit;
+        TLines Expected;
+    };
+    const std::vector<TCase> Cases = {
+        {"grid focused", false, {"Enter", "ChangeEditing", "Exit"}},
+        {"editor focused", true, {"Enter", "ChangeEditing", "ChangeEditing", "Exit"}},
+    };
+    for (const TCase& C : Cases) {
+        THostedGrid H;
+        TGridView Other(nullptr);
+        Other.SetParentWidget(&H.Host);
+        Other.SetBounds(0, 150, 50, 40);
+        H.Host.show();
+        H.Host.activateWindow();
+        QApplication::setActiveWindow(&H.Host);
+        TGridView& G = *H.Grid;
+        AddColumns(G, 2);
+        G.Rows()->SetCount(2);
+        G.SetAllowEdit(true);
+        TRecorder R;
+        R.Attach(G);
+        G.OnEnter = [&R](TObject*) { R.Lines.push_back("Enter"); };
+        G.OnExit = [&R](TObject*) { R.Lines.push_back("Exit"); };
+        // The window's activation may have focused the grid already.
+        Other.SetFocus();
+        R.Take();
+        G.SetFocus();
+        if (C.Edit) {
+            G.SetEditing(true);
+            ASSERT_TRUE(G.Editing()) << C.Name;
+            ASSERT_TRUE(G.Edit()->Focused()) << C.Name;
+        }
+        Other.SetFocus();
+        EXPECT_FALSE(G.Editing()) << C.Name;
+        EXPECT_EQ(R.Take(), C.Expected) << C.Name;
+    }
 }
 
 // --- coupled setters -------------------------------------------------------------------------

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ std::string MsgName(unsigned Msg)
     case CM_ENABLEDCHANGED: return "CM_ENABLEDCHANGED";
     case CM_CTL3DCHANGED: return "CM_CTL3DCHANGED";
     case CM_SHOWHINTCHANGED: return "CM_SHOWHINTCHANGED";
+    case CM_ENTER: return "CM_ENTER";
+    case CM_EXIT: return "CM_EXIT";
     default: return "";
     }
 }
@@ -134,13 +138,82 @@ TEST(Controls, RealQtResizeAndFocusEventsReachWndProc)
     EXPECT_FALSE(A.Focused());
     EXPECT_TRUE(B.Focused());
 
-    const std::vector<std::string> Expected = {"A WM_SIZE 70x30", "A WM_SETFOCUS -", "A WM_KILLFOCUS B",
-                                               "B WM_SETFOCUS A"};
+    // The active control changes between the old window's WM_KILLFOCUS and
+    // the new one's WM_SETFOCUS.
+    const std::vector<std::string> Expected = {"A WM_SIZE 70x30", "A CM_ENTER",   "A WM_SETFOCUS -", "A WM_KILLFOCUS B",
+                                               "A CM_EXIT",       "B CM_ENTER",   "B WM_SETFOCUS A"};
     // Paint messages come and go with the event loop; only these matter here.
     std::vector<std::string> Got;
     for (const std::string& L : Log)
         if (L.find("PAINT") == std::string::npos && L.find("ERASE") == std::string::npos) Got.push_back(L);
     EXPECT_EQ(Got, Expected);
+}
+
+TEST(Controls, FocusChangesEnterAndExitTheControlsThatHoldTheActiveOne)
+{
+    std::vector<std::string> Log;
+    THost Host;
+    TRecorder P(nullptr, &Log), A(nullptr, &Log), B(nullptr, &Log), C(nullptr, &Log);
+    P.SetName("P");
+    A.SetName("A");
+    B.SetName("B");
+    C.SetName("C");
+    P.SetBounds(0, 0, 150, 50);
+    C.SetBounds(0, 60, 50, 20);
+    A.SetBounds(0, 0, 40, 20);
+    B.SetBounds(50, 0, 40, 20);
+    P.SetParentWidget(&Host.Widget);
+    C.SetParentWidget(&Host.Widget);
+    A.SetParent(&P);
+    B.SetParent(&P);
+    QLineEdit Foreign(&Host.Widget);
+    Foreign.setGeometry(0, 100, 80, 20);
+    Foreign.show();
+    int Exits = 0;
+    A.OnExit = [&](TObject*) { ++Exits; };
+    std::vector<std::string> Errors;
+    Application->OnException = [&](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
+
+    const auto Take = [&] {
+        std::vector<std::string> Got;
+        for (const std::string& L : Log)
+            if (L.find("CM_E") != std::string::npos) Got.push_back(L);
+        Log.clear();
+        return Got;
+    };
+    using TLines = std::vector<std::string>;
+    Log.clear();
+    A.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"P CM_ENTER", "A CM_ENTER"}));
+    B.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"A CM_EXIT", "B CM_ENTER"}));
+    EXPECT_EQ(Exits, 1);
+    C.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"B CM_EXIT", "P CM_EXIT", "C CM_ENTER"}));
+
+    // An exit that other code already sent is not sent again.
+    C.Perform(CM_EXIT);
+    A.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"C CM_EXIT", "P CM_ENTER", "A CM_ENTER"}));
+
+    // A Qt widget of the window that is none of ours: every control exits.
+    Foreign.setFocus();
+    EXPECT_EQ(Take(), (TLines{"A CM_EXIT", "P CM_EXIT"}));
+    EXPECT_EQ(Exits, 2);
+
+    // A refused exit stops the focus change: B is neither entered nor told
+    // of the focus, and A is still the one to exit afterwards.
+    A.SetFocus();
+    Take();
+    A.OnExit = [](TObject*) { throw Exception("not now"); };
+    B.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"A CM_EXIT"}));
+    EXPECT_EQ(Errors, (TLines{"not now"}));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "B WM_SETFOCUS A"), 0);
+    A.OnExit = nullptr;
+    C.SetFocus();
+    EXPECT_EQ(Take(), (TLines{"A CM_EXIT", "P CM_EXIT", "C CM_ENTER"}));
+    Application->OnException = nullptr;
 }
 
 TEST(Controls, SizeMessageDrivesResizeUnlessSwallowed)
