@@ -13,6 +13,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/ScrollBars.h"
 
 namespace {
 
@@ -471,8 +472,8 @@ void TCustomGridView::CreateParams(TCreateParams& Params)
 void TCustomGridView::CreateWnd()
 {
     TCustomControl::CreateWnd();
-    // Flat scroll bars are the same bars on this platform, so initialising
-    // them cannot fail and FlatScrollBars keeps its value.
+    // A window that cannot have flat bars keeps the standard ones.
+    if (FFlatScrollBars && !InitializeFlatSB(Handle())) FFlatScrollBars = false;
     FHorzScrollBar->Update();
     FVertScrollBar->Update();
 }

@@ -8,6 +8,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/ScrollBars.h"
 
 void TCustomGridView::SetAllowEdit(bool Value)
 {
@@ -97,8 +98,11 @@ void TCustomGridView::SetFlatBorder(bool Value)
 void TCustomGridView::SetFlatScrollBars(bool Value)
 {
     if (FFlatScrollBars == Value) return;
-    // Flat scroll bars need no set-up of their own on this platform (see
-    // CreateWnd), so switching them never fails.
+    // A window that exists switches now; one made later does so in CreateWnd.
+    if (HandleAllocated()) {
+        if (!Value) UninitializeFlatSB(Handle());
+        else if (!InitializeFlatSB(Handle())) Value = false;
+    }
     FFlatScrollBars = Value;
 }
 

@@ -231,6 +231,95 @@ TEST(GridView, EachChangeFiresItsEventInOrder)
     }
 }
 
+namespace {
+
+// A grid that writes down the update steps each pipeline runs itself; steps
+// that a step runs inside it (a header change while synchronizing) are left
+// out, so each line list is one pipeline.
+class TStepGrid : public TGridView {
+public:
+    using TGridView::TGridView;
+    TLines Steps;
+    bool Recording = false;
+
+    void UpdateFixed() override { Step("Fixed", [this] { TGridView::UpdateFixed(); }); }
+    void UpdateHeader() override { Step("Header", [this] { TGridView::UpdateHeader(); }); }
+    void UpdateRows() override { Step("Rows", [this] { TGridView::UpdateRows(); }); }
+    void UpdateColors() override { Step("Colors", [this] { TGridView::UpdateColors(); }); }
+    void UpdateFonts() override { Step("Fonts", [this] { TGridView::UpdateFonts(); }); }
+    void UpdateScrollBars() override { Step("ScrollBars", [this] { TGridView::UpdateScrollBars(); }); }
+    void UpdateVisOriginSize() override { Step("VisOriginSize", [this] { TGridView::UpdateVisOriginSize(); }); }
+    void UpdateCursor() override { Step("Cursor", [this] { TGridView::UpdateCursor(); }); }
+    void UpdateEdit(bool Activate) override { Step("Edit", [this, Activate] { TGridView::UpdateEdit(Activate); }); }
+    void Invalidate() override { Step("Invalidate", [this] { TGridView::Invalidate(); }); }
+    void ChangeColumns() override { Step("ChangeColumns", [this] { TGridView::ChangeColumns(); }); }
+    void ChangeFixed() override { Step("ChangeFixed", [this] { TGridView::ChangeFixed(); }); }
+    void ChangeRows() override { Step("ChangeRows", [this] { TGridView::ChangeRows(); }); }
+    void RunLoaded() { Loaded(); }
+
+private:
+    int FDepth = 0;
+    void Step(const char* Name, const std::function<void()>& Base)
+    {
+        if (Recording && FDepth == 0) Steps.push_back(Name);
+        ++FDepth;
+        Base();
+        --FDepth;
+    }
+};
+
+} // namespace
+
+TEST(GridView, PipelinesRunTheirStepsInOrder)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TStepGrid&)> Setup;
+        std::function<void(TStepGrid&)> Act;
+        TLines Expected;
+    };
+    const TLines ColumnSteps = {"Fixed", "Header", "ScrollBars", "VisOriginSize", "Cursor", "Edit", "Invalidate",
+                                "ChangeColumns"};
+    TImageList Images(16, 16);
+    const std::vector<TCase> Cases = {
+        {"columns", nullptr, [](TStepGrid& G) { G.Columns()->Add(); }, ColumnSteps},
+        {"columns while loading", [](TStepGrid& G) { G.Loading(); }, [](TStepGrid& G) { G.Columns()->Add(); },
+         {"ScrollBars", "VisOriginSize", "Cursor", "Edit", "Invalidate", "ChangeColumns"}},
+        {"fixed", [](TStepGrid& G) { AddColumns(G, 3); }, [](TStepGrid& G) { G.Fixed()->SetCount(1); },
+         {"Rows", "ScrollBars", "VisOriginSize", "Cursor", "Edit", "Invalidate", "ChangeFixed"}},
+        {"rows", nullptr, [](TStepGrid& G) { G.Rows()->SetCount(5); },
+         {"ScrollBars", "VisOriginSize", "Cursor", "Edit", "Invalidate", "ChangeRows"}},
+        {"header", nullptr, [](TStepGrid& G) { G.Header()->SetSectionHeight(20); },
+         {"ScrollBars", "VisOriginSize", "Edit", "Invalidate"}},
+        {"image list", [&Images](TStepGrid& G) { G.SetImages(&Images); },
+         [&Images](TStepGrid&) { Images.SetHeight(20); }, {"Rows"}},
+        {"scroll position",
+         [](TStepGrid& G) {
+             AddColumns(G, 1);
+             G.Rows()->SetCount(50);
+         },
+         [](TStepGrid& G) { G.VertScrollBar()->SetPosition(3); }, {"VisOriginSize", "Edit"}},
+        {"size", nullptr, [](TStepGrid& G) { G.SetBounds(0, 0, 300, 200); },
+         {"ScrollBars", "VisOriginSize", "Edit", "OnResize"}},
+        {"size under the lock", [](TStepGrid& G) { G.LockUpdate(); }, [](TStepGrid& G) { G.SetBounds(0, 0, 300, 200); },
+         {"VisOriginSize", "Edit", "OnResize"}},
+        // The last Invalidate is the toolkit's own handling of the notification.
+        {"font", nullptr, [](TStepGrid& G) { G.Font()->SetHeight(-20); }, {"Fonts", "Rows", "Invalidate"}},
+        {"colour", nullptr, [](TStepGrid& G) { G.SetColor(clAqua); }, {"Colors", "Invalidate"}},
+        {"loaded", nullptr, [](TStepGrid& G) { G.RunLoaded(); },
+         {"Fixed", "Header", "Colors", "Fonts", "Edit", "Cursor"}},
+    };
+    for (const TCase& C : Cases) {
+        TStepGrid G(nullptr);
+        G.OnResize = [&G](TObject*) { G.Steps.push_back("OnResize"); };
+        if (C.Setup) C.Setup(G);
+        G.Recording = true;
+        C.Act(G);
+        EXPECT_EQ(G.Steps, C.Expected) << C.Name;
+        G.SetImages(nullptr);
+    }
+}
+
 TEST(GridView, PipelinesRecomputeRangesAndVisibleCounts)
 {
     // 10 rows of 17 pixels under a 17-pixel header in a 100-pixel cells area.
