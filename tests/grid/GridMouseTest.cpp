@@ -101,6 +101,42 @@ TEST(GridMouse, DoubleClickOnACheckBoxOnlyReportsIt)
     EXPECT_FALSE(N.G.Editing());
 }
 
+// A double click edits the cell it lands on when that cell now holds the
+// cursor; on a cell that refuses the cursor the cursor goes elsewhere and
+// no editor opens.
+TEST(GridMouse, DoubleClickEditsTheCellThatTookTheCursor)
+{
+    struct TCase {
+        const char* Name;
+        int X;
+        bool AllowEdit;
+        TGridCell Focused;
+        bool Editing;
+    };
+    const std::vector<TCase> Cases = {
+        {"acceptable cell", 180, true, {4, 2}, true},
+        {"TabStop false column", 120, true, {1, 2}, false},
+        {"without AllowEdit", 180, false, {4, 2}, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TActiveHost Host;
+        TNavGrid N;
+        N.G.SetAllowEdit(C.AllowEdit);
+        N.G.SetParentWidget(&Host.Widget);
+        N.G.SetCursor(GridCell(1, 0), true, false);
+        Click(N.G, C.X, RowY(2));
+        EXPECT_FALSE(N.G.Editing());
+        Press(N.G, WM_LBUTTONDBLCLK, C.X, RowY(2), MK_LBUTTON);
+        Press(N.G, WM_LBUTTONUP, C.X, RowY(2), 0);
+        EXPECT_EQ(CellStr(N.G.CellFocused()), CellStr(C.Focused));
+        EXPECT_EQ(N.G.Editing(), C.Editing);
+        if (C.Editing) {
+            EXPECT_EQ(CellStr(N.G.EditCell()), CellStr(C.Focused));
+        }
+    }
+}
+
 TEST(GridMouse, GridThatCannotTakeTheFocusIgnoresLeftClicks)
 {
     TActiveHost Host;
@@ -290,6 +326,24 @@ TEST(GridMouse, DraggingASectionBorderSizesItsColumn)
         EXPECT_EQ(N.G.MouseTracking(), mtNone);
         EXPECT_FALSE(N.G.MouseCapture());
     }
+}
+
+// A host may rebuild the header from OnColumnResize; the section that was
+// being sized is gone then and must not be touched, while the column still
+// takes its new width.
+TEST(GridMouse, HeaderRebuiltByTheHostDuringASizingDrag)
+{
+    TNavGrid N;
+    N.G.OnColumnResize = [&](TObject*, int, int&) {
+        N.G.Header()->Sections()->Clear();
+        N.G.Header()->SynchronizeSections();
+    };
+    Press(N.G, WM_LBUTTONDOWN, 208, 8, MK_LBUTTON);
+    Press(N.G, WM_MOUSEMOVE, 228, 40, MK_LBUTTON);
+    Press(N.G, WM_LBUTTONUP, 228, 40, 0);
+    EXPECT_EQ(N.G.Columns()->Items(4)->Width(), 80);
+    EXPECT_EQ(N.G.MouseTracking(), mtNone);
+    EXPECT_FALSE(N.G.MouseCapture());
 }
 
 TEST(GridMouse, BorderOfAnUnsizableColumnIsPressedAsTheSection)
