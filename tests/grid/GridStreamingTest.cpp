@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <regex>
 
@@ -271,7 +272,12 @@ TEST_F(GridStreamingTest, MutatedGridDescriptionsReadWholeOrFailCleanly)
                                 "\"GridView1\"", "\"ImageList1\"", "\"\"", "[\"gsDotLines\"]", "[{}]"};
     std::mt19937 Rng(7u);
     int Accepted = 0, Refused = 0;
+    const auto Start = std::chrono::steady_clock::now();
     for (int I = 0; I < 600; ++I) {
+        if (std::chrono::steady_clock::now() - Start > std::chrono::seconds(10)) {
+            ADD_FAILURE() << "time budget spent after " << I << " descriptions";
+            break;
+        }
         const auto& V = Values[static_cast<size_t>(I) % Values.size()];
         std::string Mutated = Text;
         Mutated.replace(V.first, V.second, Pool[Rng() % std::size(Pool)]);

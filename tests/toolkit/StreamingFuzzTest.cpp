@@ -164,7 +164,14 @@ TEST(StreamingFuzz, MutatedDescriptionsGiveCleanErrorsOrWholeComponents)
     const auto Start = std::chrono::steady_clock::now();
     TMutator M(20240611u);
     int Accepted = 0, Refused = 0;
+    // Bounded in count and in time: a reader that slows down on some input
+    // fails here instead of stalling the suite.
+    const auto Budget = std::chrono::seconds(10);
     for (int I = 0; I < 2000; ++I) {
+        if (std::chrono::steady_clock::now() - Start > Budget) {
+            ADD_FAILURE() << "time budget spent after " << I << " descriptions";
+            break;
+        }
         const std::string Text = M.Next(Seed);
         SCOPED_TRACE(Text);
         TTestForm Holder(nullptr);
