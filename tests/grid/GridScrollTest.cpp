@@ -9,6 +9,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/ScrollBars.h"
+#include "GridPaintFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -449,4 +450,132 @@ TEST(GridScroll, ScrolledPixelsEqualAFullRepaint)
     EXPECT_EQ(U, (TRect{Grid.Left, Grid.Top, Grid.Right, Grid.Top + 34}));
     H.G.Update();
     EXPECT_EQ(H.Pixels(), H.Repainted());
+}
+
+TEST(GridScroll, RealPaintingAfterBarScrollsEqualsAFullRepaint)
+{
+    // The grid's own painting: texts, cell colours, check boxes, grid lines,
+    // a two-level header over a fixed column and the focused cursor, in a
+    // shown window whose bars are clicked and dragged through Qt events.
+    // After every scroll the backing image (moved pixels plus the strips
+    // painted since) must equal a full repaint at the new position, and what
+    // was painted must be only the strip the scroll uncovered.
+    enum TStep { stLineDown, stPageDown, stPageUp, stLineRight, stDrag };
+    struct TLook {
+        std::string What;
+        TGridStyles Style;
+        bool RowSelect;
+        std::vector<TStep> Steps;
+    };
+    // The dot pattern and the xor focus frame are laid on whole-pixel
+    // checkers, so the dotted and the row-select looks are scrolled by even
+    // distances: pages of 6 rows and lines of 8 pixels.
+    const std::vector<TLook> Looks = {
+        {"solid lines", TGridStyles{gsHorzLine, gsVertLine}, false,
+         {stLineDown, stLineDown, stLineDown, stLineRight, stPageDown, stDrag, stPageUp}},
+        {"dotted lines", TGridStyles{gsHorzLine, gsVertLine, gsDotLines}, false,
+         {stPageDown, stLineRight, stLineRight, stPageDown, stPageUp}},
+        {"row select, full lines", TGridStyles{gsHorzLine, gsVertLine, gsFullHorzLine, gsFullVertLine}, true,
+         {stPageDown, stLineRight, stPageDown, stPageUp}},
+    };
+    const int E = GetScrollBarExtent();
+    for (const TLook& L : Looks) {
+        SCOPED_TRACE(L.What);
+        // Seven rows in the cells area under a two-level header, once the
+        // horizontal bar has taken its height: a page is 6 rows.
+        TPaintGrid P({60, 70, 80, 90, 70}, 1, 40, 220, 34 + 7 * 17 + E);
+        TGridView& G = P.G;
+        for (int Col = 0; Col < 5; ++Col)
+            for (int Row = 0; Row < 40; ++Row) P.Texts[{Col, Row}] = "R" + std::to_string(Row) + "C" + std::to_string(Col);
+        G.OnGetCellColors = [](TObject*, TGridCell Cell, TCanvas* Canvas) {
+            if ((Cell.Row + Cell.Col) % 3 == 0) Canvas->Brush()->SetColor(RGB(255, 230, 200 - 5 * Cell.Row));
+        };
+        G.Columns()->Items(2)->SetCheckKind(gcCheckBox);
+        G.OnGetCheckState = [](TObject*, TGridCell Cell, TCheckBoxState& State) {
+            State = Cell.Row % 2 == 0 ? cbChecked : cbUnchecked;
+        };
+        G.SetCheckBoxes(true);
+        G.SetGridStyle(L.Style);
+        G.SetRowSelect(L.RowSelect);
+        TGridHeaderSections* Top = G.Header()->Sections();
+        Top->BeginUpdate();
+        Top->Clear();
+        Top->Add()->SetCaption("Fixed");
+        TGridHeaderSection* Group = Top->Add();
+        Group->SetCaption("Group");
+        for (const char* Caption : {"A", "B", "C", "D"}) Group->Sections()->Add()->SetCaption(Caption);
+        Top->EndUpdate();
+        ASSERT_EQ(G.Header()->Height(), 34);
+        P.Focus();
+        ASSERT_TRUE(G.Focused());
+        G.SetCursor(GridCell(2, 4), true, true);
+        P.Paint();
+        const HWND W = G.Handle();
+        ASSERT_TRUE(IsScrollBarVisible(W, SB_VERT));
+        ASSERT_TRUE(IsScrollBarVisible(W, SB_HORZ));
+        ASSERT_EQ(G.VertScrollBar()->PageStep(), 6);
+        const TRect Grid = G.GetGridRect();
+        const TRect Client = G.ClientRect();
+
+        // A shown window paints at once when Qt repaints the pressed bar, so
+        // the painted areas are collected as the paints happen.
+        std::vector<TRect> Painted;
+        G.OnDraw = [&G, &Painted](TObject*, bool&) { Painted.push_back(G.Canvas()->ClipRect()); };
+        const auto Pixels = [&G, &Client] {
+            std::vector<TColor> V;
+            for (int Y = Client.Top; Y < Client.Bottom; ++Y)
+                for (int X = Client.Left; X < Client.Right; ++X) V.push_back(G.ClientPixel(X, Y));
+            return V;
+        };
+        const std::size_t HeaderPixels = static_cast<std::size_t>(Grid.Top) * Client.Width();
+
+        for (std::size_t I = 0; I < L.Steps.size(); ++I) {
+            const std::string What = "step " + std::to_string(I);
+            const int Vert = G.VertScrollBar()->Position();
+            const int Horz = G.HorzScrollBar()->Position();
+            const std::vector<TColor> Before = Pixels();
+            Painted.clear();
+            TRect Strip;
+            switch (L.Steps[I]) {
+            case stLineDown:
+                ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spLineDown));
+                ASSERT_EQ(G.VertScrollBar()->Position(), Vert + 1) << What;
+                Strip = TRect{Grid.Left, Grid.Bottom - 17, Grid.Right, Grid.Bottom};
+                break;
+            case stPageDown:
+                ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spPageDown));
+                ASSERT_EQ(G.VertScrollBar()->Position(), Vert + 6) << What;
+                Strip = TRect{Grid.Left, Grid.Bottom - 102, Grid.Right, Grid.Bottom};
+                break;
+            case stPageUp:
+                ASSERT_TRUE(ClickScrollBar(W, SB_VERT, spPageUp));
+                ASSERT_EQ(G.VertScrollBar()->Position(), Vert - 6) << What;
+                Strip = TRect{Grid.Left, Grid.Top, Grid.Right, Grid.Top + 102};
+                break;
+            case stLineRight:
+                ASSERT_TRUE(ClickScrollBar(W, SB_HORZ, spLineDown));
+                ASSERT_EQ(G.HorzScrollBar()->Position(), Horz + 8) << What;
+                Strip = TRect{Client.Right - 8, Client.Top, Client.Right, Client.Bottom};
+                break;
+            case stDrag:
+                ASSERT_TRUE(DragScrollBarThumb(W, SB_VERT, 5000, 3));
+                EXPECT_NEAR(G.VertScrollBar()->Position(), ScrollInfoToPos(5000, 0, 39), 1) << What;
+                break;
+            }
+            G.Update();
+            if (!IsRectEmpty(Strip)) {
+                // Only the uncovered strip was painted (in one or more
+                // paints), and a vertical scroll left the header alone.
+                TRect U;
+                for (const TRect& R : Painted) UnionRect(U, U, R);
+                EXPECT_EQ(U, Strip) << What;
+                if (L.Steps[I] != stLineRight) {
+                    EXPECT_TRUE(std::equal(Before.begin(), Before.begin() + HeaderPixels, Pixels().begin())) << What;
+                }
+            }
+            const std::vector<TColor> Scrolled = Pixels();
+            P.Paint();
+            EXPECT_TRUE(Scrolled == Pixels()) << What;
+        }
+    }
 }
