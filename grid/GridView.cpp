@@ -394,6 +394,10 @@ void TCustomGridView::ChangeScale(int M, int D)
             const int W = C->DefWidth();
             const int MinW = MulDiv(C->MinWidth(), M, D);
             const int MaxW = MulDiv(C->MaxWidth(), M, D);
+            // The limits go through their setters rather than being stored
+            // as scaled: an upper limit scaled past 10000 would let widths
+            // exceed the 10000 that every other path keeps. Inside the
+            // update bracket the setters report nothing.
             // Growing: raise the upper limit first; shrinking: lower the lower
             // limit first. Either way neither limit is pushed by the other.
             if (M > D) {

@@ -1,6 +1,7 @@
 // TControl: properties, message dispatch and the mouse hooks shared by all
 // controls.
 #include "toolkit/Controls.h"
+#include "toolkit/ControlsQt.h"
 
 #include "toolkit/Forms.h"
 
@@ -218,6 +219,20 @@ void TControl::ChangeScale(int M, int D)
     if (!FParentFont) FFont->SetSize(MulDiv(FFont->Size(), M, D));
 }
 
+namespace {
+
+// The top-level Qt window that shows a windowed control; nullptr for other
+// controls and for controls without a window.
+const QWidget* TopLevelWindowOf(const TControl* C)
+{
+    const auto* W = dynamic_cast<const TWinControl*>(C);
+    if (W == nullptr || !W->HandleAllocated()) return nullptr;
+    const TWindowWidget* Window = LiveWindow(const_cast<TWinControl*>(W)->Handle());
+    return Window != nullptr ? Window->window() : nullptr;
+}
+
+} // namespace
+
 void TControl::SendCancelMode(TControl* Sender)
 {
     // The control that has the keyboard focus stands for the active control
@@ -228,7 +243,10 @@ void TControl::SendCancelMode(TControl* Sender)
     while (RootA->Parent() != nullptr) RootA = RootA->Parent();
     const TControl* RootB = Focused;
     while (RootB->Parent() != nullptr) RootB = RootB->Parent();
-    if (RootA != RootB) return;
+    // Controls that a Qt program put side by side into one of its windows
+    // have different roots but share that window.
+    const QWidget* WindowA = TopLevelWindowOf(RootA);
+    if (RootA != RootB && (WindowA == nullptr || WindowA != TopLevelWindowOf(RootB))) return;
     Focused->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
 }
 

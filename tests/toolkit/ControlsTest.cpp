@@ -37,6 +37,7 @@ std::string MsgName(unsigned Msg)
     case CM_SHOWHINTCHANGED: return "CM_SHOWHINTCHANGED";
     case CM_ENTER: return "CM_ENTER";
     case CM_EXIT: return "CM_EXIT";
+    case CM_CANCELMODE: return "CM_CANCELMODE";
     default: return "";
     }
 }
@@ -214,6 +215,25 @@ TEST(Controls, FocusChangesEnterAndExitTheControlsThatHoldTheActiveOne)
     C.SetFocus();
     EXPECT_EQ(Take(), (TLines{"A CM_EXIT", "P CM_EXIT", "C CM_ENTER"}));
     Application->OnException = nullptr;
+}
+
+TEST(Controls, CancelModeReachesTheFocusedControlOfTheSameWindowOnly)
+{
+    THost Elsewhere;
+    THost Host;   // made last: the active window
+    TRecorder A(nullptr), B(nullptr), Far(nullptr);
+    A.SetParentWidget(&Host.Widget);
+    B.SetParentWidget(&Host.Widget);
+    Far.SetParentWidget(&Elsewhere.Widget);
+    B.SetBounds(60, 0, 50, 40);
+    A.SetFocus();
+    ASSERT_TRUE(A.Focused());
+    B.SendCancelMode(&B);
+    ASSERT_EQ(std::count(A.OwnLog.begin(), A.OwnLog.end(), "CM_CANCELMODE"), 1);
+    EXPECT_EQ(std::count(B.OwnLog.begin(), B.OwnLog.end(), "CM_CANCELMODE"), 0);
+    // Controls hosted by another top-level window have no pop-up to close here.
+    Far.SendCancelMode(&Far);
+    EXPECT_EQ(std::count(A.OwnLog.begin(), A.OwnLog.end(), "CM_CANCELMODE"), 1);
 }
 
 TEST(Controls, SizeMessageDrivesResizeUnlessSwallowed)
