@@ -330,3 +330,51 @@ TEST(GridEditList, EllipsisButtonReportsAReleaseOverItOnly)
     const TRect B = E->GetButtonRect();
     EXPECT_EQ(E->ClientPixel(B.Left + 3, B.Top + 3), ColorToRGB(clBtnFace));
 }
+
+// A press on a cell and, within the double-click time, a press on the editor
+// that appeared there make the editor's double click: the ellipsis button's
+// press, the pick list's next value. A slower second press is a click.
+TEST(GridEditList, QuickPressOnTheEditorAfterTheCellsPressIsItsDoubleClick)
+{
+    struct TCase {
+        const char* Name;
+        TGridEditStyle Style;
+        unsigned Delay;   // milliseconds between the two presses
+        TLines Events;
+    };
+    const unsigned Slow = GetDoubleClickTime() + 1;
+    const std::vector<TCase> Cases = {
+        {"ellipsis, quick", geEllipsis, 100, {"Button 1,2"}},
+        {"ellipsis, slow", geEllipsis, Slow, {}},
+        {"pick list, quick", gePickList, 100, {"Next 1,2"}},
+        {"pick list, slow", gePickList, Slow, {}},
+    };
+    auto Press = [](TWinControl* C, TPoint P, QEvent::Type Type, unsigned long Time) {
+        const QPointF Local(P.X, P.Y);
+        const bool Down = Type == QEvent::MouseButtonPress;
+        QMouseEvent M(Type, Local, C->Widget()->mapToGlobal(Local), Qt::LeftButton,
+                      Down ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
+        M.setTimestamp(Time);
+        QApplication::sendEvent(C->Widget(), &M);
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        E.G.Columns()->Items(1)->SetEditStyle(C.Style);
+        E.G.OnEditButtonPress = [&E](TObject*, TGridCell Cell) { E.Log.push_back("Button " + CellStr(Cell)); };
+        E.G.OnEditSelectNext = [&E](TObject*, TGridCell Cell, std::string&) { E.Log.push_back("Next " + CellStr(Cell)); };
+        E.G.SetCursor(GridCell(2, 0), true, true);
+        E.G.SetAlwaysEdit(true);
+        const unsigned long T0 = 50000;
+        Press(&E.G, E.CellCenter({1, 2}), QEvent::MouseButtonPress, T0);
+        Press(&E.G, E.CellCenter({1, 2}), QEvent::MouseButtonRelease, T0 + 20);
+        ASSERT_EQ(E.G.EditCell(), GridCell(1, 2)) << C.Name;
+        ASSERT_TRUE(E.G.Editing()) << C.Name;
+        E.Take();
+        Press(E.G.Edit(), TPoint{4, 4}, QEvent::MouseButtonPress, T0 + C.Delay);
+        Press(E.G.Edit(), TPoint{4, 4}, QEvent::MouseButtonRelease, T0 + C.Delay + 20);
+        TLines Events = E.Take();
+        std::erase_if(Events, [](const std::string& L) { return L.rfind("Button", 0) != 0 && L.rfind("Next", 0) != 0; });
+        EXPECT_EQ(Events, C.Events) << C.Name;
+        EXPECT_EQ(E.G.CellFocused(), GridCell(1, 2)) << C.Name;
+    }
+}

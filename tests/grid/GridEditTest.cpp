@@ -250,6 +250,7 @@ TEST(GridEdit, NavigationKeysGoToTheGridOrStayInTheEditor)
         {"Up in a wrapping cell moves the caret", true, Qt::Key_Up, Qt::NoModifier, {2, 2}},
         {"Ctrl+Down in a wrapping cell moves the cursor", true, Qt::Key_Down, Qt::ControlModifier, {2, 3}},
         {"Tab with gkTabs moves the cursor", false, Qt::Key_Tab, Qt::NoModifier, {3, 2}},
+        {"Alt+Tab is not the grid's", false, Qt::Key_Tab, Qt::AltModifier, {2, 2}},
         {"Home moves the caret", false, Qt::Key_Home, Qt::NoModifier, {2, 2}},
     };
     for (const TCase& C : Cases) {
@@ -296,6 +297,83 @@ TEST(GridEdit, EditorFollowsLayoutChangesAndTheGridForgetsADestroyedEditor)
     ASSERT_NE(E.G.Edit(), nullptr);
     EXPECT_TRUE(E.G.Editing());
     EXPECT_EQ(E.EditorText(), "v23");
+}
+
+namespace {
+
+// The text area of an edit (its formatting rectangle, in its client area).
+struct TTextArea : TCustomMaskEdit {
+    static TRect Of(const TCustomMaskEdit* E) { return (E->*(&TTextArea::TextRect))(); }
+};
+
+}   // namespace
+
+// The editor lies over the visible part of its cell (never over the fixed
+// columns or the header) and its text area starts where the grid paints
+// the cell's text, ending before the button's room or the right indent; it
+// follows the cell when the grid scrolls. The user-defined style reserves
+// the button's room but neither paints nor acts on it.
+TEST(GridEdit, EditorCoversTheVisibleCellAndPutsItsTextWhereTheCellHasIt)
+{
+    struct TCase {
+        const char* Name;
+        TGridEditStyle Style;
+        TGridCell Cell;
+        int HorzBy, VertBy;   // scrolled by after opening
+    };
+    const std::vector<TCase> Cases = {
+        {"plain", geSimple, {2, 3}, 0, 0},
+        {"ellipsis", geEllipsis, {2, 3}, 0, 0},
+        {"user-defined", geUserDefine, {2, 3}, 0, 0},
+        {"scrolled down", geSimple, {2, 3}, 0, 2},
+        {"partly under the fixed column", geSimple, {1, 3}, 20, 0},
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        int Pressed = 0;
+        E.G.OnEditButtonPress = [&Pressed](TObject*, TGridCell) { ++Pressed; };
+        E.G.SetBounds(0, 0, 150, 17 + 6 * 17);
+        E.G.Columns()->Items(C.Cell.Col)->SetEditStyle(C.Style);
+        E.G.SetCursor(C.Cell, true, true);
+        Return();
+        TEditGrid::Type("typed");
+        TCustomGridEdit* Ed = E.G.Edit();
+        const TRect Before = Ed->BoundsRect();
+        E.G.HorzScrollBar()->SetPosition(E.G.HorzScrollBar()->Position() + C.HorzBy);
+        E.G.VertScrollBar()->SetPosition(E.G.VertScrollBar()->Position() + C.VertBy);
+        ASSERT_TRUE(E.G.Editing()) << C.Name;
+        EXPECT_EQ(E.EditorText(), "typed") << C.Name;
+
+        const TRect Cell = E.G.GetEditRect(C.Cell);
+        const TRect Seen{std::max(Cell.Left, E.G.GetFixedRect().Right), std::max(Cell.Top, E.G.GetHeaderRect().Bottom),
+                         Cell.Right, Cell.Bottom};
+        ASSERT_FALSE(IsRectEmpty(Seen)) << C.Name;
+        EXPECT_EQ(Ed->BoundsRect(), Seen) << C.Name;
+        EXPECT_EQ(Before != Seen, C.HorzBy != 0 || C.VertBy != 0) << C.Name;
+        EXPECT_EQ(Cell.Left < Seen.Left, C.HorzBy != 0) << C.Name;
+        const TRect T = TTextArea::Of(Ed);
+        const TPoint Indent = E.G.GetCellTextIndent(C.Cell);
+        const int Margin = C.Style == geSimple ? E.G.TextRightIndent() : Ed->ButtonWidth() + 1;
+        EXPECT_EQ(Seen.Left + T.Left, Cell.Left + Indent.X) << C.Name;
+        EXPECT_EQ(Seen.Top + T.Top, Cell.Top + Indent.Y) << C.Name;
+        EXPECT_EQ(Seen.Left + T.Right, Cell.Right - Margin) << C.Name;
+        EXPECT_EQ(T.Height(), Cell.Height()) << C.Name;
+
+        if (C.Style == geUserDefine) {
+            Ed->Update();
+            const TRect B = Ed->GetButtonRect();
+            EXPECT_EQ(Ed->ClientPixel(B.Left + 3, B.Top + 3), ColorToRGB(Ed->Color())) << C.Name;
+            const TPoint At{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2};
+            // Held down, the reserved room still shows nothing.
+            TEditGrid::Mouse(Ed, QEvent::MouseButtonPress, At);
+            Ed->Update();
+            EXPECT_EQ(Ed->ClientPixel(B.Left + 3, B.Top + 3), ColorToRGB(Ed->Color())) << C.Name;
+            TEditGrid::Mouse(Ed, QEvent::MouseButtonRelease, At);
+            EXPECT_EQ(Pressed, 0) << C.Name;
+            EXPECT_EQ(Ed->PickList(), nullptr) << C.Name;
+            EXPECT_EQ(E.EditorText(), "typed") << C.Name;
+        }
+    }
 }
 
 namespace {
