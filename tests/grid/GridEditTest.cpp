@@ -31,7 +31,7 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
         std::string Stored;   // cell (1,0) afterwards
         TGridCell Cursor;
     };
-    const TLines Open{"Mask 1,0", "Text 1,0", "EditText 1,0", "Style 1,0", "Editing 1"};
+    const TLines Open{"Mask 1,0", "Text 1,0", "EditText 1,0", "Style 1,0", "Colors 1,0", "Indent 1,0", "Editing 1"};
     auto Cat = [](std::initializer_list<TLines> Parts) {
         TLines R;
         for (const TLines& P : Parts) R.insert(R.end(), P.begin(), P.end());
@@ -87,6 +87,9 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
     };
     for (const TCase& C : Cases) {
         TEditGrid E;
+        // Showing the editor asks for the cell's colours and its text indent.
+        E.G.OnGetCellColors = [&E](TObject*, TGridCell Cell, TCanvas*) { E.Log.push_back("Colors " + CellStr(Cell)); };
+        E.G.OnGetCellTextIndent = [&E](TObject*, TGridCell Cell, TPoint&) { E.Log.push_back("Indent " + CellStr(Cell)); };
         E.G.SetCursor(GridCell(1, 0), false, true);
         E.Take();
         C.Start(E);
@@ -94,9 +97,14 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
         EXPECT_EQ(TEditGrid::FocusWindow(), E.G.Edit()->Widget()) << C.Name;
         TEditGrid::Type(C.Typed);
         C.End(E);
-        // Painting asks for cell texts too; only the editing events count.
+        // Painting asks for cell texts and colours too; only the editing
+        // events count.
         TLines Events = E.Take();
-        std::erase_if(Events, [](const std::string& L) { return L.rfind("Text ", 0) == 0 && L != "Text 1,0"; });
+        std::erase_if(Events, [](const std::string& L) {
+            for (const char* Painted : {"Text ", "Colors ", "Indent "})
+                if (L.rfind(Painted, 0) == 0 && L != Painted + std::string("1,0")) return true;
+            return false;
+        });
         EXPECT_EQ(Events, C.Events) << C.Name;
         EXPECT_EQ(E.Cells[std::make_pair(1, 0)], C.Stored) << C.Name;
         EXPECT_EQ(E.G.CellFocused(), C.Cursor) << C.Name;
