@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScreen>
 
 #include <chrono>
@@ -52,6 +53,16 @@ TEST(GridEditList, OpensUnderTheCellSizedToItsItemsAndKeepsTheFocusInTheEditor)
         int Items;
         int Rows;   // item rows the client area shows
     };
+    // A palette whose inactive selection differs from the active one, so
+    // that the focused look shows.
+    struct TPaletteGuard {
+        QPalette Saved = QApplication::palette();
+        ~TPaletteGuard() { QApplication::setPalette(Saved); }
+    } Guard;
+    QPalette Distinct = Guard.Saved;
+    const QColor Active = Guard.Saved.color(QPalette::Active, QPalette::Highlight);
+    Distinct.setColor(QPalette::Inactive, QPalette::Highlight, Active.lighter(160));
+    QApplication::setPalette(Distinct);
     for (const TCase& C : std::vector<TCase>{{"3 items", 3, 3}, {"20 items", 20, 8}, {"no items", 0, 1}}) {
         std::vector<std::string> Items;
         for (int I = 0; I < C.Items; ++I) Items.push_back("item " + std::to_string(I));
@@ -75,6 +86,16 @@ TEST(GridEditList, OpensUnderTheCellSizedToItsItemsAndKeepsTheFocusInTheEditor)
         // The list is a window of its own, over everything.
         EXPECT_TRUE(L->Widget()->isWindow()) << C.Name;
         EXPECT_EQ(L->Parent(), P.Edit()) << C.Name;
+        // Its selection looks focused although the editor keeps the focus.
+        if (C.Items > 0) {
+            TEditGrid::Key(Qt::Key_Down);
+            ASSERT_EQ(L->ItemIndex(), 0) << C.Name;
+            const TPoint Screen = L->ClientToScreen(TPoint{L->ItemRect(0).Right - 2, L->ItemRect(0).Top + 2});
+            const QPoint At = L->Widget()->mapFromGlobal(QPoint(Screen.X, Screen.Y));
+            const QImage Shot = L->Widget()->grab().toImage();
+            EXPECT_EQ(Shot.pixelColor(At), Active) << C.Name;
+            EXPECT_EQ(TEditGrid::FocusWindow(), P.Edit()->Widget()) << C.Name;
+        }
     }
 }
 
