@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -51,6 +52,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* E) override;
     void mouseReleaseEvent(QMouseEvent* E) override;
+    void wheelEvent(QWheelEvent* E) override;
 
 private:
     TWindowScrollBars* FOwner;
@@ -141,6 +143,24 @@ void TSystemScrollBar::mousePressEvent(QMouseEvent* E)
 {
     if (E->button() == Qt::LeftButton && isEnabled()) FOwner->BarPressed(FKind);
     QScrollBar::mousePressEvent(E);
+}
+
+void TSystemScrollBar::wheelEvent(QWheelEvent* E)
+{
+    // The wheel over a system bar belongs to its window: it scrolls by the
+    // window's own lines. Qt's bar would move its thumb by a few units of
+    // the fixed 0..10000 range instead, which is no row at all on a short
+    // list and tens of thousands of rows on a long one. Qt passes an
+    // ignored wheel from the platform on to the window; one sent by a
+    // program goes nowhere, so it is handed to the window here.
+    E->ignore();
+    if (E->spontaneous() || parentWidget() == nullptr) return;
+    QWidget* Window = parentWidget();
+    const QPointF At = mapTo(Window, E->position().toPoint());
+    QWheelEvent Forwarded(At, E->globalPosition(), E->pixelDelta(), E->angleDelta(), E->buttons(), E->modifiers(),
+                          E->phase(), E->inverted(), E->source());
+    QApplication::sendEvent(Window, &Forwarded);
+    E->setAccepted(Forwarded.isAccepted());
 }
 
 void TSystemScrollBar::mouseReleaseEvent(QMouseEvent* E)
@@ -297,8 +317,8 @@ void TWindowScrollBars::Action(int Kind, int SliderAction)
     case QAbstractSlider::SliderToMaximum: Alive = Send(Kind, SB_BOTTOM, 0); break;
     case QAbstractSlider::SliderMove:
         // A held thumb reports through sliderMoved, a released one through
-        // sliderReleased; what is left is the wheel or a jump of the thumb
-        // to a click, which ends at once unless the button is still down.
+        // sliderReleased; what is left is a jump of the thumb to a click,
+        // which ends at once unless the button is still down.
         if (S.Bar->isSliderDown() || S.Releasing) break;
         Alive = Send(Kind, SB_THUMBPOSITION, S.Bar->sliderPosition());
         if (Alive && !S.Pressed) Alive = Send(Kind, SB_ENDSCROLL, 0);

@@ -14,7 +14,8 @@
 //   thumb drag            SB_THUMBTRACK for every move, SB_THUMBPOSITION at
 //                         the release
 //   any of these ends     SB_ENDSCROLL when the mouse button is released
-//   wheel over the bar    SB_THUMBPOSITION, then SB_ENDSCROLL
+//   wheel over the bar    nothing from the bar: the wheel goes on to the
+//                         window, as a wheel over its client area does
 //
 // A bar never moves its thumb on its own: the control answers the message
 // and sets the new position with SetScrollInfo; a drag shows the thumb where

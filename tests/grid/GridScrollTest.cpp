@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -577,5 +581,36 @@ TEST(GridScroll, RealPaintingAfterBarScrollsEqualsAFullRepaint)
             P.Paint();
             EXPECT_TRUE(Scrolled == Pixels()) << What;
         }
+    }
+}
+
+TEST(GridScroll, WheelOverTheWindowBarScrollsAsOverTheCells)
+{
+    // A notch turned over the bar scrolls the three rows the wheel scrolls
+    // over the cells, whatever the row count, rather than a few units of
+    // the bar's fixed 0..10000 range (no row on a short grid, thousands on
+    // a long one).
+    for (int Rows : {40, 1000, 100000000}) {
+        SCOPED_TRACE(Rows);
+        TPaintGrid P({60, 70, 80}, 1, Rows, 220, 140);
+        P.G.VertScrollBar()->SetPosition(10);
+        ASSERT_EQ(P.G.VertScrollBar()->Position(), 10);
+        QScrollBar* Bar = nullptr;
+        for (QScrollBar* B : P.G.Widget()->findChildren<QScrollBar*>())
+            if (B->orientation() == Qt::Vertical && B->isVisible()) Bar = B;
+        ASSERT_NE(Bar, nullptr);
+        const auto Notch = [](QWidget* W, int Delta) {
+            const QPointF At(W->width() / 2.0, W->height() / 2.0);
+            QWheelEvent E(At, W->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(W, &E);
+        };
+        Notch(Bar, -120);
+        EXPECT_EQ(P.G.VertScrollBar()->Position(), 13);
+        Notch(Bar, 240);
+        EXPECT_EQ(P.G.VertScrollBar()->Position(), 7);
+        // The same notch over the cells, for comparison.
+        Notch(P.G.Widget(), -120);
+        EXPECT_EQ(P.G.VertScrollBar()->Position(), 10);
     }
 }
