@@ -44,11 +44,12 @@ static_assert(sizeof(DRAWTEXTPARAMS) == 20);
 // they are dropped); with DT_WORDBREAK a line that is wider than the
 // formatting rectangle breaks after its last space that fits, and a single
 // word wider than a whole line breaks between characters (or, with
-// DT_END_ELLIPSIS, keeps its line and is shortened). DT_END_ELLIPSIS shortens
-// every line that is still too wide to the longest start that fits with "..."
-// after it. Lines are aligned left, centred or right in the formatting
-// rectangle; lines run down from Rect.Top (a single line may be centred or
-// bottom-aligned in Rect). Unless DT_NOCLIP, nothing is drawn outside the
+// DT_END_ELLIPSIS, keeps its line). DT_END_ELLIPSIS shortens the last line,
+// when it is still too wide, to the longest start that fits with "..." after
+// it; earlier lines that are too wide are clipped without an ellipsis.
+// Lines are aligned left, centred or right in the formatting rectangle; lines
+// run down from Rect.Top (a single line may be centred or bottom-aligned in
+// Rect). Unless DT_NOCLIP, nothing is drawn outside the
 // formatting rectangle horizontally nor outside Rect vertically.
 // Without DT_NOPREFIX, "&&" draws "&" and a single "&" is left out.
 //

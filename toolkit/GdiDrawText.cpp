@@ -346,9 +346,13 @@ int DrawTextEx(HDC DC, const std::string& Text, TRect& Rect, unsigned Format, DR
     }
     const QRect ClipBox = GdiRect(Left, Rect.Top, Right, Rect.Bottom);
     const QRect* Clip = (Format & DT_NOCLIP) ? nullptr : &ClipBox;
+    // Only the end of the text is shortened: a line before the last one
+    // that is too wide is clipped like any other, so the ellipsis always
+    // means "the text goes on beyond this point".
+    const std::string* LastLine = Lines.empty() ? nullptr : &Lines.back();
     for (std::string& L : Lines) {
         int W = Run.Width(L);
-        if ((Format & DT_END_ELLIPSIS) && W > Avail) {
+        if ((Format & DT_END_ELLIPSIS) && W > Avail && &L == LastLine) {
             L = Run.Shorten(L, "...", Avail);
             W = Run.Width(L);
         }

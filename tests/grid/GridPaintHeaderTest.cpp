@@ -4,6 +4,8 @@
 #include "GridPaintFixture.h"
 
 #include "toolkit/DrawText.h"
+#include "toolkit/Forms.h"
+#include "toolkit/ImgList.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +170,113 @@ TEST(GridPaintHeader, SortMarks)
         const int MarkTop = C.Caption.empty() ? R.Top : R.Top + (R.Height() - 13) / 2;
         EXPECT_EQ(G.Top, MarkTop + 2) << C.Name;
     }
+}
+
+TEST(GridPaintHeader, SectionImages)
+{
+    // Three 16 x 16 images in red, green and blue.
+    const TColor Colors[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+    TImageList Images(16, 16);
+    for (TColor C : Colors) {
+        TBitmap B(16, 16);
+        B.Canvas()->Brush()->SetColor(C);
+        B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+        Images.Add(&B, nullptr);
+    }
+    struct TCase {
+        const char* Name;
+        bool Flat;
+        int Top;    // where the image starts below the section's top
+    };
+    for (const TCase& C : {TCase{"flat", true, 1}, TCase{"raised", false, 2}}) {
+        THeaderGrid P;
+        P.G.Header()->SetFlat(C.Flat);
+        P.G.Header()->SetImages(&Images);
+        // Column 2 asks for no image.
+        P.G.OnGetHeaderImage = [&P](TObject*, TGridHeaderSection* S, int& Index) {
+            if (S == P.C2) Index = -1;
+        };
+        P.Paint();
+        P.Save(C.Flat ? "header_images_flat" : "header_images_raised");
+        // The section over column n shows image n at (Left + 2, Top + Top);
+        // a parent the image of its last sub-section's column. The frame,
+        // drawn last, covers the bottom two rows of a section.
+        struct TProbe {
+            TGridHeaderSection* Section;
+            TColor Color;
+        };
+        for (const TProbe& Q : {TProbe{P.Fix, Colors[0]}, TProbe{P.C1, Colors[1]}, TProbe{P.Sub, Colors[1]},
+                                TProbe{P.Group, Colors[2]}}) {
+            const TRect B = Q.Section->BoundsRect();
+            const TRect Want{B.Left + 2, B.Top + C.Top, B.Left + 18, std::min(B.Top + C.Top + 16, B.Bottom - 2)};
+            EXPECT_EQ(P.Count(Want, Q.Color), Want.Width() * Want.Height()) << C.Name << " " << Q.Section->Caption();
+            EXPECT_EQ(P.Count(B, Q.Color), Want.Width() * Want.Height()) << C.Name << " " << Q.Section->Caption();
+        }
+        const TRect B2 = P.C2->BoundsRect();
+        for (TColor Color : Colors) EXPECT_EQ(P.Count(B2, Color), 0) << C.Name << ": no image over column 2";
+        // The caption starts after the image with a margin of 2.
+        const TRect B1 = P.C1->BoundsRect();
+        const TRect Text = P.Ink(TRect{B1.Left + 18, B1.Top + 2, B1.Right - 3, B1.Bottom - 3}, Rgb(clBtnFace));
+        ASSERT_FALSE(IsRectEmpty(Text)) << C.Name;
+        EXPECT_GE(Text.Left, B1.Left + 18 + 2) << C.Name;
+        EXPECT_LE(Text.Left, B1.Left + 18 + 4) << C.Name;
+        P.G.Header()->SetImages(nullptr);
+    }
+}
+
+TEST(GridPaintHeader, HostDrawingAndAnExceptionFromDrawHeader)
+{
+    THeaderGrid P;
+    std::vector<std::string> Errors;
+    Application->OnException = [&Errors](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
+    // "Sub" is painted by the host; "C1" throws after clearing nothing.
+    P.G.OnDrawHeader = [&P](TObject*, TGridHeaderSection* S, TRect R, bool& DefaultDrawing) {
+        if (S == P.Sub) {
+            P.G.Canvas()->Brush()->SetColor(static_cast<TColor>(0x00FF00));
+            P.G.Canvas()->FillRect(R);
+            DefaultDrawing = false;
+        }
+        if (S == P.C1) throw Exception("header handler failed");
+    };
+    P.Paint();
+    Application->OnException = nullptr;
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "header handler failed");
+    const TRect Sub = P.Sub->BoundsRect();
+    EXPECT_EQ(P.Count(Sub, 0x00FF00), Sub.Width() * Sub.Height()) << "the host's own drawing, no frame over it";
+    // The throwing section is still painted as usual, and so is the rest.
+    for (TGridHeaderSection* S : {P.C1, P.C2}) {
+        const TRect B = S->BoundsRect();
+        EXPECT_FALSE(IsRectEmpty(P.Ink(TRect{B.Left + 2, B.Top + 2, B.Right - 3, B.Bottom - 3}, Rgb(clBtnFace))))
+            << S->Caption();
+        EXPECT_EQ(P.At(B.Right - 2, B.Top + 5), Rgb(clBtnShadow)) << S->Caption();
+    }
+    EXPECT_EQ(P.At(100, 60), Rgb(clWindow)) << "the cells are painted";
+}
+
+TEST(GridPaintHeader, SortImageGivenByTheHost)
+{
+    // The handler replaces the mark by a red block of 6 x 4.
+    THeaderGrid P;
+    P.C1->SetCaption("");
+    P.G.OnGetSortDirection = [&P](TObject*, TGridHeaderSection* S, TGridSortDirection& D) {
+        if (S == P.C1) D = sdAscending;
+    };
+    int Calls = 0;
+    P.G.OnGetSortImage = [&Calls](TObject*, TGridHeaderSection*, TBitmap* B) {
+        ++Calls;
+        EXPECT_EQ(B->Width(), 8) << "the handler gets a copy of the default mark";
+        B->SetSize(6, 4);
+        B->Canvas()->Brush()->SetColor(static_cast<TColor>(0x0000FF));
+        B->Canvas()->FillRect(TRect{0, 0, 6, 4});
+    };
+    P.Paint();
+    EXPECT_EQ(Calls, 1);
+    const TRect R = P.C1->BoundsRect();
+    // Without a caption the mark starts SortLeftIndent right of the left edge.
+    EXPECT_EQ(P.Count(TRect{R.Left + 10, R.Top, R.Left + 16, R.Top + 4}, 0x0000FF), 24);
+    EXPECT_EQ(P.Count(R, 0x0000FF), 24);
+    EXPECT_EQ(P.Count(R, 0x808080), 0) << "no default mark";
+    // The default mark is still the one the next section starts from.
+    EXPECT_EQ(P.G.SortAscendingBitmap()->Width(), 8);
 }

@@ -50,6 +50,28 @@ TEST(GridPaintLines, EveryGridStyle)
     EXPECT_EQ(P.At(59, 25), Rgb(clBtnHighlight));
 }
 
+TEST(GridPaintLines, AHiddenColumnTakesNoSpaceAndLeavesNoGap)
+{
+    // Columns 0..60 (fixed), 60..140, a hidden one, 140..220: the hidden
+    // column repeats the line at 139 and the next column's line is at 219,
+    // solid or dotted.
+    for (const bool Dotted : {false, true}) {
+        TPaintGrid P({60, 80, 0, 80}, 1, 3);
+        if (Dotted) P.G.SetGridStyle(TGridStyles{gsHorzLine, gsVertLine, gsDotLines});
+        P.Texts[{3, 0}] = "Next";
+        P.Paint();
+        // Line pixels beside row 0, above its horizontal line.
+        auto Column = [&P](int X) { return P.Count(TRect{X, 17, X + 1, 33}, Rgb(clSilver)); };
+        const int Full = Dotted ? 8 : 16;
+        EXPECT_GE(Column(139), Full) << Dotted;
+        EXPECT_GE(Column(219), Full) << Dotted;
+        for (int X = 140; X < 219; ++X) EXPECT_EQ(Column(X), 0) << Dotted << " x " << X;
+        const TRect Ink = P.Ink(TRect{140, 17, 219, 33}, Rgb(clWindow));
+        ASSERT_FALSE(IsRectEmpty(Ink)) << Dotted;
+        EXPECT_LE(Ink.Left, 140 + 6 + 2) << "the next column starts where the visible one ended";
+    }
+}
+
 TEST(GridPaintLines, DottedLinesMoveWithTheContent)
 {
     // Wide columns, so that the grid scrolls sideways.

@@ -3,8 +3,11 @@
 // boxes, the text rules and the bitmaps, read from the backing image.
 #include "GridPaintFixture.h"
 
+#include "toolkit/CommCtrl.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
+#include "toolkit/GraphicsQt.h"
+#include "toolkit/ImgList.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,73 @@ TEST(GridPaint, ImageHighlightOffKeepsTheCheckAreaPlain)
         EXPECT_EQ(P.At(Box.Left + 1, Box.Top + 1), Rgb(Highlight ? clHighlight : clWindow)) << Highlight;
         EXPECT_EQ(P.At(Box.Right - 10, Box.Top + 8), Rgb(clHighlight)) << Highlight;
     }
+}
+
+TEST(GridPaint, CellImagesWithAndWithoutImageHighlightAndCut)
+{
+    // One 16 x 16 red image whose top-left pixel is transparent (magenta).
+    TBitmap B(16, 16);
+    B.Canvas()->Brush()->SetColor(static_cast<TColor>(0x0000FF));
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    B.Canvas()->SetPixel(0, 0, clFuchsia);
+    TImageList Images(16, 16);
+    Images.AddMasked(&B, clFuchsia);
+    const TColor Red = 0x0000FF;
+    // The selected look as the image list draws it on a plain background,
+    // with the list's own colours.
+    QImage Ref(16, 16, QImage::Format_RGB32);
+    Ref.fill(QColor::fromRgb(ColorRefToRgb32(static_cast<COLORREF>(ColorToRGB(clWindow)))));
+    HDC RefDC = CreateImageDC(&Ref);
+    ImageList_DrawEx(&Images, 0, RefDC, 0, 0, 16, 16, ToImageListColor(Images.BkColor()),
+                     ToImageListColor(Images.BlendColor()), ILD_SELECTED);
+    GdiFlush(RefDC);
+    DeleteDC(RefDC);
+    const QRgb RefPixel = Ref.pixel(5, 5);
+    const TColor Selected = static_cast<TColor>(qRed(RefPixel) | (qGreen(RefPixel) << 8) | (qBlue(RefPixel) << 16));
+    ASSERT_NE(Selected, Red);
+
+    // The image of cell (1, 0) sits at (62, 18): ImageLeftIndent 2,
+    // ImageTopIndent 1; the text starts right after it.
+    struct TCase {
+        const char* Name;
+        bool Focus, Selected, ImageHighlight;
+        int Width;          // of column 1
+        TColor Corner;      // the image's transparent pixel (62, 18)
+        TColor Image;       // an image pixel (67, 23)
+        TColor Text;        // the text part (Width + 55, 25)
+    };
+    const std::vector<TCase> Cases = {
+        {"not selected", true, false, true, 80, clWindow, Red, clWindow},
+        {"highlight covers the image", true, true, true, 80, clHighlight, Red, clHighlight},
+        {"plain image area, selected look", true, true, false, 80, clWindow, Selected, clHighlight},
+        {"plain image area without focus", false, true, false, 80, clWindow, Red, clBtnFace},
+    };
+    for (const TCase& C : Cases) {
+        TPaintGrid P({60, C.Width, 80}, 1, 3);
+        P.G.SetImages(&Images);
+        P.G.SetImageHighlight(C.ImageHighlight);
+        if (C.Focus) P.Focus();
+        P.G.SetCursor(GridCell(1, 0), C.Selected, false);
+        P.Paint();
+        EXPECT_EQ(P.At(62, 18), Rgb(C.Corner)) << C.Name;
+        EXPECT_EQ(P.At(67, 23), Rgb(C.Image)) << C.Name;
+        EXPECT_EQ(P.At(60 + C.Width - 5, 25), Rgb(C.Text)) << C.Name;
+        EXPECT_EQ(P.At(70, 17 + 17 + 8), Red) << C.Name << ": the row below shows the image too";
+        EXPECT_EQ(P.At(150, 25), Rgb(clWindow)) << C.Name << ": column 2 has none";
+        P.G.SetImages(nullptr);
+    }
+
+    // A column of 10 pixels shows the image's left 7 pixels (62 .. 68), and
+    // its grid line after them.
+    TPaintGrid P({60, 10, 80}, 1, 3);
+    P.G.SetImages(&Images);
+    P.G.SetCursor(GridCell(2, 2), false, false);
+    P.Paint();
+    P.Save("image_cut");
+    EXPECT_EQ(P.Count(TRect{62, 19, 69, 33}, Red), 7 * 14);
+    EXPECT_EQ(P.At(69, 25), Rgb(clSilver));
+    EXPECT_EQ(P.At(60, 25), Rgb(clWindow));
+    P.G.SetImages(nullptr);
 }
 
 TEST(GridPaint, CheckBoxesOfEveryStyleAndStateAndCutAtTheCellEdge)

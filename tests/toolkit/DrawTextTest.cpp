@@ -193,6 +193,43 @@ TEST(DrawText, WordBreakAndLineBreaksMakeLines)
     EXPECT_EQ(E.InkBands().size(), 1u);
 }
 
+TEST(DrawText, OnlyTheEndOfSeveralLinesGetsTheEllipsis)
+{
+    // Two lines too wide for 20 .. 120: the first is clipped, the last one
+    // shortened, whether the lines come from a break or from wrapping.
+    const std::string First = "0123456789012345678901234567890123456789";
+    const std::string Last = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        unsigned Format;
+    };
+    const std::vector<TCase> Cases = {
+        {"line break", First + "\n" + Last, 0},
+        {"word break", First + " " + Last, DT_WORDBREAK},
+    };
+    for (const TCase& C : Cases) {
+        TSurfaceDC S;
+        const int H = S.LineHeight();
+        DRAWTEXTPARAMS P;
+        P.iLeftMargin = 10;
+        P.iRightMargin = 10;
+        TRect R{10, 0, 130, 80};
+        DrawTextEx(S.DC, C.Text, R, C.Format | DT_END_ELLIPSIS | DT_NOPREFIX, &P);
+
+        TSurfaceDC Expected;
+        TRect L1{10, 0, 130, H};
+        DrawTextEx(Expected.DC, First, L1, DT_SINGLELINE | DT_NOPREFIX, &P);
+        TRect L2{10, H, 130, 2 * H};
+        DrawTextEx(Expected.DC, Last, L2, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, &P);
+        GdiFlush(S.DC);
+        GdiFlush(Expected.DC);
+        EXPECT_EQ(S.Image, Expected.Image) << C.Name;
+        EXPECT_EQ(S.InkBands().size(), 2u) << C.Name;
+        EXPECT_EQ(S.Ink().Right, 120) << C.Name << ": the first line runs to the margin";
+    }
+}
+
 TEST(DrawText, PrefixesAndExtTextOut)
 {
     TSurfaceDC S;
