@@ -113,6 +113,70 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
     }
 }
 
+// Assignments to Editing that open nothing, and read-only cells: the editor
+// opens read-only, typing changes nothing and applying hands nothing to the
+// host. Making the grid read-only while editing keeps what was typed.
+TEST(GridEdit, EditingAssignmentsAndReadOnlyCells)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TEditGrid&)> Run;
+        TLines Events;
+        std::string Stored;   // cell (1,0) afterwards
+    };
+    auto AfterOpening = [](std::initializer_list<std::string> More) {
+        TLines R{"KeyPress 13", "Mask 1,0", "Text 1,0", "EditText 1,0", "Style 1,0", "Editing 1"};
+        R.insert(R.end(), More.begin(), More.end());
+        return R;
+    };
+    const std::vector<TCase> Cases = {
+        {"Editing := false while closed", [](TEditGrid& E) { E.G.SetEditing(false); }, {"Editing 0"}, "v10"},
+        {"Editing := true without AllowEdit",
+         [](TEditGrid& E) {
+             E.G.SetAllowEdit(false);
+             E.Take();
+             E.G.SetEditing(true);
+             EXPECT_EQ(E.G.Edit(), nullptr);
+         },
+         {"Editing 0"}, "v10"},
+        {"read-only column",
+         [](TEditGrid& E) {
+             E.G.Columns()->Items(1)->SetReadOnly(true);
+             E.Take();
+             Return();
+             EXPECT_TRUE(E.G.Edit()->ReadOnly());
+             TEditGrid::Type("ab");
+             EXPECT_EQ(E.EditorText(), "v10");
+             Return();
+         },
+         AfterOpening({"KeyPress 97", "KeyPress 98", "KeyPress 13", "Editing 0"}),
+         "v10"},
+        {"grid made read-only while editing",
+         [](TEditGrid& E) {
+             Return();
+             TEditGrid::Type("ab");
+             E.G.SetReadOnly(true);
+             EXPECT_TRUE(E.G.Editing());
+             EXPECT_TRUE(E.G.Edit()->ReadOnly());
+             EXPECT_EQ(E.EditorText(), "ab");
+             E.Take();
+             Return();
+         },
+         {"KeyPress 13", "Editing 0"}, "v10"},
+    };
+    for (const TCase& C : Cases) {
+        TEditGrid E;
+        E.G.SetCursor(GridCell(1, 0), true, true);
+        E.Take();
+        C.Run(E);
+        TLines Events = E.Take();
+        std::erase_if(Events, [](const std::string& L) { return L.rfind("Text ", 0) == 0 && L != "Text 1,0"; });
+        EXPECT_EQ(Events, C.Events) << C.Name;
+        EXPECT_FALSE(E.G.Editing()) << C.Name;
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], C.Stored) << C.Name;
+    }
+}
+
 // A refused value loses nothing: the error reaches the application's error
 // display, the editor stays open and focused on its cell with the typed
 // text, and whatever asked for the apply does not happen.
