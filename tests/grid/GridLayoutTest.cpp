@@ -373,6 +373,25 @@ TEST(GridLayout, ColumnMaxWidthMeasuresOnlyTheVisibleRows)
     EXPECT_TRUE(G.MeasuredRows.empty());
 }
 
+TEST(GridLayout, ColumnMaxWidthUsesTheTextMeasuringOfTheVisibleRows)
+{
+    // The grid's own measuring: a long text in row 0 counts only while row
+    // 0 is in view; a width is the measured text plus the grid line.
+    TGridView G(nullptr);
+    Shape(G, 185, 117, {50, 64, 64}, 1, 30);
+    G.OnGetCellText = [](TObject*, TGridCell Cell, std::string& Value) {
+        Value = Cell.Row == 0 ? "A much longer text than the others" : "Short";
+    };
+    const int Long = G.GetCellTextBounds(GridCell(1, 0)).Width();
+    const int Short = G.GetCellTextBounds(GridCell(1, 1)).Width();
+    ASSERT_GT(Short, 0);
+    ASSERT_GT(Long, 2 * Short);
+    EXPECT_EQ(G.GetColumnMaxWidth(1), Long + 1);
+    G.VertScrollBar()->SetPosition(10);
+    ASSERT_EQ(G.VisOrigin().Row, 10);
+    EXPECT_EQ(G.GetColumnMaxWidth(1), Short + 1);
+}
+
 namespace {
 
 // Two levels: P over columns 0 and 1 (children C0, C1), and a leaf L2 over

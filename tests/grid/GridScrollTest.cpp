@@ -300,6 +300,47 @@ TEST(GridScroll, SetParamsClampsAndPullsThePositionBack)
     EXPECT_FALSE(Copy.Visible());
 }
 
+TEST(GridScroll, GridScrollMessagesPositionsAndAFailingHandler)
+{
+    THostedGrid H({50, 64, 64, 64, 64}, 1, 40);
+    const HWND W = H.G.Handle();
+    TScrollInfo I;
+    I.fMask = SIF_POS;
+
+    // The window's own bar moves the grid; a separate bar control (its
+    // handle in LParam) does not.
+    H.G.Perform(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 1);
+    H.G.Perform(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(W));
+    H.G.Perform(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), reinterpret_cast<LPARAM>(W));
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 1);
+    EXPECT_EQ(H.G.HorzScrollBar()->Position(), 0);
+
+    // UpdateScrollPos puts the positions back on the visible origin: the
+    // horizontal one on the left edge of the first visible column.
+    H.G.HorzScrollBar()->SetPosition(70);
+    H.G.VertScrollBar()->SetPosition(4);
+    ASSERT_EQ(H.G.VisOrigin(), GridCell(2, 4));
+    H.G.UpdateScrollPos();
+    EXPECT_EQ(H.G.HorzScrollBar()->Position(), 64);
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 4);
+
+    // A handler that raises in the middle of a scroll message leaves the
+    // bar's update counter balanced: later positions still reach the
+    // window's bar.
+    const auto Grid = H.G.VertScrollBar()->OnChanging;
+    H.G.VertScrollBar()->OnChanging = [](TObject*, int, int&) { throw Exception("refused"); };
+    TMessage M;
+    M.Msg = WM_VSCROLL;
+    M.WParam = MAKEWPARAM(SB_PAGEDOWN, 0);
+    EXPECT_THROW(H.G.VertScrollBar()->ScrollMessage(M), Exception);
+    EXPECT_EQ(H.G.VertScrollBar()->Position(), 4);
+    H.G.VertScrollBar()->OnChanging = Grid;
+    H.G.VertScrollBar()->SetPosition(9);
+    ASSERT_TRUE(GetScrollInfo(W, SB_VERT, I));
+    EXPECT_EQ(I.nPos, PosToScrollInfo(9, 0, 39));
+}
+
 TEST(GridScroll, TheWindowBarGetsTheScaledRangePageAndPosition)
 {
     // Ten rows in a 100-pixel cells area; the columns fit.
