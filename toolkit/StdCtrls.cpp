@@ -316,8 +316,6 @@ public:
         if (Literals) return FLine->text();
         // Only the positions that accept input; blanks dropped.
         const QString Display = FLine->displayText();
-        const QString All = FLine->text();
-        (void)All;
         QString R;
         const TMaskInfo Info = TranslateMask(FOwner->EditMask());
         int Pos = 0;
