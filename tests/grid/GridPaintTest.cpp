@@ -435,6 +435,24 @@ TEST(GridPaint, BitmapsCarryTheirPictures)
         EXPECT_EQ(Wrong, 0) << Mark;
     }
 
+    // The 9 x 9 inside of every check box starts at (4, 4) in all three
+    // styles: white or silver, with the tick in the checked and grayed ones.
+    const char* Tick[9] = {".........", ".......X.", "......XX.", ".X...XXX.", ".XX.XXX..",
+                           ".XXXXX...", "..XXX....", "...X.....", "........."};
+    for (int Style = 0; Style < 3; ++Style)
+        for (int State = 0; State < 4; ++State) {
+            const int X0 = (Style * 4 + State) * 16 + 4;
+            const bool Marked = State == 1 || State == 2;
+            const TColor Face = State == 0 || State == 1 ? W : S;
+            int Wrong = 0;
+            for (int Y = 0; Y < 9; ++Y)
+                for (int X = 0; X < 9; ++X) {
+                    const TColor Want = Marked && Tick[Y][X] == 'X' ? K : Face;
+                    if (CB->Pixel(X0 + X, 4 + Y) != Want) ++Wrong;
+                }
+            EXPECT_EQ(Wrong, 0) << "style " << Style << " state " << State;
+        }
+
     TBitmap DB;
     DB.LoadFromResourceName("BM_GRIDVIEW_DB");
     EXPECT_EQ(DB.Width(), 80);
