@@ -372,10 +372,13 @@ void TCustomGridEdit::WMKillFocus(TMessage& Message)
 {
     TCustomMaskEdit::WMKillFocus(Message);
     CloseUp(false);
-    // The focus left the grid altogether (not for the grid itself or a
-    // window inside it): the grid stops being the active control. The
-    // toolkit has no forms that track their active control, so the editor,
-    // which holds the focus while editing, reports it.
+    // The focus left the grid altogether for another control of this window
+    // (not for the grid itself, a window inside it or the drop-down list):
+    // the grid stops being the active control, and the edit is applied now,
+    // while the editor still holds its text. The window's own active-control
+    // change that follows finds the grid no longer entered and does not ask
+    // it again. A focus that goes to another window (a dialog opened from
+    // the edit button) names no control here and ends nothing.
     const HWND Next = TWMFocus(Message).FocusedWnd;
     if (FGrid != nullptr && !FDefocusing && Next != nullptr && FGrid->HandleAllocated()) {
         const HWND Own = FGrid->Handle();

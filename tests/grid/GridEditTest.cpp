@@ -177,6 +177,35 @@ TEST(GridEdit, EditingAssignmentsAndReadOnlyCells)
     }
 }
 
+// A window of its own taking the focus (a dialog that the host opens from
+// the edit button, say) leaves the grid the active control of its window:
+// the edit goes on when the focus comes back.
+TEST(GridEdit, AnotherWindowTakingTheFocusEndsNoEdit)
+{
+    TEditGrid E;
+    E.G.SetCursor(GridCell(1, 0), true, true);
+    Return();
+    TEditGrid::Type("ab");
+    E.Take();
+    {
+        TActiveHost Dialog(200, 60);
+        TMaskEdit Field(nullptr);
+        Field.SetParentWidget(&Dialog.Widget);
+        Field.SetBounds(0, 0, 100, 20);
+        Field.SetFocus();
+        ASSERT_EQ(TEditGrid::FocusWindow(), Field.Widget());
+        EXPECT_TRUE(E.G.Editing());
+        EXPECT_EQ(E.Take(), TLines{});
+    }
+    E.Host.Widget.activateWindow();
+    QApplication::setActiveWindow(&E.Host.Widget);
+    E.G.Edit()->SetFocus();
+    EXPECT_TRUE(E.G.Editing());
+    EXPECT_EQ(E.EditorText(), "ab");
+    Return();
+    EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "ab");
+}
+
 // A refused value loses nothing: the error reaches the application's error
 // display, the editor stays open and focused on its cell with the typed
 // text, and whatever asked for the apply does not happen.
