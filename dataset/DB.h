@@ -3,6 +3,7 @@
 // class and the framework's user-visible texts.
 #pragma once
 
+#include "toolkit/SysUtils.h"
 #include "toolkit/Types.h"
 
 #include <cstdint>
@@ -62,6 +63,3 @@ inline constexpr const char* SDataSetOpen = "Cannot perform this operation on an
 inline constexpr const char* SDataSetEmpty = "Cannot perform this operation on an empty dataset";
 inline constexpr const char* SDataSetReadOnly = "Cannot modify a read-only dataset";
 
-// True when A and B are equal ignoring ASCII case (field, table and alias
-// names).
-bool SameName(const std::string& A, const std::string& B);

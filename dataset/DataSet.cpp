@@ -6,15 +6,6 @@
 #include <cctype>
 #include <climits>
 
-bool SameName(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-            return false;
-    return true;
-}
-
 namespace {
 
 std::vector<std::string> SplitNames(const std::string& Names)
@@ -138,7 +129,7 @@ TField* TDataSet::Fields(int Index) const
 TField* TDataSet::FindField(const std::string& FieldName) const
 {
     for (TField* F : FFields)
-        if (SameName(F->FieldName(), FieldName)) return F;
+        if (SameText(F->FieldName(), FieldName)) return F;
     return nullptr;
 }
 
@@ -221,7 +212,7 @@ void TDataSet::BindField(TField* Field)
 {
     if (Field->FFieldKind == fkData) {
         for (size_t I = 0; I < FFieldDefs.size(); ++I)
-            if (SameName(FFieldDefs[I].Name, Field->FFieldName)) {
+            if (SameText(FFieldDefs[I].Name, Field->FFieldName)) {
                 Field->FSlot = static_cast<int>(I);
                 Field->FFieldNo = static_cast<int>(I) + 1;
                 return;

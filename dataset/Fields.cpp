@@ -279,8 +279,8 @@ TVariant TBooleanField::ConvertValue(const TVariant& Value) const
     }
     const std::string S = Trimmed(Value.AsString());
     if (S.empty()) return TVariant();
-    if (SameName(S, FTrueText) || SameName(S, "true") || S == "1") return TVariant(true);
-    if (SameName(S, FFalseText) || SameName(S, "false") || S == "0") return TVariant(false);
+    if (SameText(S, FTrueText) || SameText(S, "true") || S == "1") return TVariant(true);
+    if (SameText(S, FFalseText) || SameText(S, "false") || S == "0") return TVariant(false);
     ConvertError(S, "Boolean");
 }
 

@@ -522,7 +522,7 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
     const std::vector<TFieldDef>& Defs = FieldDefs();
     auto Column = [&](const std::string& Name) -> int {
         for (size_t C = 0; C < Defs.size(); ++C)
-            if (SameName(Defs[C].Name, Name)) return static_cast<int>(C);
+            if (SameText(Defs[C].Name, Name)) return static_cast<int>(C);
         throw EDatabaseError("Field '" + Name + "' not found in table '" + FTableName + "'");
     };
     std::vector<int> Keys;

@@ -1,20 +1,8 @@
 #include "toolkit/Classes.h"
+#include "toolkit/SysUtils.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-
-bool SameTextAscii(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 // --- TPersistent ---------------------------------------------------------------
 
@@ -72,7 +60,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const
 {
     if (AName.empty()) return nullptr;
     for (TComponent* C : FComponents)
-        if (SameTextAscii(C->FName, AName)) return C;
+        if (SameText(C->FName, AName)) return C;
     return nullptr;
 }
 
@@ -390,7 +378,7 @@ void TStrings::AddStrings(const TStrings& Other)
 int TStrings::IndexOf(const std::string& S) const
 {
     for (int I = 0; I < Count(); ++I)
-        if (SameTextAscii(Get(I), S)) return I;
+        if (SameText(Get(I), S)) return I;
     return -1;
 }
 

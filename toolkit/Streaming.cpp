@@ -21,15 +21,6 @@ bool TNameLess::operator()(const std::string& A, const std::string& B) const
     return A.size() < B.size();
 }
 
-bool SameName(const std::string& A, const std::string& B)
-{
-    if (A.size() != B.size()) return false;
-    for (size_t I = 0; I < A.size(); ++I)
-        if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
-            return false;
-    return true;
-}
-
 // --- errors ----------------------------------------------------------------------------
 
 namespace {
@@ -96,7 +87,7 @@ bool ColorToIdent(TColor Color, std::string& Ident)
 bool IdentToColor(const std::string& Ident, TColor& Color)
 {
     for (const TColorIdent& C : ColorIdents)
-        if (SameName(Ident, C.Name)) {
+        if (SameText(Ident, C.Name)) {
             Color = C.Color;
             return true;
         }
@@ -137,7 +128,7 @@ void TClassInfo::Reset(std::string BaseName)
 
 const TClassInfo* TClassInfo::Base() const
 {
-    if (FBaseName.empty() || SameName(FBaseName, FName)) return nullptr;
+    if (FBaseName.empty() || SameText(FBaseName, FName)) return nullptr;
     return FRegistry->FindClass(FBaseName);
 }
 
@@ -157,11 +148,11 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const
         const TClassInfo* C = *It;
         for (const std::string& H : C->FHidden)
             FAll.erase(std::remove_if(FAll.begin(), FAll.end(),
-                                      [&](const TPropInfo* P) { return SameName(P->Name, H); }),
+                                      [&](const TPropInfo* P) { return SameText(P->Name, H); }),
                        FAll.end());
         for (const auto& P : C->FOwn) {
             auto Same = std::find_if(FAll.begin(), FAll.end(),
-                                     [&](const TPropInfo* Q) { return SameName(Q->Name, P->Name); });
+                                     [&](const TPropInfo* Q) { return SameText(Q->Name, P->Name); });
             if (Same != FAll.end()) *Same = P.get();
             else FAll.push_back(P.get());
         }
@@ -173,7 +164,7 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const
 const TPropInfo* TClassInfo::FindProperty(const std::string& PropName) const
 {
     for (const TPropInfo* P : Properties())
-        if (SameName(P->Name, PropName)) return P;
+        if (SameText(P->Name, PropName)) return P;
     return nullptr;
 }
 
@@ -181,7 +172,7 @@ bool TClassInfo::InheritsFrom(const std::string& ClassName) const
 {
     int Guard = 0;
     for (const TClassInfo* C = this; C != nullptr && Guard < 64; C = C->Base(), ++Guard)
-        if (SameName(C->FName, ClassName)) return true;
+        if (SameText(C->FName, ClassName)) return true;
     return false;
 }
 

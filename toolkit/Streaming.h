@@ -33,6 +33,7 @@
 #pragma once
 
 #include "toolkit/Classes.h"
+#include "toolkit/SysUtils.h"
 
 #include <any>
 #include <cstdint>
@@ -80,7 +81,6 @@ bool IdentToColor(const std::string& Ident, TColor& Color);
 struct TNameLess {
     bool operator()(const std::string& A, const std::string& B) const;
 };
-bool SameName(const std::string& A, const std::string& B);
 
 // --- the registry ---------------------------------------------------------------------
 

@@ -149,7 +149,7 @@ TComponent* TReader::Run(const QJsonDocument& Doc, TComponent* Root, TComponent*
             Root = CI->CreateComponent(Owner);
             FOwnsRoot = true;
             FCreated.push_back(Root);
-        } else if (!SameName(Root->ClassName(), ClassName)) {
+        } else if (!SameText(Root->ClassName(), ClassName)) {
             Fail(RootPath, "the description is for a " + ClassName + ", not a " + Root->ClassName());
         }
         FRoot = Root;
@@ -198,8 +198,8 @@ void TReader::ReadFrame(TComponent* C, const QJsonObject& O, const std::string& 
 {
     const TKeyMap K = Keys(O, Path);
     for (const auto& [Key, Entry] : K)
-        if (!SameName(Key, "Class") && !SameName(Key, "Name") && !SameName(Key, "Properties") &&
-            !SameName(Key, "Components"))
+        if (!SameText(Key, "Class") && !SameText(Key, "Name") && !SameText(Key, "Properties") &&
+            !SameText(Key, "Components"))
             Fail(Path + "." + Key, "unknown key (expected Class, Name, Properties or Components)");
 
     auto NameIt = K.find("Name");
@@ -311,7 +311,7 @@ void TReader::ReadValue(TPersistent* Obj, const TPropInfo& P, const QJsonValue& 
         if (!V.isString()) Fail(Path, "expected " + NameList(P.Names) + ", not " + KindOf(V));
         const std::string S = ToStd(V.toString());
         for (size_t I = 0; I < P.Names.size(); ++I)
-            if (SameName(P.Names[I], S)) {
+            if (SameText(P.Names[I], S)) {
                 P.SetOrd(Obj, static_cast<int64_t>(I));
                 return;
             }
@@ -325,7 +325,7 @@ void TReader::ReadValue(TPersistent* Obj, const TPropInfo& P, const QJsonValue& 
             const QJsonValue E = A.at(J);
             const std::string S = E.isString() ? ToStd(E.toString()) : std::string();
             size_t I = 0;
-            while (I < P.Names.size() && I < 32 && !SameName(P.Names[I], S)) ++I;
+            while (I < P.Names.size() && I < 32 && !SameText(P.Names[I], S)) ++I;
             if (!E.isString() || I >= P.Names.size() || I >= 32)
                 Fail(Path + "[" + std::to_string(J) + "]", "expected " + NameList(P.Names));
             Bits |= 1u << I;
@@ -444,7 +444,7 @@ void TReader::ReadCollection(TCollection* Coll, const QJsonValue& V, const std::
 TComponent* TReader::FindByName(const std::string& Name) const
 {
     if (Name.empty()) return nullptr;
-    if (SameName(FRoot->Name(), Name)) return FRoot;
+    if (SameText(FRoot->Name(), Name)) return FRoot;
     return FRoot->FindComponent(Name);
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/SysUtils.h"
 
+#include <cctype>
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -85,4 +87,13 @@ void AddExitProc(std::function<void()> Proc)
 void RunExitProcs()
 {
     RunAll(ExitProcs().Procs);
+}
+
+bool SameText(const std::string& A, const std::string& B)
+{
+    if (A.size() != B.size()) return false;
+    for (size_t I = 0; I < A.size(); ++I)
+        if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
+            return false;
+    return true;
 }

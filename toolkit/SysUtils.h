@@ -13,6 +13,10 @@ int AnsiCompareText(const std::string& S1, const std::string& S2);
 std::string AnsiUpperCase(const std::string& S);
 std::string AnsiLowerCase(const std::string& S);
 
+// Equality of names (components, classes, properties, fields) without regard
+// to the letter case of ASCII letters.
+bool SameText(const std::string& A, const std::string& B);
+
 // Registers a procedure that runs once at shutdown. Procedures run in the
 // reverse order of their registration, from RunExitProcs or, if nobody calls
 // it, when the program exits.
