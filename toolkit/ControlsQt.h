@@ -10,11 +10,18 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
+
 // The window of a TWinControl. Its client area is the widget minus the border
 // (Border pixels on every side) minus the room of the shown scroll bars at
 // the right and bottom edges (ScrollBarSpace); the backing image covers
 // exactly the client area and is what paintEvent shows. Qt events become
 // messages of the control.
+//
+// The backing image is a view into a taller pixel store, with spare rows
+// above and below it, so that a vertical scroll can move where the image
+// starts instead of moving a screenful of pixels (ShiftImageOrigin).
 class TWindowWidget : public QWidget {
 public:
     TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent);
@@ -45,6 +52,12 @@ public:
     // class style redraws on that change).
     void SyncClientSize(int Width, int Height);
     void Invalidate(const QRegion& Region, bool Erase);
+    // Rows Top..Bottom-1 (full width) of the image take the pixels that were
+    // DY rows above them (below for a negative DY); every other row keeps
+    // its pixels. The image's origin moves in the store, so only the other
+    // rows are copied. False, with nothing changed, when it cannot be done
+    // that way (DY beyond the spare rows): the caller moves the pixels.
+    bool ShiftImageOrigin(int Top, int Bottom, int DY);
     // Something inside the border (a scroll bar) now takes more or less room:
     // the image follows the new client size and the control gets WM_SIZE.
     void ClientAreaChanged();
@@ -74,6 +87,11 @@ protected:
 private:
     void DeliverMouse(QMouseEvent* E, unsigned Msg);
     void ReportGeometry();
+    uint32_t* StoreRow(int Row) const { return FStore.get() + static_cast<ptrdiff_t>(Row) * FStoreWidth; }
+    // A new store for a Width x Height image, white, holding the pixels of
+    // Pixels that fit, and the image made a view into its middle.
+    void PlaceInNewStore(const QImage& Pixels, int Width, int Height);
+    void ShowStoreAt(int Origin);
 
     TWinControl* FControl;
     uint32_t FStyle;
@@ -81,6 +99,15 @@ private:
     uint32_t FClassStyle;
     int FBorder;
     QImage FImage;
+    // The pixel store: FStoreRows rows of FStoreWidth pixels; FImage is the
+    // FViewHeight rows from FOrigin on. Every view holds a reference, so a
+    // copy of the image taken elsewhere keeps its store alive after the
+    // window has moved on to another one.
+    std::shared_ptr<uint32_t[]> FStore;
+    int FStoreWidth = 0;
+    int FStoreRows = 0;
+    int FViewHeight = 0;
+    int FOrigin = 0;
     HDC FWindowDC = nullptr;
     bool FInPaintEvent = false;
 };

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -230,6 +231,50 @@ void TWindowWidget::Reconfigure(const TCreateParams& Params)
     update();
 }
 
+namespace {
+
+// Spare rows kept above and below the image in its store: how far the image
+// can slide before the store is rearranged (one move of the whole image).
+int StoreMargin(int Height)
+{
+    return std::max(Height / 4, 16);
+}
+
+void ReleaseStore(void* Info)
+{
+    delete static_cast<std::shared_ptr<uint32_t[]>*>(Info);
+}
+
+}   // namespace
+
+void TWindowWidget::PlaceInNewStore(const QImage& Pixels, int Width, int Height)
+{
+    const int Margin = StoreMargin(Height);
+    const size_t Size = static_cast<size_t>(Width) * static_cast<size_t>(Height + 2 * Margin);
+    // A previous store may still be read through a copy of the image taken
+    // elsewhere; it is never written again, and goes with its last view.
+    FStore.reset(new uint32_t[Size]);
+    FStoreWidth = Width;
+    FStoreRows = Height + 2 * Margin;
+    FViewHeight = Height;
+    // The spare rows are written here too, so that the memory a window needs
+    // is taken at its sizing and not bit by bit as it scrolls.
+    std::fill_n(FStore.get(), Size, 0xFFFFFFFFu);
+    const int CopyW = std::min(Pixels.width(), Width);
+    const int CopyH = std::min(Pixels.height(), Height);
+    for (int Y = 0; Y < CopyH; ++Y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(Pixels.constScanLine(Y)), CopyW, StoreRow(Margin + Y));
+    ShowStoreAt(Margin);
+}
+
+void TWindowWidget::ShowStoreAt(int Origin)
+{
+    FOrigin = Origin;
+    FImage = QImage(reinterpret_cast<uchar*>(StoreRow(Origin)), FStoreWidth, FViewHeight,
+                    static_cast<qsizetype>(FStoreWidth) * 4, QImage::Format_RGB32, ReleaseStore,
+                    new std::shared_ptr<uint32_t[]>(FStore));
+}
+
 void TWindowWidget::SyncClientSize(int Width, int Height)
 {
     Width = std::max(Width, 0);
@@ -237,19 +282,58 @@ void TWindowWidget::SyncClientSize(int Width, int Height)
     const int OldW = FImage.width();
     const int OldH = FImage.height();
     if (OldW == Width && OldH == Height) return;
-    GdiFlush(FWindowDC);
-    QImage New(Width, Height, QImage::Format_RGB32);
-    New.fill(Qt::white);
-    const int CopyW = std::min(OldW, Width);
-    const int CopyH = std::min(OldH, Height);
-    for (int Y = 0; Y < CopyH; ++Y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(FImage.constScanLine(Y)), CopyW,
-                    reinterpret_cast<uint32_t*>(New.scanLine(Y)));
-    FImage = std::move(New);
+    GdiFlushImage(&FImage);
+    if (Width == 0 || Height == 0) {
+        FStore.reset();
+        FImage = QImage();
+    } else {
+        // Old shares the pixels (and the store) until the new store has them.
+        const QImage Old = FImage;
+        PlaceInNewStore(Old, Width, Height);
+    }
     const QRect All(0, 0, Width, Height);
     UpdateRgn &= All;
     const bool Redraw = (Width != OldW && (FClassStyle & CS_HREDRAW)) || (Height != OldH && (FClassStyle & CS_VREDRAW));
     Invalidate(Redraw ? QRegion(All) : QRegion(All).subtracted(QRegion(0, 0, OldW, OldH)), true);
+}
+
+bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY)
+{
+    const int Width = FImage.width();
+    const int Height = FImage.height();
+    if (FImage.isNull() || DY == 0 || Top < 0 || Bottom > Height || Top >= Bottom) return false;
+    const int Margin = StoreMargin(Height);
+    if (DY > Margin || -DY > Margin) return false;
+    // No painter may keep writing through the old view.
+    GdiFlushImage(&FImage);
+    // A copy of the image taken elsewhere shares the store: writing into it
+    // would change the copy's pixels, and a write through the image since
+    // then has given the image memory of its own. The store is left to the
+    // copy and the window takes a new one.
+    const bool InStore = FStore && FStoreWidth == Width && FViewHeight == Height && FImage.isDetached() &&
+                         FImage.constBits() == reinterpret_cast<const uchar*>(StoreRow(FOrigin));
+    if (!InStore) PlaceInNewStore(FImage, Width, Height);
+    const size_t RowBytes = static_cast<size_t>(Width) * 4;
+    int Origin = FOrigin;
+    if (Origin - DY < 0 || Origin - DY + Height > FStoreRows) {
+        std::memmove(StoreRow(Margin), StoreRow(Origin), RowBytes * static_cast<size_t>(Height));
+        Origin = Margin;
+    }
+    const int NewOrigin = Origin - DY;
+    // The moved rows are in place once the origin moves; the others are
+    // copied to where the new origin puts them. Each goes -DY rows down in
+    // the store, so they are taken in the order that reads every row before
+    // another one lands on it.
+    const auto Keep = [&](int Y) { std::memcpy(StoreRow(NewOrigin + Y), StoreRow(Origin + Y), RowBytes); };
+    if (DY < 0) {
+        for (int Y = Height - 1; Y >= Bottom; --Y) Keep(Y);
+        for (int Y = Top - 1; Y >= 0; --Y) Keep(Y);
+    } else {
+        for (int Y = 0; Y < Top; ++Y) Keep(Y);
+        for (int Y = Bottom; Y < Height; ++Y) Keep(Y);
+    }
+    ShowStoreAt(NewOrigin);
+    return true;
 }
 
 void TWindowWidget::Invalidate(const QRegion& Region, bool Erase)

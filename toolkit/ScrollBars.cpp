@@ -464,6 +464,12 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         // A painter left open on the image (text drawn outside a paint)
         // must not see its pixels change underneath.
         GdiFlush(W->WindowDC());
+    }
+    // A full-width vertical scroll moves where the image starts in its
+    // store; anything else moves the pixels.
+    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 && Written.width() == Image.width() &&
+                         W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY);
+    if (!Written.isEmpty() && !Shifted) {
         const int Width = Written.width();
         const int Bpl = static_cast<int>(Image.bytesPerLine());
         uchar* Bits = Image.bits();

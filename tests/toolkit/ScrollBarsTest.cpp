@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -333,4 +336,138 @@ TEST(ScrollBars, ScrollWindowExMovesPixelsAndInvalidatesTheUncoveredStrip)
     EXPECT_EQ(ScrollWindowEx(C.Handle(), 0, 500, &S, &S, nullptr, &Strip, SW_INVALIDATE), SIMPLEREGION);
     EXPECT_EQ(Strip, S);
     EXPECT_EQ(ScrollWindowEx(nullptr, 0, 5, nullptr, nullptr, nullptr, nullptr, 0), RGN_ERROR);
+}
+
+namespace {
+
+// Rows as a grid scrolls them: a fixed header of its own colours, and below
+// it the rows from Top on, each with a colour of its own and a mark whose
+// place follows the row, so that a row moved sideways or to the wrong place
+// shows.
+class TRowsView : public TCustomControl {
+public:
+    explicit TRowsView(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+    static constexpr int Header = 10;
+    int Top = 0;
+
+    TRect Body() const
+    {
+        const TRect CR = ClientRect();
+        return TRect{0, Header, CR.Right, CR.Bottom};
+    }
+    // The content goes up by Rows (down for a negative count).
+    void ScrollBy(int Rows)
+    {
+        Top += Rows;
+        const TRect B = Body();
+        ScrollWindowEx(Handle(), 0, -Rows, &B, &B, nullptr, nullptr, SW_INVALIDATE);
+    }
+
+protected:
+    void Paint() override
+    {
+        const TRect R = ClientRect();
+        for (int Y = R.Top; Y < R.Bottom; ++Y) {
+            const int N = Y < Header ? Y : Top + Y + 1000;
+            Canvas()->Brush()->SetColor(Y < Header ? RGB(250, Y * 20, 40) : RGB(N % 256, (N * 37) % 256, (N / 7) % 256));
+            Canvas()->FillRect(TRect{R.Left, Y, R.Right, Y + 1});
+            const int X = (N * 13) % std::max(R.Right - 3, 1);
+            Canvas()->Brush()->SetColor(clBlack);
+            Canvas()->FillRect(TRect{X, Y, X + 3, Y + 1});
+        }
+    }
+};
+
+} // namespace
+
+TEST(ScrollBars, ScrollingByTheImageOriginShowsWhatAFullRepaintShows)
+{
+    QWidget Host;
+    Host.resize(400, 300);
+    Host.show();
+    TRowsView V{nullptr};
+    V.SetBounds(0, 0, 200, 150);
+    V.SetParentWidget(&Host);
+    V.HandleNeeded();
+    V.Update();
+    TWindowWidget* W = LiveWindow(V.Handle());
+    ASSERT_NE(W, nullptr);
+
+    enum TThen { Nothing, Share, ShareAndPaint, Unshare, Resize };
+    struct TStep {
+        int Rows;
+        int Times;
+        TThen Then;
+    };
+    // Far enough each way that the image runs out of spare rows in its
+    // store more than once; a copy shared with the window's image is taken
+    // before a scroll and before a paint, and the client area changes size.
+    const std::vector<TStep> Steps = {
+        {4, 30, Nothing}, {-7, 3, Share},         {-7, 20, Unshare}, {1, 2, ShareAndPaint},
+        {3, 5, Resize},   {-5, 40, Nothing},      {90, 1, Nothing},  {-200, 1, Nothing},
+        {6, 25, Nothing},
+    };
+    QImage Shared;
+    QImage SharedPixels;
+    int OriginMoves = 0;
+    int Scrolls = 0;
+    for (const TStep& S : Steps) {
+        for (int I = 0; I < S.Times; ++I, ++Scrolls) {
+            const std::string What = "scroll " + std::to_string(Scrolls) + " by " + std::to_string(S.Rows);
+            const QImage Before = W->Image().copy();
+            const auto BitsBefore = reinterpret_cast<uintptr_t>(W->Image().constBits());
+            V.ScrollBy(S.Rows);
+            // Right after the scroll: the rows of the body show the rows
+            // Rows below them where there were any; every other row, the
+            // uncovered strip and the header included, is as it was.
+            const int H = Before.height();
+            QImage Expected = Before.copy();
+            for (int Y = TRowsView::Header; Y < H; ++Y) {
+                const int From = Y + S.Rows;
+                if (From >= TRowsView::Header && From < H)
+                    std::copy_n(Before.constScanLine(From), Before.bytesPerLine(), Expected.scanLine(Y));
+            }
+            ASSERT_TRUE(W->Image() == Expected) << What;
+            const int StripRows = std::min(std::abs(S.Rows), H - TRowsView::Header);
+            const int StripTop = S.Rows > 0 ? H - StripRows : TRowsView::Header;
+            EXPECT_EQ(W->UpdateRgn, QRegion(0, StripTop, Before.width(), StripRows)) << What;
+            const auto BitsAfter = reinterpret_cast<uintptr_t>(W->Image().constBits());
+            if (BitsAfter == BitsBefore + static_cast<uintptr_t>(static_cast<intptr_t>(S.Rows) * Before.bytesPerLine()))
+                ++OriginMoves;
+            // Painted, the strip completes the picture of a full repaint.
+            V.Update();
+            const QImage Scrolled = W->Image().copy();
+            V.Invalidate();
+            V.Update();
+            ASSERT_TRUE(Scrolled == W->Image()) << What;
+            if (!Shared.isNull()) {
+                EXPECT_TRUE(Shared == SharedPixels) << "the shared copy changed at " << What;
+            }
+        }
+        switch (S.Then) {
+        case Nothing: break;
+        case Share:
+        case ShareAndPaint:
+            Shared = W->Image();
+            SharedPixels = Shared.copy();
+            if (S.Then == ShareAndPaint) {
+                // A write while the copy lives gives the window's image
+                // memory of its own; the copy goes before the next scroll.
+                V.Invalidate();
+                V.Update();
+                EXPECT_TRUE(Shared == SharedPixels);
+                Shared = QImage();
+            }
+            break;
+        case Unshare: Shared = QImage(); break;
+        case Resize:
+            V.SetBounds(0, 0, 180, 170);
+            V.Update();
+            ASSERT_EQ(W->Image().size(), QSize(180, 170));
+            break;
+        }
+    }
+    // Most scrolls moved where the image starts instead of its pixels.
+    EXPECT_GT(OriginMoves, Scrolls / 2);
 }
