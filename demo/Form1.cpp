@@ -1,6 +1,9 @@
 // TForm1: loading the description and the handlers of its grids.
 #include "demo/Form1.h"
 
+#include "dataset/DataSource.h"
+#include "dataset/DatasetStreaming.h"
+#include "dataset/Table.h"
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridStreaming.h"
@@ -49,6 +52,7 @@ void RegisterForm1Classes()
 {
     RegisterGridClasses();
     RegisterFormClasses();
+    RegisterDatasetClasses();
     StreamRegistry().RegisterClass<TForm1>("TForm1", "TForm");
 }
 
@@ -101,6 +105,8 @@ void TForm1::Loaded()
     TabSheet4 = Bind<TTabSheet>(this, "TabSheet4");
     GridView1 = Bind<TGridView>(this, "GridView1");
     ImageList1 = Bind<TImageList>(this, "ImageList1");
+    Table1 = Bind<TTable>(this, "Table1");
+    DataSource1 = Bind<TDataSource>(this, "DataSource1");
     // A description holds no pictures: the form draws its own.
     AddDemoImages(ImageList1);
     TForm::Loaded();

@@ -13,6 +13,7 @@
 #include <string>
 
 class TCanvas;
+class TDataSource;
 class TGridHeaderSection;
 class TGridView;
 class TImageList;
@@ -20,6 +21,7 @@ class TPageControl;
 class TPanel;
 class TStrings;
 class TTabSheet;
+class TTable;
 
 class TForm1 : public TForm {
 public:
@@ -32,7 +34,7 @@ public:
     // The components of the description, bound by name once it is read.
     // TODO(inspector issue): Inspector1 (TInspector) on TabSheet3.
     // TODO(data-aware grid issue): DBGridView1 (TDBGridView) on TabSheet2,
-    // DBGrid1 on TabSheet4, Table1 (TTable) and DataSource1 (TDataSource).
+    // DBGrid1 on TabSheet4, both on DataSource1.
     TPanel* Panel1 = nullptr;
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
@@ -41,6 +43,11 @@ public:
     TTabSheet* TabSheet4 = nullptr;
     TGridView* GridView1 = nullptr;
     TImageList* ImageList1 = nullptr;
+    // Opened while the form loads (its after-loading step), before
+    // FormCreate; the database alias must be registered before the form is
+    // created (SampleData.h).
+    TTable* Table1 = nullptr;
+    TDataSource* DataSource1 = nullptr;
 
     // Which handler the description bound to which event.
     const TEventBindings& Bindings() const { return FBindings; }
@@ -79,7 +86,8 @@ private:
 // it is freed).
 extern TForm1* Form1;
 
-// Registers every class the description names (grids, forms, TForm1).
+// Registers every class the description names (grids, forms, datasets,
+// TForm1).
 // Call before creating the form; calling again does no harm.
 void RegisterForm1Classes();
 

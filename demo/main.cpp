@@ -7,17 +7,23 @@
 //
 // Start-up, in this order: the toolkit initialises (the drawing routines of
 // the grid library have registered their clean-up while the program's
-// modules were initialised); the application object is set up; the main form
+// modules were initialised); the application object is set up; the sample
+// database is made ready under its alias, since the form opens its table
+// while it loads (created on the first run in the per-user data folder; when
+// that folder cannot be written, the demo says so and shows a copy in
+// memory); the main form
 // is created, which loads every component from its description, runs each
 // one's after-loading step and then FormCreate; then the message loop runs
 // until the window is closed, and the registered clean-ups run last.
 #include "demo/Form1.h"
+#include "demo/SampleData.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Forms.h"
 #include "toolkit/SysUtils.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -57,10 +63,17 @@ int main(int argc, char** argv)
     }
 
     int ExitCode = 0;
+    std::unique_ptr<TSampleDatabase> Sample;
     try {
+        Sample = std::make_unique<TSampleDatabase>(DemoDataDir());
+        if (!Sample->Problem().empty()) std::cerr << "demo: " << Sample->Problem() << "\n";
         RegisterForm1Classes();
         Form1 = CreateForm<TForm1>(nullptr);
         Form1->Show();
+        // With a window the problem is shown there too; off screen the line
+        // above is the report, and the run still succeeds.
+        if (!Screenshots && !Sample->Problem().empty())
+            Application->MessageBox(Sample->Problem(), Application->Title(), MB_OK);
         if (Screenshots) {
             const std::string Where = WriteScreenshots(Form1, ShotDir);
             if (BoxedError) ExitCode = 1;
@@ -73,6 +86,9 @@ int main(int argc, char** argv)
         ExitCode = 1;
     }
     delete Form1;
+    // The table has closed with the form; the database goes before the
+    // toolkit's clean-ups.
+    Sample.reset();
     RunExitProcs();
     return ExitCode;
 }

@@ -1,6 +1,10 @@
 // The demonstration form: its description, start-up order and the rules of
 // its grid handlers.
 #include "demo/Form1.h"
+#include "demo/SampleData.h"
+
+#include "dataset/DataSource.h"
+#include "dataset/Table.h"
 
 #include "grid/GridColumns.h"
 #include "grid/GridEdit.h"
@@ -26,6 +30,32 @@
 
 namespace {
 
+// The form opens the sample table while it loads; every test of the demo
+// gets it from a folder of its own, never from the user's data folder.
+class TSampleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char Template[] = "/tmp/demo-test-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        FDir = Template;
+        FSample = std::make_unique<TSampleDatabase>(FDir);
+        ASSERT_EQ(FSample->Problem(), "");
+    }
+    void TearDown() override
+    {
+        FSample.reset();
+        std::filesystem::remove_all(FDir);
+    }
+
+private:
+    std::string FDir;
+    std::unique_ptr<TSampleDatabase> FSample;
+};
+
+[[maybe_unused]] ::testing::Environment* const SampleEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TSampleEnvironment);
+
 // Records what FormCreate finds: the components that are still loading and
 // the state the after-loading steps leave.
 class TRecordingForm1 : public TForm1 {
@@ -45,6 +75,12 @@ protected:
         S << "fixed " << GridView1->Fixed()->Count() << ", images " << ImageList1->Count() << ", page "
           << PageControl1->ActivePage()->Name();
         Log.push_back(S.str());
+        std::ostringstream D;
+        D << Table1->TableName() << (Table1->Active() ? " open, " : " closed, ") << Table1->RecordCount()
+          << " records, " << DataSource1->Name() << " on "
+          << (DataSource1->DataSet() != nullptr ? DataSource1->DataSet()->Name() : "nothing")
+          << (DataSource1->State() == dsBrowse ? ", browsing" : ", not browsing");
+        Log.push_back(D.str());
         const TNotifyEvent Bound = OnCreate;
         ASSERT_TRUE(static_cast<bool>(Bound));
         OnCreate = [this, Bound](TObject* Sender) {
@@ -90,7 +126,9 @@ TEST_F(Form1Test, StartUpRunsEveryAfterLoadingStepBeforeFormCreate)
     EXPECT_FALSE(F->Created());
     F->AfterConstruction();
     F->AfterConstruction();
-    const std::vector<std::string> Expected{"DoCreate loading: none", "fixed 2, images 6, page TabSheet2", "FormCreate"};
+    const std::vector<std::string> Expected{"DoCreate loading: none", "fixed 2, images 6, page TabSheet2",
+                                            "ANIMALS.DBF open, 7 records, DataSource1 on Table1, browsing",
+                                            "FormCreate"};
     EXPECT_EQ(F->Log, Expected);
     EXPECT_EQ(F->Bindings().HandlerOf("Form1.OnCreate"), "FormCreate");
 }
@@ -114,6 +152,7 @@ TEST_F(Form1Test, DescriptionGivesTheWindowItsComponentsAndPages)
         {"TabSheet1", "TTabSheet", "PageControl1"}, {"GridView1", "TGridView", "TabSheet1"},
         {"TabSheet3", "TTabSheet", "PageControl1"}, {"TabSheet2", "TTabSheet", "PageControl1"},
         {"TabSheet4", "TTabSheet", "PageControl1"}, {"ImageList1", "TImageList", ""},
+        {"Table1", "TTable", ""},              {"DataSource1", "TDataSource", ""},
     };
     ASSERT_EQ(Form->ComponentCount(), static_cast<int>(Parts.size()));
     for (size_t I = 0; I < Parts.size(); ++I) {

@@ -1,0 +1,48 @@
+// The demo's sample table: a few animals in an SQLite database that the
+// program creates on its first run, in a per-user data folder (never beside
+// the program), under the alias its form description names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TDatabaseHold;
+
+// The alias and the table the form's Table1 opens.
+extern const char* const SampleDatabaseAlias;   // "DBDEMOS"
+extern const char* const SampleTableName;       // "ANIMALS.DBF"
+
+// $XDG_DATA_HOME/gridlib-demo when that variable holds an absolute path,
+// else $HOME/.local/share/gridlib-demo; "" when neither is known.
+std::string DemoDataDir();
+
+// Creates the sample table, with its rows, in the database DatabaseName (an
+// alias or an SQLite file) unless the database holds it already; all or
+// nothing. Raises EDatabaseError when the database refuses.
+void CreateSampleTable(const std::string& DatabaseName);
+
+// Registers the alias for as long as it lives.
+class TSampleDatabase {
+public:
+    // Points the alias at Dir/dbdemos.sqlite, creating the folder, the file
+    // and the table when missing. When that fails (no folder known, or one
+    // that cannot be written), the alias points at a database in memory
+    // with the same rows, kept for the object's life, and Problem says what
+    // failed and what that means. Raises Exception only when not even that
+    // database can be made.
+    explicit TSampleDatabase(const std::string& Dir, const std::string& Alias = SampleDatabaseAlias);
+    ~TSampleDatabase();
+    TSampleDatabase(const TSampleDatabase&) = delete;
+    TSampleDatabase& operator=(const TSampleDatabase&) = delete;
+
+    // The file the alias names; "" while it names the database in memory.
+    const std::string& FileName() const { return FFileName; }
+    // "" when the file serves.
+    const std::string& Problem() const { return FProblem; }
+
+private:
+    std::string FAlias;
+    std::string FFileName;
+    std::string FProblem;
+    std::unique_ptr<TDatabaseHold> FMemoryHold;
+};

@@ -1,0 +1,109 @@
+// The demo's sample table: created once with fields of every kind it shows,
+// kept across runs, and put in memory when its folder cannot be written.
+#include "demo/SampleData.h"
+
+#include "dataset/DB.h"
+#include "dataset/Database.h"
+#include "dataset/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SampleData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char Template[] = "/tmp/demo-sample-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        Dir = Template;
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    static void OpenSample(TTable& T)
+    {
+        T.SetDatabaseName("SAMPLETEST");
+        T.SetTableName(SampleTableName);
+        T.Open();
+    }
+
+    std::string Dir;
+};
+
+}   // namespace
+
+TEST_F(SampleData, CreatedOnFirstUseWithFieldsOfEachKindAndKeptAfterwards)
+{
+    const std::string Folder = Dir + "/data/gridlib-demo";
+    {
+        TSampleDatabase Sample(Folder, "SAMPLETEST");
+        EXPECT_EQ(Sample.Problem(), "");
+        EXPECT_EQ(Sample.FileName(), Folder + "/dbdemos.sqlite");
+        EXPECT_TRUE(std::filesystem::exists(Sample.FileName()));
+
+        TTable T(nullptr);
+        OpenSample(T);
+        struct TKind {
+            std::string Name;
+            TFieldType Type;
+        };
+        const std::vector<TKind> Kinds{{"NAME", ftString}, {"SIZE", ftInteger}, {"WEIGHT", ftFloat},
+                                       {"AREA", ftString}, {"BORN", ftDate},    {"NOTES", ftMemo}};
+        ASSERT_EQ(T.FieldCount(), static_cast<int>(Kinds.size()));
+        for (size_t I = 0; I < Kinds.size(); ++I) {
+            SCOPED_TRACE(Kinds[I].Name);
+            EXPECT_EQ(T.Fields(static_cast<int>(I))->FieldName(), Kinds[I].Name);
+            EXPECT_EQ(T.Fields(static_cast<int>(I))->DataType(), Kinds[I].Type);
+        }
+        EXPECT_EQ(T.RecordCount(), 7);
+        EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Red Fox");
+        EXPECT_EQ(T.FieldByName("SIZE")->AsInteger(), 70);
+        EXPECT_DOUBLE_EQ(T.FieldByName("WEIGHT")->AsFloat(), 6.5);
+        EXPECT_EQ(T.FieldByName("BORN")->AsString(), "2019-04-12");
+        EXPECT_EQ(T.FieldByName("NOTES")->AsString(), "Hunts at dusk.\nHears a mouse under the snow.");
+        // A change the user makes must survive the next start.
+        T.Delete();
+        T.Close();
+    }
+    TDatabaseParams Params;
+    EXPECT_FALSE(FindDatabaseAlias("SAMPLETEST", Params));
+
+    TSampleDatabase Again(Folder, "SAMPLETEST");
+    EXPECT_EQ(Again.Problem(), "");
+    TTable T(nullptr);
+    OpenSample(T);
+    EXPECT_EQ(T.RecordCount(), 6);
+    EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Barn Owl");
+}
+
+TEST_F(SampleData, FolderThatCannotBeWrittenGivesACopyInMemoryAndSaysSo)
+{
+    // A folder below a plain file cannot be made, whoever runs the test.
+    const std::string Blocker = Dir + "/file";
+    std::ofstream(Blocker) << "x";
+    const std::string Folder = Blocker + "/gridlib-demo";
+    {
+        TSampleDatabase Sample(Folder, "SAMPLETEST");
+        EXPECT_EQ(Sample.FileName(), "");
+        EXPECT_NE(Sample.Problem().find(Folder), std::string::npos) << Sample.Problem();
+        EXPECT_NE(Sample.Problem().find("memory"), std::string::npos) << Sample.Problem();
+
+        // Tables open and close on it and it stays, as the form's does.
+        for (int Round = 0; Round < 2; ++Round) {
+            TTable T(nullptr);
+            OpenSample(T);
+            EXPECT_EQ(T.RecordCount(), 7 - Round);
+            T.Delete();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder));
+    TDatabaseParams Params;
+    EXPECT_FALSE(FindDatabaseAlias("SAMPLETEST", Params));
+}
