@@ -11,10 +11,10 @@
 // database is made ready under its alias, since the form opens its table
 // while it loads (created on the first run in the per-user data folder; when
 // that folder cannot be written, the demo says so and shows a copy in
-// memory); the main form
-// is created, which loads every component from its description, runs each
-// one's after-loading step and then FormCreate; then the message loop runs
-// until the window is closed, and the registered clean-ups run last.
+// memory); the main form is created, which loads every component from its
+// description, runs each one's after-loading step (Table1 opens there) and
+// then FormCreate; then the message loop runs until the window is closed,
+// and the registered clean-ups run last.
 #include "demo/Form1.h"
 #include "demo/SampleData.h"
 
