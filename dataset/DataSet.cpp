@@ -46,6 +46,10 @@ TDataSet::~TDataSet()
 
 void TDataSet::SetActive(bool Value)
 {
+    if (ComponentState().Contains(csReading)) {
+        FStreamedActive = Value;
+        return;
+    }
     if (Value == Active()) return;
     if (Value) {
         InternalOpen();
@@ -70,6 +74,17 @@ void TDataSet::SetActive(bool Value)
     }
     CheckBrowseMode();
     CloseDiscarding();
+}
+
+void TDataSet::Loaded()
+{
+    // Leave the loading state first: the open below must take effect, and a
+    // failing open must leave a dataset that is simply closed.
+    TComponent::Loaded();
+    if (FStreamedActive) {
+        FStreamedActive = false;
+        SetActive(true);
+    }
 }
 
 void TDataSet::CloseDiscarding()

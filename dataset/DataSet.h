@@ -57,7 +57,11 @@ public:
 
     // --- activity and state ---
     bool Active() const { return FState != dsInactive; }
+    // While the dataset's own properties are read from a description,
+    // setting Active only notes the wish and Loaded opens it, so the names
+    // it needs are complete whatever order they are read in.
     void SetActive(bool Value);
+    void Loaded() override;
     void Open() { SetActive(true); }
     // Posts a pending modified record first (an error keeps the dataset open
     // in its edit state); an untouched one is cancelled.
@@ -208,6 +212,7 @@ private:
 
     std::vector<TDataSource*> FDataSources;
 
+    bool FStreamedActive = false;   // Active as read from a description; applied in Loaded
     TDataSetState FState = dsInactive;
     std::vector<TRecordBuffer> FBuffers;    // the window; size = record count, <= FBufferCount
     int FActiveRecord = 0;                  // index into FBuffers; 0 when empty

@@ -9,7 +9,7 @@ void RegisterDatasetClasses()
     TStreamRegistry& R = StreamRegistry();
     // Active comes first in stream order on purpose: a table read from a
     // description only notes it and opens in Loaded, after its names are
-    // read (see TTable::SetActive), so the order of the properties never
+    // read (see TDataSet::SetActive), so the order of the properties never
     // decides whether it can open.
     R.RegisterClass<TTable>("TTable", "TComponent")
         .Boolean("Active", &TTable::Active, &TTable::SetActive, false)

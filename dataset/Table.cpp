@@ -255,26 +255,6 @@ void TTable::SetTableName(const std::string& Value)
     FTableName = Value;
 }
 
-void TTable::SetActive(bool Value)
-{
-    if (ComponentState().Contains(csLoading)) {
-        FStreamedActive = Value;
-        return;
-    }
-    TDataSet::SetActive(Value);
-}
-
-void TTable::Loaded()
-{
-    // Leave the loading state first: the open below must take effect, and a
-    // failing open must leave a table that is simply closed.
-    TDataSet::Loaded();
-    if (FStreamedActive) {
-        FStreamedActive = false;
-        TDataSet::SetActive(true);
-    }
-}
-
 void TTable::SetReadOnly(bool Value)
 {
     if (Value == FReadOnly) return;

@@ -29,19 +29,12 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
 
-    // While the table is loading from a description, setting Active only
-    // notes the wish and Loaded opens the table, so the names it needs are
-    // complete whatever order they are read in. Outside loading this is
-    // TDataSet::SetActive.
-    void SetActive(bool Value);
-
     bool CanModify() const override;
     std::vector<std::string> KeyFieldNames() const override;
     TVariant Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
                     const std::string& ResultField) override;
 
 protected:
-    void Loaded() override;
     void InternalOpen() override;
     void InternalClose() override;
     std::vector<TRecordBuffer> FetchRecords(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
@@ -56,5 +49,4 @@ private:
     std::string FDatabaseName;
     std::string FTableName;
     bool FReadOnly = false;
-    bool FStreamedActive = false;   // Active as read while loading; applied in Loaded
 };
