@@ -121,7 +121,6 @@ void GdiEndPainter(TDeviceContext* DC)
     DC->Painter.reset();
     DC->PainterClipSerial = -1;
     DC->PainterLent = false;
-    DC->PainterFont = nullptr;
     auto& V = PaintingContexts();
     V.erase(std::remove(V.begin(), V.end(), DC), V.end());
 }
@@ -201,7 +200,6 @@ QPainter* DCPainter(HDC DC)
     // The caller may change anything; the next text call sets it up again.
     DC->PainterClipSerial = -1;
     DC->PainterLent = true;
-    DC->PainterFont = nullptr;
     return P;
 }
 

@@ -1,4 +1,6 @@
-// DrawTextEx and ExtTextOut over the context's painter.
+// Text measuring and output (GetTextExtentPoint32, TextOut, ExtTextOut,
+// DrawTextEx) over the context's painter, all through one measuring routine
+// so that a width measured beforehand is the width drawn.
 //
 // Grids draw one short text per visible cell on every repaint, so the common
 // case is made cheap: text that is printable ASCII is measured by summing
@@ -186,8 +188,6 @@ QPainter* TextPainter(TDeviceContext* DC)
         P->setCompositionMode(QPainter::CompositionMode_SourceOver);
         DC->PainterLent = false;
     }
-    // Text drawn here may set another font on the painter.
-    DC->PainterFont = nullptr;
     return P;
 }
 
@@ -368,11 +368,12 @@ int DrawTextEx(HDC DC, const std::string& Text, TRect& Rect, unsigned Format, DR
     return Y - Rect.Top;
 }
 
-bool ExtTextOut(HDC DC, int X, int Y, unsigned Options, const TRect* Rect, const std::string& Text, const int*)
+namespace {
+
+// Draws Text at (X, Y) placed by the context's text alignment, confined to
+// Clip unless Clip is null.
+void DrawAligned(TDeviceContext* DC, const TTextRun& Run, int X, int Y, const std::string& Text, const QRect* Clip)
 {
-    if (DC == nullptr) return false;
-    if ((Options & (ETO_CLIPPED | ETO_OPAQUE)) && Rect == nullptr) return false;
-    const TTextRun Run(DC->S.Font);
     const int W = Run.Width(Text);
     int Left = X, Top = Y;
     switch (DC->S.TextAlign & TA_CENTER) {
@@ -385,9 +386,35 @@ bool ExtTextOut(HDC DC, int X, int Y, unsigned Options, const TRect* Rect, const
     case TA_BOTTOM: Top = Y - Run.Height(); break;
     default: break;
     }
+    DrawLine(DC, Run, Left, Top, Text, W, Clip);
+}
+
+} // namespace
+
+bool GetTextExtentPoint32(HDC DC, const std::string& Text, TSize& Size)
+{
+    if (DC == nullptr) return false;
+    const TTextRun Run(DC->S.Font);
+    Size.cx = Run.Width(Text);
+    Size.cy = Run.Height();
+    return true;
+}
+
+bool TextOut(HDC DC, int X, int Y, const std::string& Text)
+{
+    if (DC == nullptr) return false;
+    if (Text.empty()) return true;
+    DrawAligned(DC, TTextRun(DC->S.Font), X, Y, Text, nullptr);
+    return true;
+}
+
+bool ExtTextOut(HDC DC, int X, int Y, unsigned Options, const TRect* Rect, const std::string& Text, const int*)
+{
+    if (DC == nullptr) return false;
+    if ((Options & (ETO_CLIPPED | ETO_OPAQUE)) && Rect == nullptr) return false;
     QRect ClipBox;
     if (Rect != nullptr) ClipBox = GdiRect(Rect->Left, Rect->Top, Rect->Right, Rect->Bottom);
     if (Options & ETO_OPAQUE) FillBackground(DC, ClipBox);
-    DrawLine(DC, Run, Left, Top, Text, W, (Options & ETO_CLIPPED) ? &ClipBox : nullptr);
+    DrawAligned(DC, TTextRun(DC->S.Font), X, Y, Text, (Options & ETO_CLIPPED) ? &ClipBox : nullptr);
     return true;
 }

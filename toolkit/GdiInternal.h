@@ -4,12 +4,10 @@
 
 #include "toolkit/GraphicsQt.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 enum class TGdiKind : uint8_t { Brush, Pen, Font, Bitmap, Region };
@@ -55,25 +53,13 @@ public:
     uint32_t Color = 0xFF000000u;   // RGB32
 };
 
-// A text shaped in a font: its glyphs, ready to draw, and its width. Shaping
-// costs more than drawing, and a grid draws and measures the same texts at
-// every paint, so fonts keep the layouts of recent texts.
-struct TTextLayout {
-    std::vector<QGlyphRun> Runs;  // positions relative to the text's top-left, baseline at the font's ascent
-    int Width = 0;
-};
-
 class TGdiFont : public TGdiObject {
 public:
     TGdiFont(const QFont& F) : TGdiObject(TGdiKind::Font), Font(F), Metrics(F) {}
     QFont Font;
     QFontMetrics Metrics;
     TTextMetric TextMetric;
-    std::unordered_map<std::string, TTextLayout> Layouts;
 };
-
-// The layout of Text in Font, from the font's cache (made on a miss).
-const TTextLayout& GdiTextLayout(TGdiFont& Font, const std::string& Text);
 
 class TGdiBitmap : public TGdiObject {
 public:
@@ -120,9 +106,6 @@ struct TDeviceContext {
     std::unique_ptr<QPainter> Painter;
     int PainterClipSerial = -1;
     bool PainterLent = false;               // DCPainter handed it out since
-    // The font a text routine last set on the painter, or nullptr when
-    // unknown. TextOut draws shaped glyph runs and sets no font.
-    const TGdiFont* PainterFont = nullptr;
 };
 
 // True when the context's surface holds monochrome pixels.

@@ -1,12 +1,10 @@
 // Font objects and text: the mapping of a TFont to the QFont that draws it
-// (cached, since every painted cell selects a font), text metrics, measuring
-// and TextOut.
+// (cached, since every painted cell selects a font) and text metrics.
 #include "toolkit/GdiPixels.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QString>
-#include <QTextLayout>
 
 #include <unordered_map>
 
@@ -147,90 +145,9 @@ const QFontMetrics& FontMetrics(const TFont& Font)
     return CachedFont(Font)->Metrics;
 }
 
-const TTextLayout& GdiTextLayout(TGdiFont& Font, const std::string& Text)
-{
-    // Enough for every text of a full-screen grid; past it the cache starts
-    // afresh rather than tracking ages.
-    constexpr size_t MaxLayouts = 8192;
-    const auto It = Font.Layouts.find(Text);
-    if (It != Font.Layouts.end()) return It->second;
-    if (Font.Layouts.size() >= MaxLayouts) Font.Layouts.clear();
-
-    const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-    TTextLayout L;
-    L.Width = Font.Metrics.horizontalAdvance(S);
-    QTextLayout Layout(S, Font.Font);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    Layout.endLayout();
-    if (Line.isValid()) {
-        // Glyph positions have the line's baseline at the line's ascent; a
-        // fallback font may make that differ from our font's ascent.
-        const qreal Shift = Font.Metrics.ascent() - Line.ascent();
-        for (QGlyphRun& Run : Layout.glyphRuns()) {
-            if (Shift != 0) {
-                QList<QPointF> P = Run.positions();
-                for (QPointF& Pt : P) Pt.ry() += Shift;
-                Run.setPositions(P);
-            }
-            L.Runs.push_back(std::move(Run));
-        }
-    }
-    return Font.Layouts.emplace(Text, std::move(L)).first->second;
-}
-
-bool GetTextExtentPoint32(HDC DC, const std::string& Text, TSize& Size)
-{
-    if (DC == nullptr) return false;
-    TGdiFont* F = DC->S.Font;
-    Size.cx = Text.empty() ? 0 : GdiTextLayout(*F, Text).Width;
-    Size.cy = F->Metrics.height();
-    return true;
-}
-
 bool GetTextMetrics(HDC DC, TTextMetric& Metric)
 {
     if (DC == nullptr) return false;
     Metric = DC->S.Font->TextMetric;
-    return true;
-}
-
-bool TextOut(HDC DC, int X, int Y, const std::string& Text)
-{
-    if (DC == nullptr) return false;
-    if (Text.empty()) return true;
-    TGdiFont* F = DC->S.Font;
-    const TTextLayout& Layout = GdiTextLayout(*F, Text);
-    const int W = Layout.Width;
-    const int H = F->Metrics.height();
-    const int A = F->Metrics.ascent();
-    int Left = X, Top = Y;
-    switch (DC->S.TextAlign & TA_CENTER) {
-    case TA_CENTER: Left = X - W / 2; break;
-    case TA_RIGHT: Left = X - W; break;
-    default: break;
-    }
-    switch (DC->S.TextAlign & TA_BASELINE) {
-    case TA_BASELINE: Top = Y - A; break;
-    case TA_BOTTOM: Top = Y - H; break;
-    default: break;
-    }
-    if (DC->S.BkMode == OPAQUE) {
-        TPatternSource P;
-        P.Kind = TPatternSource::pkSolid;
-        P.Solid = DC->S.BkColor;
-        GdiFill(DC, QRect(Left, Top, W, H), 0xF0, P);
-    }
-    QPainter* Painter = GdiPainter(DC);
-    if (Painter == nullptr) return DC->Image == nullptr || DC->Image->isNull();
-    if (DC->PainterLent) {
-        // DCPainter gave the painter away; undo what its user may have set.
-        Painter->resetTransform();
-        Painter->setOpacity(1.0);
-        Painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        DC->PainterLent = false;
-    }
-    Painter->setPen(QColor::fromRgb(DC->S.TextColor));
-    for (const QGlyphRun& Run : Layout.Runs) Painter->drawGlyphRun(QPointF(Left, Top), Run);
     return true;
 }

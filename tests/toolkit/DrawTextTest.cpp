@@ -267,6 +267,29 @@ TEST(DrawText, PrefixesAndExtTextOut)
     EXPECT_GE(T.Ink().Right, 57);
 }
 
+// A width measured with GetTextExtentPoint32 (the canvas's TextWidth) sizes
+// boxes that DrawTextEx then fills, and TextOut's ink must match
+// ExtTextOut's; kerned pairs and non-ASCII text are where two routines
+// would part.
+TEST(DrawText, ExtentAndTextOutAgreeWithDrawText)
+{
+    for (const std::string Text : {"AVAWAVAW To Ty.", "Yo Wa LT", "caf\xC3\xA9 \xE2\x82\xAC"}) {
+        TSurfaceDC S;
+        TSize Size{};
+        ASSERT_TRUE(GetTextExtentPoint32(S.DC, Text, Size));
+        EXPECT_EQ(Size.cx, S.Width(Text)) << Text;
+        EXPECT_EQ(Size.cy, S.LineHeight()) << Text;
+
+        TSurfaceDC A, B;
+        TextOut(A.DC, 20, 10, Text);
+        ExtTextOut(B.DC, 20, 10, 0, nullptr, Text);
+        GdiFlush(A.DC);
+        GdiFlush(B.DC);
+        EXPECT_NE(A.Ink().Right, 0) << Text;
+        EXPECT_TRUE(A.Image == B.Image) << Text;
+    }
+}
+
 TEST(ImageListDraw, NormalSelectedBackgroundAndCut)
 {
     // One 4 x 4 image: red with a transparent (magenta) top-left pixel.
