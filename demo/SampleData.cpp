@@ -91,10 +91,16 @@ TSampleDatabase::TSampleDatabase(const std::string& Dir, const std::string& Alia
         } else {
             RegisterDatabaseAlias(FAlias, File.string());
             try {
+                // One connection serves the check, the creation and the
+                // form's table, rather than opening the file for each.
+                FHold = std::make_unique<TDatabaseHold>(FAlias);
                 CreateSampleTable(FAlias);
                 FFileName = File.string();
                 return;
             } catch (const std::exception& E) {
+                // The alias keeps its connection name: the file's must be
+                // gone before the one in memory is made under it.
+                FHold.reset();
                 Failure = "cannot create the sample table in " + File.string() + ": " + E.what();
             }
         }
@@ -105,10 +111,10 @@ TSampleDatabase::TSampleDatabase(const std::string& Dir, const std::string& Alia
     Memory.DatabaseName = ":memory:";
     RegisterDatabaseAlias(FAlias, Memory);
     try {
-        FMemoryHold = std::make_unique<TDatabaseHold>(FAlias);
+        FHold = std::make_unique<TDatabaseHold>(FAlias);
         CreateSampleTable(FAlias);
     } catch (const std::exception& E) {
-        FMemoryHold.reset();
+        FHold.reset();
         UnregisterDatabaseAlias(FAlias);
         throw Exception("The sample table cannot be made: " + Failure + "; nor in memory: " + E.what());
     }
@@ -118,6 +124,6 @@ TSampleDatabase::TSampleDatabase(const std::string& Dir, const std::string& Alia
 
 TSampleDatabase::~TSampleDatabase()
 {
-    FMemoryHold.reset();
+    FHold.reset();
     UnregisterDatabaseAlias(FAlias);
 }

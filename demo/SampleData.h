@@ -27,9 +27,10 @@ public:
     // Points the alias at Dir/dbdemos.sqlite, creating the folder, the file
     // and the table when missing. When that fails (no folder known, or one
     // that cannot be written), the alias points at a database in memory
-    // with the same rows, kept for the object's life, and Problem says what
-    // failed and what that means. Raises Exception only when not even that
-    // database can be made.
+    // with the same rows, and Problem says what failed and what that means.
+    // Either way the connection stays open for the object's life, so the
+    // tables opened on the alias share it. Raises Exception only when not
+    // even that database can be made.
     explicit TSampleDatabase(const std::string& Dir, const std::string& Alias = SampleDatabaseAlias);
     ~TSampleDatabase();
     TSampleDatabase(const TSampleDatabase&) = delete;
@@ -44,5 +45,5 @@ private:
     std::string FAlias;
     std::string FFileName;
     std::string FProblem;
-    std::unique_ptr<TDatabaseHold> FMemoryHold;
+    std::unique_ptr<TDatabaseHold> FHold;   // the alias's connection, open while this lives
 };
