@@ -7,6 +7,7 @@
 #include "toolkit/GraphicsQt.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -110,6 +111,28 @@ private:
     int FOrigin = 0;
     HDC FWindowDC = nullptr;
     bool FInPaintEvent = false;
+};
+
+// Owner of a Qt widget that lives inside a control's window and is handed
+// the window's input events (an edit field, a list's scroll bar). Whatever
+// the widget leaves unhandled climbs back to its parent, the window, which
+// would take it in again as a second message; while a hand-over is under way
+// the window's key and mouse events are dropped.
+class TChildWidgetHost : public QObject {
+public:
+    explicit TChildWidgetHost(TWindowWidget* AWindow);
+    ~TChildWidgetHost() override;
+
+    TWindowWidget* Window() const { return FWindow.data(); }
+    // Sends E to Target, which sits somewhere inside the window.
+    void Forward(QObject* Target, QEvent* E);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* E) override;
+
+private:
+    QPointer<TWindowWidget> FWindow;
+    int FForwarding = 0;
 };
 
 // The live window behind Wnd, nullptr for a destroyed or unknown one.

@@ -775,6 +775,41 @@ long GetMessageTime()
     return GMessageTime;
 }
 
+// --- child widgets ----------------------------------------------------------------------
+
+TChildWidgetHost::TChildWidgetHost(TWindowWidget* AWindow) : FWindow(AWindow)
+{
+    AWindow->installEventFilter(this);
+}
+
+TChildWidgetHost::~TChildWidgetHost()
+{
+    if (!FWindow.isNull()) FWindow->removeEventFilter(this);
+}
+
+void TChildWidgetHost::Forward(QObject* Target, QEvent* E)
+{
+    ++FForwarding;
+    QCoreApplication::sendEvent(Target, E);
+    --FForwarding;
+}
+
+bool TChildWidgetHost::eventFilter(QObject* Watched, QEvent* E)
+{
+    if (FForwarding > 0 && Watched == FWindow.data()) {
+        switch (E->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: return true;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(Watched, E);
+}
+
 unsigned GetDoubleClickTime()
 {
     return static_cast<unsigned>(QApplication::doubleClickInterval());

@@ -257,10 +257,10 @@ TMaskInfo TranslateMask(const std::string& Mask)
 // a child of the control's window that neither takes the focus nor sees the
 // mouse itself. The control hands it the keys and clicks that reach its
 // default handling.
-class TEditWidget : public QObject {
+class TEditWidget : public TChildWidgetHost {
 public:
     TEditWidget(TCustomMaskEdit* AOwner, TWindowWidget* AWindow, bool MultiLine, bool Wrap)
-        : FOwner(AOwner), FWindow(AWindow)
+        : TChildWidgetHost(AWindow), FOwner(AOwner)
     {
         if (MultiLine) {
             auto* P = new QPlainTextEdit(AWindow);
@@ -287,17 +287,10 @@ public:
         FEdit->setContextMenuPolicy(Qt::NoContextMenu);
         FEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
         FEdit->setAutoFillBackground(true);
-        // What the widget leaves unhandled would climb back to the window and
-        // come round again as a message; the window swallows it instead.
-        AWindow->installEventFilter(this);
         FEdit->show();
     }
 
-    ~TEditWidget() override
-    {
-        if (!FWindow.isNull()) FWindow->removeEventFilter(this);
-        delete FEdit.data();
-    }
+    ~TEditWidget() override { delete FEdit.data(); }
 
     bool Alive() const { return !FEdit.isNull(); }
     bool IsPlain() const { return !FPlain.isNull(); }
@@ -439,45 +432,20 @@ public:
     void Mouse(QEvent::Type Type, QPoint WindowPos, Qt::MouseButton Button, Qt::MouseButtons Buttons,
                Qt::KeyboardModifiers Mods)
     {
-        if (FEdit.isNull() || FWindow.isNull()) return;
+        TWindowWidget* W = Window();
+        if (FEdit.isNull() || W == nullptr) return;
         QWidget* Target = FPlain ? FPlain->viewport() : FEdit.data();
-        const QPointF Local = Target->mapFrom(FWindow.data(), WindowPos);
-        const QPointF Global = FWindow->mapToGlobal(WindowPos);
+        const QPointF Local = Target->mapFrom(W, WindowPos);
+        const QPointF Global = W->mapToGlobal(WindowPos);
         QMouseEvent E(Type, Local, Global, Button, Buttons, Mods);
         Forward(Target, &E);
     }
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* E) override
-    {
-        if (FForwarding > 0 && Watched == FWindow.data()) {
-            switch (E->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove: return true;
-            default: break;
-            }
-        }
-        return QObject::eventFilter(Watched, E);
-    }
-
 private:
-    void Forward(QObject* Target, QEvent* E)
-    {
-        ++FForwarding;
-        QCoreApplication::sendEvent(Target, E);
-        --FForwarding;
-    }
-
     TCustomMaskEdit* FOwner;
-    QPointer<TWindowWidget> FWindow;
     QPointer<QWidget> FEdit;
     QPointer<QLineEdit> FLine;
     QPointer<QPlainTextEdit> FPlain;
-    int FForwarding = 0;
 };
 
 // --- TCustomMaskEdit ---------------------------------------------------------------------------

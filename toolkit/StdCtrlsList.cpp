@@ -25,9 +25,9 @@ QColor ListColor(TColor C)
 
 // The QListWidget inside a list box's window: it shows the items and the
 // selection, scrolls by whole items and never takes the focus or the mouse.
-class TListWidgetHost : public QObject {
+class TListWidgetHost : public TChildWidgetHost {
 public:
-    TListWidgetHost(TCustomListBox* AOwner, TWindowWidget* AWindow) : FOwner(AOwner), FWindow(AWindow)
+    TListWidgetHost(TCustomListBox* AOwner, TWindowWidget* AWindow) : TChildWidgetHost(AWindow), FOwner(AOwner)
     {
         auto* L = new QListWidget(AWindow);
         L->setFrameShape(QFrame::NoFrame);
@@ -44,47 +44,15 @@ public:
                          [this](int V) { FOwner->FTopIndex = V; });
         L->show();
         FList = L;
-        AWindow->installEventFilter(this);
     }
-    ~TListWidgetHost() override
-    {
-        if (!FWindow.isNull()) FWindow->removeEventFilter(this);
-        delete FList.data();
-    }
+    ~TListWidgetHost() override { delete FList.data(); }
 
     QListWidget* List() const { return FList.data(); }
-    TWindowWidget* Window() const { return FWindow.data(); }
     bool Alive() const { return !FList.isNull(); }
-
-    void Forward(QObject* Target, QEvent* E)
-    {
-        ++FForwarding;
-        QCoreApplication::sendEvent(Target, E);
-        --FForwarding;
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* E) override
-    {
-        // Events the scroll bar leaves unhandled would climb back to the
-        // window as new messages.
-        if (FForwarding > 0 && Watched == FWindow.data()) {
-            switch (E->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove: return true;
-            default: break;
-            }
-        }
-        return QObject::eventFilter(Watched, E);
-    }
 
 private:
     TCustomListBox* FOwner;
-    QPointer<TWindowWidget> FWindow;
     QPointer<QListWidget> FList;
-    int FForwarding = 0;
 };
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
