@@ -6,8 +6,6 @@
 #include <cctype>
 #include <climits>
 
-namespace {
-
 std::vector<std::string> SplitNames(const std::string& Names)
 {
     std::vector<std::string> Result;
@@ -23,8 +21,6 @@ std::vector<std::string> SplitNames(const std::string& Names)
     }
     return Result;
 }
-
-} // namespace
 
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -49,6 +49,10 @@ struct TRecordBuffer {
     std::vector<uint8_t> Assigned;    // per slot: written since the edit began
 };
 
+// The names of a ';'-separated list (key fields, lookup keys), each trimmed
+// of blanks; empty entries are dropped.
+std::vector<std::string> SplitNames(const std::string& Names);
+
 class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent* AOwner);

@@ -526,14 +526,7 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
         throw EDatabaseError("Field '" + Name + "' not found in table '" + FTableName + "'");
     };
     std::vector<int> Keys;
-    size_t Start = 0;
-    while (Start <= KeyFields.size()) {
-        size_t End = KeyFields.find(';', Start);
-        if (End == std::string::npos) End = KeyFields.size();
-        const std::string N = KeyFields.substr(Start, End - Start);
-        if (!N.empty()) Keys.push_back(Column(N));
-        Start = End + 1;
-    }
+    for (const std::string& N : SplitNames(KeyFields)) Keys.push_back(Column(N));
     if (Keys.empty() || Keys.size() != KeyValues.size())
         throw EDatabaseError("Lookup in table '" + FTableName + "' needs one value per key field");
     const int Result = Column(ResultField);

@@ -270,6 +270,8 @@ TEST_F(Tables, LookupFieldShowsTheOtherTablesValue)
     EXPECT_FALSE(KindName->CanModify());
     EXPECT_EQ(KindName->FieldNo(), 0);
     EXPECT_EQ(KindName->DisplayText(), "dog");
+    // Key lists take blanks around their names, as key fields do.
+    EXPECT_EQ(Kinds->Lookup("code ; label", {TVariant(1), TVariant(std::string("cat"))}, "label").AsString(), "cat");
     Pets.Next();
     EXPECT_EQ(KindName->DisplayText(), "cat");
     Pets.Next();
