@@ -5,6 +5,7 @@
 // The tables are built once in a cache folder outside the repository
 // ($XDG_CACHE_HOME/gridlib-bench or ~/.cache/gridlib-bench; GRIDLIB_BENCH_DIR
 // overrides it); building them is not timed.
+#include "bench/BenchTables.h"
 #include "dataset/DataSource.h"
 #include "dataset/Table.h"
 
@@ -27,60 +28,6 @@ namespace {
 
 constexpr int WindowRows = 60;
 
-QString CacheDir()
-{
-    if (const char* D = std::getenv("GRIDLIB_BENCH_DIR")) return QString::fromLocal8Bit(D);
-    if (const char* X = std::getenv("XDG_CACHE_HOME"); X != nullptr && *X != '\0')
-        return QString::fromLocal8Bit(X) + "/gridlib-bench";
-    return QDir::homePath() + "/.cache/gridlib-bench";
-}
-
-long RssKiB()
-{
-    std::ifstream In("/proc/self/status");
-    std::string Line;
-    while (std::getline(In, Line))
-        if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
-    return -1;
-}
-
-// Makes File hold table Big with Rows records unless it already does.
-bool EnsureTable(const QString& File, qint64 Rows)
-{
-    const QString Conn = "bench-build";
-    bool Ok = true;
-    {
-        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
-        DB.setDatabaseName(File);
-        if (!DB.open()) {
-            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(File), qPrintable(DB.lastError().text()));
-            Ok = false;
-        } else {
-            QSqlQuery Q(DB);
-            if (Q.exec("SELECT rows FROM bench_meta") && Q.next() && Q.value(0).toLongLong() == Rows) {
-                // already built
-            } else {
-                std::fprintf(stderr, "building %lld rows in %s (once)...\n", static_cast<long long>(Rows), qPrintable(File));
-                Q.exec("PRAGMA journal_mode = OFF");
-                Q.exec("PRAGMA synchronous = OFF");
-                Q.exec("DROP TABLE IF EXISTS Big");
-                Q.exec("DROP TABLE IF EXISTS bench_meta");
-                Ok = Q.exec("CREATE TABLE Big (id INTEGER PRIMARY KEY, name VARCHAR(24), amount REAL, day DATE)") &&
-                     Q.exec("BEGIN") &&
-                     Q.exec(QString("WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < %1) "
-                                    "INSERT INTO Big SELECT x, 'name ' || x, x * 0.25, "
-                                    "date('2000-01-01', '+' || (x % 9000) || ' days') FROM C")
-                                .arg(Rows)) &&
-                     Q.exec("CREATE TABLE bench_meta (rows INTEGER)") &&
-                     Q.exec(QString("INSERT INTO bench_meta VALUES (%1)").arg(Rows)) && Q.exec("COMMIT");
-                if (!Ok) std::fprintf(stderr, "building failed: %s\n", qPrintable(Q.lastError().text()));
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(Conn);
-    return Ok;
-}
-
 void Print(const char* Name, double Value)
 {
     std::printf("%s: %.3f\n", Name, Value);
@@ -91,11 +38,9 @@ void Print(const char* Name, double Value)
 int main(int argc, char** argv)
 {
     QCoreApplication App(argc, argv);
-    const QString Dir = CacheDir();
-    QDir().mkpath(Dir);
-    const QString BigFile = Dir + "/big-10m.sqlite";
-    const QString MidFile = Dir + "/mid-1m.sqlite";
-    if (!EnsureTable(BigFile, 10'000'000) || !EnsureTable(MidFile, 1'000'000)) return 1;
+    const QString BigFile = BigTableFile();
+    const QString MidFile = MidTableFile();
+    if (!EnsureBenchTable(BigFile, 10'000'000) || !EnsureBenchTable(MidFile, 1'000'000)) return 1;
 
     // Ours: open, Last, and the 60 records a grid would paint.
     long Checksum = 0;

@@ -2,12 +2,33 @@
 // (100 columns of 64 pixels, 2 of them fixed, one header level, rows of 17
 // pixels, 100,000,000 rows, texts "<col><row> - 1234567890") beside Qt's
 // QTableView over a QAbstractTableModel with the same texts, sizes and font,
-// and beside a floor that only fills the image and draws the visible texts
-// with QPainter::drawText. Also: the same repaint with 100 rows, scrolling by
-// one row, and the peak memory that 100,000,000 rows cost.
+// and beside a floor that draws the grid's picture by the cheapest direct
+// means. Also: the same repaint with 100 rows, scrolling by one row, and the
+// peak memory that 100,000,000 rows cost.
 //
-// Runs headless. Every figure is the median of paired runs made side by side
-// in this process. Prints "name: value" lines.
+// Every time runs until the screen shows the result, the way a user waits for
+// it: the change asks Qt for an update, and the clock stops when the event
+// loop has delivered Qt's update request, Qt has painted the dirty widgets
+// into the top-level window's backing store and flushed it. The grid, the
+// table view and the floor all go through that one path (on the offscreen
+// platform the backing store is the screen). After the timed runs the
+// pixels on screen are compared with the grid's own image, so a figure
+// cannot come from a picture that never reached the screen.
+//
+// The floor draws what the grid draws, in one QPainter pass in the paint
+// event of a plain widget: the header, fixed area and cell backgrounds as
+// one fill each, every visible cell's text shortened to its cell with "..."
+// exactly as the grid shortens it and drawn as one glyph run per cell, and
+// the grid lines in one call.
+//
+// Keys ending in "_image_only" time the grid's own image without Qt's copy
+// to the screen; they show what the copy costs.
+//
+// Runs headless, on an offscreen screen of 2560 x 1440. Every figure is the median of paired runs made side by side
+// in this process. Prints "name: value" lines. With --png DIR the screens of
+// the grid, the floor and the table view are saved there. With --repeat
+// grid|image|scroll|floor N only that run is made, N times (for a profiler).
+#include "bench/BenchScreen.h"
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
@@ -16,21 +37,28 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +71,10 @@ constexpr int RowHeight = 17;
 constexpr int BigRows = 100000000;
 constexpr int SmallRows = 100;
 constexpr int Runs = 21;
+// The grid's default text indents.
+constexpr int TextLeft = 6;
+constexpr int TextRight = 6;
+constexpr int TextTop = 2;
 
 std::string CellText(int Col, int Row)
 {
@@ -84,10 +116,42 @@ double Median(std::vector<double> V)
     return N % 2 == 1 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
 }
 
+// Counts the paint events of a widget: proof that a timed run reached Qt's
+// painting of that widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* W) { W->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        if (E->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// Lets the event loop deliver the update Qt has been asked for: the repaint
+// manager paints the dirty widgets into the backing store and flushes it.
+void ShowOnScreen()
+{
+    QApplication::processEvents();
+}
+
+// The pixels of Top's backing store (the screen of the offscreen platform).
+QImage ScreenOf(QWidget* Top)
+{
+    QBackingStore* Store = Top->backingStore();
+    if (Store == nullptr || Store->paintDevice() == nullptr || Store->paintDevice()->devType() != QInternal::Image)
+        return QImage();
+    return static_cast<QImage*>(Store->paintDevice())->copy();
+}
+
 // Our grid in a top-level window whose client area is exactly 1920 x 1080.
 struct TBenchGrid {
     QWidget Host;
     TGridView G{nullptr};
+    std::unique_ptr<TPaintCounter> Paints;
 
     explicit TBenchGrid(int Rows)
     {
@@ -110,7 +174,14 @@ struct TBenchGrid {
             G.SetBounds(0, 0, G.Width() + ClientWidth - CR.Right, G.Height() + ClientHeight - CR.Bottom);
             QApplication::processEvents();
         }
+        Paints = std::make_unique<TPaintCounter>(Window());
         Repaint();
+    }
+
+    QWidget* Window() const
+    {
+        const auto Children = Host.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return Children.isEmpty() ? nullptr : Children.front();
     }
 
     bool ClientIsRight() const
@@ -119,16 +190,48 @@ struct TBenchGrid {
         return CR.Right == ClientWidth && CR.Bottom == ClientHeight;
     }
 
+    // The whole client area invalidated and shown on screen.
     void Repaint()
+    {
+        G.Invalidate();
+        ShowOnScreen();
+    }
+
+    // One row down through the scroll bar object, as a line-down click does,
+    // until the screen shows it.
+    void ScrollOneRow()
+    {
+        G.VertScrollBar()->SetPosition(G.VertScrollBar()->Position() + 1);
+        ShowOnScreen();
+    }
+
+    // The same two, stopped when the grid's own image is painted; Qt's copy
+    // to the screen comes after the clock.
+    void RepaintImageOnly()
     {
         G.Invalidate();
         G.Update();
     }
-
-    void ScrollOneRow()
+    void ScrollOneRowImageOnly()
     {
         G.VertScrollBar()->SetPosition(G.VertScrollBar()->Position() + 1);
         G.Update();
+    }
+
+    // Client pixels on screen that differ from the grid's image.
+    long ScreenMismatches() const
+    {
+        const QImage Screen = ScreenOf(const_cast<QWidget*>(&Host));
+        if (Screen.isNull()) return -1;
+        const QPoint Origin = Window()->mapTo(&Host, QPoint(0, 0));
+        long Bad = 0;
+        for (int Y = 0; Y < ClientHeight; ++Y)
+            for (int X = 0; X < ClientWidth; ++X) {
+                const QRgb S = Screen.pixel(Origin.x() + X, Origin.y() + Y);
+                const TColor C = G.ClientPixel(X, Y);
+                if (qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF) != (S | 0xFF000000u)) ++Bad;
+            }
+        return Bad;
     }
 };
 
@@ -156,6 +259,7 @@ private:
 struct TBenchTable {
     TBenchModel Model{BigRows};
     QTableView View;
+    std::unique_ptr<TPaintCounter> Paints;
 
     TBenchTable()
     {
@@ -176,45 +280,200 @@ struct TBenchTable {
                     ClientHeight + View.horizontalScrollBar()->sizeHint().height());
         View.show();
         QApplication::processEvents();
+        Paints = std::make_unique<TPaintCounter>(View.viewport());
         Repaint();
     }
 
     // The cells and the header are child windows of the view: both repaint.
     void Repaint()
     {
-        View.viewport()->repaint();
-        View.horizontalHeader()->viewport()->repaint();
+        View.viewport()->update();
+        View.horizontalHeader()->viewport()->update();
+        ShowOnScreen();
+    }
+
+    void ScrollOneRow()
+    {
+        View.verticalScrollBar()->setValue(View.verticalScrollBar()->value() + 1);
+        ShowOnScreen();
     }
 };
 
-// Filling the image and drawing every visible cell's text where our grid
-// puts it, and nothing else.
+// The grid's picture drawn directly on the screen in one QPainter pass.
+class TFloorWidget : public QWidget {
+public:
+    TFloorWidget()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        Font = QRawFont::fromFont(BenchFont());
+        QFontMetrics M(BenchFont());
+        Ascent = M.ascent();
+        // The glyphs and whole-pixel advances of printable ASCII, as the
+        // toolkit draws short texts.
+        for (int C = 0x20; C < 0x7F; ++C) {
+            const QChar Ch(C);
+            int N = 1;
+            Font.glyphIndexesForChars(&Ch, 1, &Glyph[C], &N);
+            QPointF A;
+            Font.advancesForGlyphIndexes(&Glyph[C], &A, 1);
+            Advance[C] = std::round(A.x());
+        }
+        Run.setRawFont(Font);
+    }
+    int Rows = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter P(this);
+        const QColor Face(0xF0, 0xF0, 0xF0), Shadow(0xA0, 0xA0, 0xA0), Light(Qt::white), Grid(0xC0, 0xC0, 0xC0);
+        const int FixedW = FixedCount * ColumnWidth;
+        const int Cols = ClientWidth / ColumnWidth;
+        const int VisRows = (ClientHeight - RowHeight + RowHeight - 1) / RowHeight;
+        // Backgrounds: header, fixed columns, cells.
+        P.fillRect(0, 0, ClientWidth, RowHeight, Face);
+        P.fillRect(0, RowHeight, FixedW, ClientHeight - RowHeight, Face);
+        P.fillRect(FixedW, RowHeight, ClientWidth - FixedW, ClientHeight - RowHeight, Qt::white);
+        // Texts, shortened to the room their cells leave them.
+        P.setPen(Qt::black);
+        const int Avail = ColumnWidth - 1 - TextLeft - TextRight;
+        const qreal DotsW = 3 * Advance[static_cast<int>('.')];
+        for (int R = 0; R < VisRows; ++R) {
+            const int Y = RowHeight + R * RowHeight + TextTop + Ascent;
+            for (int C = 0; C < Cols; ++C) {
+                const std::string T = CellText(C, Rows + R);
+                qreal W = 0;
+                for (unsigned char Ch : T) W += Advance[Ch];
+                size_t Keep = T.size();
+                bool Dots = false;
+                if (std::lround(W) > Avail) {
+                    Dots = true;
+                    Keep = 0;
+                    qreal K = DotsW;
+                    while (Keep < T.size() && std::lround(K + Advance[static_cast<unsigned char>(T[Keep])]) <= Avail)
+                        K += Advance[static_cast<unsigned char>(T[Keep++])];
+                }
+                int N = 0;
+                qreal X = 0;
+                const auto Put = [&](unsigned char Ch) {
+                    Glyphs[N] = Glyph[Ch];
+                    Positions[N++] = QPointF(X, 0);
+                    X += Advance[Ch];
+                };
+                for (size_t I = 0; I < Keep; ++I) Put(static_cast<unsigned char>(T[I]));
+                if (Dots)
+                    for (int I = 0; I < 3; ++I) Put('.');
+                Run.setRawData(Glyphs, Positions, N);
+                P.drawGlyphRun(QPointF(C * ColumnWidth + TextLeft, Y), Run);
+            }
+        }
+        // Lines: the header's section edges and its bottom, the fixed
+        // columns' etched lines, the cells' grid lines.
+        std::vector<QLine> Dark, Bright, Cells;
+        Dark.emplace_back(0, RowHeight - 2, ClientWidth - 1, RowHeight - 2);
+        Bright.emplace_back(0, RowHeight - 1, ClientWidth - 1, RowHeight - 1);
+        for (int C = 0; C < Cols; ++C) {
+            const int X = (C + 1) * ColumnWidth;
+            Dark.emplace_back(X - 2, 0, X - 2, RowHeight - 3);
+            Bright.emplace_back(X - 1, 0, X - 1, RowHeight - 3);
+            if (C < FixedCount) {
+                Dark.emplace_back(X - 2, RowHeight, X - 2, ClientHeight - 1);
+                Bright.emplace_back(X - 1, RowHeight, X - 1, ClientHeight - 1);
+            } else {
+                Cells.emplace_back(X - 1, RowHeight, X - 1, ClientHeight - 1);
+            }
+        }
+        for (int R = 1; R <= VisRows; ++R) {
+            const int Y = RowHeight + R * RowHeight;
+            Dark.emplace_back(0, Y - 2, FixedW - 1, Y - 2);
+            Bright.emplace_back(0, Y - 1, FixedW - 1, Y - 1);
+            Cells.emplace_back(FixedW, Y - 1, ClientWidth - 1, Y - 1);
+        }
+        P.setPen(Shadow);
+        P.drawLines(Dark.data(), static_cast<int>(Dark.size()));
+        P.setPen(Light);
+        P.drawLines(Bright.data(), static_cast<int>(Bright.size()));
+        P.setPen(Grid);
+        P.drawLines(Cells.data(), static_cast<int>(Cells.size()));
+    }
+
+private:
+    QRawFont Font;
+    int Ascent = 0;
+    quint32 Glyph[128] = {};
+    qreal Advance[128] = {};
+    quint32 Glyphs[64] = {};
+    QPointF Positions[64];
+    QGlyphRun Run;
+};
+
 struct TBenchFloor {
-    QImage Image{ClientWidth, ClientHeight, QImage::Format_RGB32};
-    QFont Font = BenchFont();
-    int Ascent = QFontMetrics(BenchFont()).ascent();
+    QWidget Host;
+    TFloorWidget* Floor = new TFloorWidget;
+    std::unique_ptr<TPaintCounter> Paints;
+
+    TBenchFloor()
+    {
+        Host.resize(ClientWidth + 100, ClientHeight + 100);
+        Floor->setParent(&Host);
+        Floor->setGeometry(0, 0, ClientWidth, ClientHeight);
+        Host.show();
+        QApplication::processEvents();
+        Paints = std::make_unique<TPaintCounter>(Floor);
+        Repaint();
+    }
 
     void Repaint()
     {
-        QPainter P(&Image);
-        P.fillRect(Image.rect(), Qt::white);
-        P.setFont(Font);
-        P.setPen(Qt::black);
-        const int Cols = (ClientWidth + ColumnWidth - 1) / ColumnWidth;
-        const int Rows = (ClientHeight - RowHeight + RowHeight - 1) / RowHeight;
-        for (int R = 0; R < Rows; ++R) {
-            const int Y = RowHeight + R * RowHeight + 2 + Ascent;
-            for (int C = 0; C < Cols; ++C)
-                P.drawText(C * ColumnWidth + 6, Y, QString::fromStdString(CellText(C, R)));
-        }
+        Floor->update();
+        ShowOnScreen();
     }
 };
+
+void SavePng(QWidget* Top, const QString& Dir, const char* Name)
+{
+    const QImage S = ScreenOf(Top);
+    if (!S.isNull()) S.copy(0, 0, ClientWidth, ClientHeight).save(Dir + QLatin1Char('/') + QLatin1String(Name));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QString PngDir;
+    std::string Repeat;
+    int RepeatCount = 0;
+    for (int I = 1; I + 1 < argc; ++I) {
+        if (std::strcmp(argv[I], "--png") == 0) PngDir = QString::fromLocal8Bit(argv[I + 1]);
+        if (std::strcmp(argv[I], "--repeat") == 0 && I + 2 < argc) {
+            Repeat = argv[I + 1];
+            RepeatCount = std::atoi(argv[I + 2]);
+        }
+    }
+    UseLargeOffscreenScreen();
     InitToolkit(argc, argv, /*Headless=*/true);
+
+    // For a profiler: one kind of run repeated, nothing else.
+    if (!Repeat.empty()) {
+        std::function<void()> Run;
+        std::unique_ptr<TBenchGrid> Grid;
+        std::unique_ptr<TBenchFloor> Floor;
+        if (Repeat == "floor") {
+            Floor = std::make_unique<TBenchFloor>();
+            Run = [&] { Floor->Repaint(); };
+        } else {
+            Grid = std::make_unique<TBenchGrid>(BigRows);
+            if (Repeat == "scroll") Run = [&] { Grid->ScrollOneRow(); };
+            else if (Repeat == "image") Run = [&] { Grid->RepaintImageOnly(); };
+            else Run = [&] { Grid->Repaint(); };
+        }
+        const double Ms = Millis([&] {
+            for (int I = 0; I < RepeatCount; ++I) Run();
+        });
+        std::printf("%s_ms: %.3f\n", Repeat.c_str(), Ms / std::max(RepeatCount, 1));
+        return 0;
+    }
 
     // Memory first, before Qt's view (which grows by hundreds of megabytes)
     // raises the peak: the same grid with 100 rows, then with 100,000,000.
@@ -245,28 +504,66 @@ int main(int argc, char** argv)
         Small.Repaint();
         Table.Repaint();
         Floor.Repaint();
+        Big.ScrollOneRow();
+        Table.ScrollOneRow();
     }
 
-    std::vector<double> GridMs, TableMs, FloorMs, SmallMs, ScrollMs, RepaintForScrollMs;
+    std::vector<double> GridMs, TableMs, FloorMs, SmallMs, ScrollMs, RepaintForScrollMs, TableScrollMs;
     std::vector<double> RatioTable, RatioFloor, RatioRows, RatioScroll;
+    std::vector<double> GridImageMs, ScrollImageMs, RatioScrollImage;
+    const int GridPaints = Big.Paints->Count, SmallPaints = Small.Paints->Count;
+    const int TablePaints = Table.Paints->Count, FloorPaints = Floor.Paints->Count;
     for (int I = 0; I < Runs; ++I) {
-        const double G = Millis([&] { Big.Repaint(); });
+        Floor.Floor->Rows = Big.G.VisOrigin().Row;
+        // Pairs measured under the same conditions: the table view first
+        // (its repaint leaves the caches cold for whatever comes next, which
+        // is the grid), then the two grids one after the other and the floor
+        // last, warm.
         const double T = Millis([&] { Table.Repaint(); });
-        const double F = Millis([&] { Floor.Repaint(); });
+        const double G = Millis([&] { Big.Repaint(); });
         const double S = Millis([&] { Small.Repaint(); });
+        const double F = Millis([&] { Floor.Repaint(); });
         const double G2 = Millis([&] { Big.Repaint(); });
         const double Sc = Millis([&] { Big.ScrollOneRow(); });
-        QApplication::processEvents();
+        const double TSc = Millis([&] { Table.ScrollOneRow(); });
+        const double GI = Millis([&] { Big.RepaintImageOnly(); });
+        ShowOnScreen();
+        const double ScI = Millis([&] { Big.ScrollOneRowImageOnly(); });
+        ShowOnScreen();
         GridMs.push_back(G);
         TableMs.push_back(T);
         FloorMs.push_back(F);
         SmallMs.push_back(S);
         ScrollMs.push_back(Sc);
+        TableScrollMs.push_back(TSc);
         RepaintForScrollMs.push_back(G2);
+        GridImageMs.push_back(GI);
+        ScrollImageMs.push_back(ScI);
         RatioTable.push_back(G / T);
         RatioFloor.push_back(G / F);
         RatioRows.push_back(G / S);
         RatioScroll.push_back(Sc / G2);
+        RatioScrollImage.push_back(ScI / GI);
+    }
+
+    // Every timed run reached Qt's painting of its widget, and what the
+    // grid's screen shows is its image.
+    if (Big.Paints->Count - GridPaints < 3 * Runs || Small.Paints->Count - SmallPaints < Runs ||
+        Table.Paints->Count - TablePaints < 2 * Runs || Floor.Paints->Count - FloorPaints < Runs) {
+        std::fprintf(stderr, "grid_bench: a timed run ended before its widget was painted\n");
+        return 1;
+    }
+    const long Mismatches = Big.ScreenMismatches();
+    if (Mismatches != 0) {
+        std::fprintf(stderr, "grid_bench: %ld pixels on screen differ from the grid's image\n", Mismatches);
+        return 1;
+    }
+    if (!PngDir.isEmpty()) {
+        Floor.Floor->Rows = Big.G.VisOrigin().Row;
+        Floor.Repaint();
+        SavePng(&Big.Host, PngDir, "grid_bench_grid.png");
+        SavePng(&Floor.Host, PngDir, "grid_bench_floor.png");
+        SavePng(&Table.View, PngDir, "grid_bench_qtableview.png");
     }
 
     std::printf("runs: %d\n", Runs);
@@ -275,12 +572,16 @@ int main(int argc, char** argv)
     std::printf("repaint_ms_floor: %.3f\n", Median(FloorMs));
     std::printf("repaint_ms_grid_rows_100: %.3f\n", Median(SmallMs));
     std::printf("scroll_one_row_ms: %.3f\n", Median(ScrollMs));
+    std::printf("scroll_one_row_ms_qtableview: %.3f\n", Median(TableScrollMs));
     std::printf("repaint_ms_grid: %.3f\n", Median(GridMs));
     std::printf("repaint_ms_qtableview: %.3f\n", Median(TableMs));
+    std::printf("repaint_ms_grid_image_only: %.3f\n", Median(GridImageMs));
+    std::printf("scroll_one_row_ms_image_only: %.3f\n", Median(ScrollImageMs));
     std::printf("repaint_ratio_vs_qtableview: %.3f\n", Median(RatioTable));
     std::printf("repaint_ratio_vs_floor: %.3f\n", Median(RatioFloor));
     std::printf("repaint_ratio_rows_1e8_vs_100: %.3f\n", Median(RatioRows));
     std::printf("scroll_one_row_ratio_vs_repaint: %.3f\n", Median(RatioScroll));
+    std::printf("scroll_one_row_ratio_image_only_vs_repaint: %.3f\n", Median(RatioScrollImage));
     std::printf("rss_growth_kib_rows_1e8_vs_100: %ld\n", RssGrowth);
     return 0;
 }

@@ -56,6 +56,7 @@ void TDataSet::SetActive(bool Value)
             FBufferCount = 1;
             for (TDataLink* L : Links()) FBufferCount = std::max(FBufferCount, L->FBufferCount);
             FState = dsBrowse;   // fetching computes fields, which needs an open dataset
+            FKeptRecordCount = -1;
             LoadFromStart();
         } catch (...) {
             FState = dsInactive;
@@ -360,6 +361,28 @@ int TDataSet::RecordCount()
 {
     CheckActive();
     return CountRecords(nullptr, true);
+}
+
+int TDataSet::KeptRecordCount()
+{
+    CheckActive();
+    if (FKeptRecordCount < 0) FKeptRecordCount = CountRecords(nullptr, true);
+    return FKeptRecordCount;
+}
+
+int TDataSet::RecNo()
+{
+    CheckActive();
+    const TRecordBuffer* B = ActiveBuffer();
+    if (B == nullptr || B->Key.empty() || FState == dsSetKey) return 0;
+    return CountRecords(&B->Key, false) + 1;
+}
+
+std::vector<TVariant> TDataSet::Bookmark() const
+{
+    if (FState == dsSetKey) return {};
+    const TRecordBuffer* B = ActiveBuffer();
+    return B != nullptr ? B->Key : std::vector<TVariant>();
 }
 
 // --- window --------------------------------------------------------------------
@@ -788,6 +811,7 @@ void TDataSet::Post()
     // The buffer keeps the user's values whatever happens here: a refusal
     // leaves the dataset in its edit state so that nothing is lost.
     InternalPost(B, Inserting);
+    if (Inserting && FKeptRecordCount >= 0) ++FKeptRecordCount;
     const std::vector<TVariant> Key = B.Key;
     SetState(dsBrowse);
     Resync(&Key, FActiveRecord);
@@ -830,6 +854,7 @@ void TDataSet::Delete()
     // The database goes first: if it refuses, an edit in progress is kept.
     const TRecordBuffer& Current = FState == dsEdit ? FSavedRecord : FBuffers[static_cast<size_t>(FActiveRecord)];
     InternalDelete(Current);
+    if (FKeptRecordCount > 0) --FKeptRecordCount;
     const std::vector<TVariant> Key = Current.Key;
     if (FState == dsEdit) {
         FBuffers[static_cast<size_t>(FActiveRecord)] = FSavedRecord;
@@ -843,6 +868,7 @@ void TDataSet::Refresh()
 {
     CheckActive();
     CheckBrowseMode();
+    FKeptRecordCount = -1;
     if (FBuffers.empty()) {
         LoadFromStart();
     } else {

@@ -112,6 +112,22 @@ public:
 
     // The number of records, counted by the database.
     int RecordCount();
+    // RecordCount as counted once and then kept up to date by the dataset's
+    // own posts and deletes, so that a control can show it after every move
+    // without counting again (a count can cost as much as reading the
+    // table). Refresh, and opening again, count anew; writes by other
+    // connections show after Refresh.
+    int KeptRecordCount();
+    // Whether KeptRecordCount has its count, so that asking costs nothing.
+    bool RecordCountKept() const { return Active() && FKeptRecordCount >= 0; }
+    // The 1-based position of the current record in key order, counted by
+    // the database (the records before it, plus one); 0 when there is no
+    // current record or it is not posted yet.
+    int RecNo();
+    // The key of the current record (the one a link selected); empty when
+    // there is none or it is not posted yet. Two bookmarks of the same
+    // dataset are equal when they name the same record.
+    std::vector<TVariant> Bookmark() const;
 
     // --- fields ---
     int FieldCount() const { return static_cast<int>(FFields.size()); }
@@ -224,6 +240,7 @@ private:
     bool FBof = true;
     bool FEof = true;
     bool FModified = false;
+    int FKeptRecordCount = -1;              // -1: not counted since the last open or refresh
     TRecordBuffer FSavedRecord;             // edit state: the record as it was, for Cancel
     std::vector<TVariant> FInsertAnchor;    // insert state: key of the record current before it
     int FInsertAnchorIndex = 0;

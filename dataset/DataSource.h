@@ -134,3 +134,22 @@ private:
     int FFirstRecord = 0;     // index of the link window's first record in the dataset window
     int FPendingScroll = 0;   // distance of the scroll being delivered
 };
+
+// Selects which buffered record of a link the fields read, and puts the
+// link's own active record back when it goes, also when an exception passes:
+// painting, a model's data and a list's walk read other records than the
+// current one and must leave the link as they found it.
+class TActiveRecordGuard {
+public:
+    TActiveRecordGuard(TDataLink* Link, int Record) : FLink(Link), FSaved(Link->ActiveRecord())
+    {
+        Link->SetActiveRecord(Record);
+    }
+    ~TActiveRecordGuard() { FLink->SetActiveRecord(FSaved); }
+    TActiveRecordGuard(const TActiveRecordGuard&) = delete;
+    TActiveRecordGuard& operator=(const TActiveRecordGuard&) = delete;
+
+private:
+    TDataLink* FLink;
+    int FSaved;
+};

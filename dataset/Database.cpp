@@ -82,7 +82,7 @@ std::string SqlErrorText(const QSqlError& Error)
     return (DB + " (" + Driver + ")").toStdString();
 }
 
-QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName)
+QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName, bool Create)
 {
     if (DatabaseName.empty()) throw EDatabaseError("No database name given");
     const QString Name = DatabaseConnectionName(DatabaseName);
@@ -98,7 +98,18 @@ QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& Connectio
         if (UseCounts()[Name] == 0) QSqlDatabase::removeDatabase(Name);
         throw EDatabaseError("Cannot open database '" + DatabaseName + "': " + Msg);
     }
-    const TDatabaseParams P = ResolveDatabaseName(DatabaseName);
+    TDatabaseParams Alias;
+    const bool IsAlias = FindDatabaseAlias(DatabaseName, Alias);
+    const TDatabaseParams P = IsAlias ? Alias : ResolveDatabaseName(DatabaseName);
+    // Qt's SQLite driver takes "file:" names as URIs, which create files
+    // too: they are checked as the paths they are, and only ":memory:" is
+    // not a file at all.
+    if (!IsAlias && !Create && P.DriverName == "QSQLITE" && P.DatabaseName != ":memory:") {
+        const QFileInfo File(QString::fromStdString(P.DatabaseName));
+        if (!File.exists())
+            throw EDatabaseError("Cannot open database '" + DatabaseName + "': there is no alias of that name and no file " +
+                                 File.absoluteFilePath().toStdString());
+    }
     const QString Driver = QString::fromStdString(P.DriverName);
     if (!QSqlDatabase::isDriverAvailable(Driver))
         throw EDatabaseError("Cannot open database '" + DatabaseName + "': the SQL driver " + P.DriverName +

@@ -1,7 +1,8 @@
 // Database names: a TTable's DatabaseName is either an alias registered here
 // (a name mapped once, in code, to a database: an SQLite file or a server
-// database of any Qt SQL driver) or, failing that, the path of an SQLite file,
-// which is created when missing.
+// database of any Qt SQL driver) or, failing that, the path of an SQLite file.
+// A table opens only a file that exists; an alias's SQLite file, or one that
+// a script makes (ExecuteSQLScript), is created when missing.
 #pragma once
 
 #include <string>

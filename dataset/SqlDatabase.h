@@ -12,8 +12,11 @@
 
 // Opens (or shares) the connection for DatabaseName; raises EDatabaseError
 // with the driver's message when it cannot be opened. ConnectionName receives
-// the Qt connection name to pass to ReleaseDatabase.
-QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName);
+// the Qt connection name to pass to ReleaseDatabase. An SQLite file that does
+// not exist is created only for an alias (its own place) or when Create is
+// true (a script that makes the database); otherwise the error names the
+// path that was looked for, so that a mistyped name makes no empty file.
+QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName, bool Create = false);
 void ReleaseDatabase(const QString& ConnectionName);
 // The Qt connection name tables opened on DatabaseName share.
 QString DatabaseConnectionName(const std::string& DatabaseName);

@@ -34,7 +34,7 @@ QVariant ToQVariant(const TVariant& V)
 // The connection of a database name for the length of a scope.
 class TConnection {
 public:
-    explicit TConnection(const std::string& DatabaseName) : FDB(AcquireDatabase(DatabaseName, FName)) {}
+    TConnection(const std::string& DatabaseName, bool Create) : FDB(AcquireDatabase(DatabaseName, FName, Create)) {}
     ~TConnection()
     {
         FDB = QSqlDatabase();
@@ -53,7 +53,8 @@ private:
 
 void ExecuteSQLScript(const std::string& DatabaseName, const std::vector<TSqlStatement>& Script)
 {
-    TConnection C(DatabaseName);
+    // A script makes the database: its file may be created.
+    TConnection C(DatabaseName, true);
     QSqlDatabase& DB = C.DB();
     if (!DB.transaction())
         throw EDatabaseError("Cannot start a transaction on database '" + DatabaseName + "': " +
@@ -76,12 +77,12 @@ void ExecuteSQLScript(const std::string& DatabaseName, const std::vector<TSqlSta
 
 bool DatabaseHasTable(const std::string& DatabaseName, const std::string& TableName)
 {
-    TConnection C(DatabaseName);
+    TConnection C(DatabaseName, false);
     return C.DB().tables().contains(QString::fromStdString(TableName), Qt::CaseInsensitive);
 }
 
 struct TDatabaseHold::TImpl {
-    explicit TImpl(const std::string& DatabaseName) : Connection(DatabaseName) {}
+    explicit TImpl(const std::string& DatabaseName) : Connection(DatabaseName, false) {}
     TConnection Connection;
 };
 

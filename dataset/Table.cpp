@@ -4,6 +4,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -13,7 +17,9 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -212,6 +218,103 @@ QString QuoteIdentifier(const QSqlDriver* Drv, const QString& Name, QSqlDriver::
     return Open + Inner + Close;
 }
 
+// Whether a file the database needs to write exists writable, or can be
+// created in its folder. The check asks the system with the caller's rights,
+// so a user who may write anyway (the superuser) is not told otherwise.
+bool CanWriteFile(const QString& Path)
+{
+    const QFileInfo F(Path);
+    if (F.exists()) return F.isWritable();
+    return QFileInfo(F.absolutePath()).isWritable();
+}
+
+// SQLite opens a file it may not write in read-only mode without saying so,
+// and a folder it may not write in makes every write fail when the rollback
+// journal or the write-ahead log is to be created; the first post would then
+// be refused. The same holds for the connection's own read-only options.
+bool SQLiteReadOnly(QSqlDatabase& DB)
+{
+    for (const QString& O : DB.connectOptions().split(';', Qt::SkipEmptyParts))
+        if (O.trimmed().compare("QSQLITE_OPEN_READONLY", Qt::CaseInsensitive) == 0) return true;
+    {
+        QSqlQuery Q(DB);
+        if (Q.exec("PRAGMA query_only") && Q.next() && Q.value(0).toInt() != 0) return true;
+    }
+    QString Path = DB.databaseName();
+    if (Path.isEmpty() || Path == ":memory:") return false;
+    if (Path.startsWith("file:", Qt::CaseInsensitive)) {
+        const QUrl Url(Path);
+        const QUrlQuery Query(Url);
+        if (Query.queryItemValue("mode") == "ro" || Query.queryItemValue("immutable") == "1") return true;
+        if (Query.queryItemValue("mode") == "memory") return false;
+        Path = Url.path();
+        if (Path.isEmpty()) return false;
+    }
+    if (!CanWriteFile(Path)) return true;
+    QString Mode;
+    {
+        QSqlQuery Q(DB);
+        if (Q.exec("PRAGMA journal_mode") && Q.next()) Mode = Q.value(0).toString().toLower();
+    }
+    if (Mode == "wal") return !CanWriteFile(Path + "-wal") || !CanWriteFile(Path + "-shm");
+    if (Mode == "delete" || Mode == "truncate" || Mode == "persist") return !CanWriteFile(Path + "-journal");
+    return false;
+}
+
+// A server connection in a read-only transaction mode (a standby, or a
+// session made read-only), or a user who may neither insert, update nor
+// delete in the table.
+bool PostgresReadOnly(QSqlDatabase& DB, const QString& QuotedTable)
+{
+    {
+        QSqlQuery Q(DB);
+        if (Q.exec("SHOW transaction_read_only") && Q.next() && Q.value(0).toString() == "on") return true;
+    }
+    QSqlQuery Q(DB);
+    if (!Q.prepare("SELECT has_table_privilege(?, 'INSERT') OR has_table_privilege(?, 'UPDATE') OR "
+                   "has_table_privilege(?, 'DELETE')"))
+        return false;
+    for (int I = 0; I < 3; ++I) Q.addBindValue(QuotedTable);
+    return Q.exec() && Q.next() && !Q.value(0).toBool();
+}
+
+// The catalogue's spelling of Name, so that a table opens by the same name
+// on every driver: the name itself when a table or view has it exactly, else
+// the one name that differs from it only in case (SQLite ignores ASCII case
+// on its own, PostgreSQL keeps the case of quoted names and folds unquoted
+// ones to lower case). A name the catalogue does not list (a table of an
+// attached database or of another schema) goes to the driver as given.
+QString CatalogueName(const QSqlDatabase& DB, const QString& Name, const std::string& DatabaseName)
+{
+    const QStringList All = DB.tables(QSql::Tables) + DB.tables(QSql::Views);
+    if (All.contains(Name)) return Name;
+    QStringList Matches;
+    for (const QString& T : All)
+        if (T.compare(Name, Qt::CaseInsensitive) == 0) Matches << T;
+    if (Matches.size() > 1)
+        throw EDatabaseError("Table name '" + Name.toStdString() + "' is ambiguous in database '" + DatabaseName +
+                             "': it matches " + Matches.join(", ").toStdString() + "; give the exact name");
+    return Matches.isEmpty() ? Name : Matches[0];
+}
+
+// True when the primary key of the SQLite table may hold NULLs, which SQLite
+// allows in a rowid table unless the key is its INTEGER PRIMARY KEY or its
+// columns are declared NOT NULL. Such a key cannot identify a record (NULLs
+// are all distinct) nor order a keyset walk (a comparison with NULL is never
+// true), so the table is read and written by its row id instead.
+// KeyNotNull: the NOT NULL flag of each key column.
+bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const std::vector<bool>& KeyNotNull)
+{
+    if (std::all_of(KeyNotNull.begin(), KeyNotNull.end(), [](bool B) { return B; })) return false;
+    // An INTEGER PRIMARY KEY is the row id itself and has no index of its
+    // own; any other key of a rowid table has one, of origin "pk".
+    QSqlQuery Indexes(DB);
+    if (!Indexes.exec("PRAGMA index_list(" + QuotedTable + ")")) return false;
+    while (Indexes.next())
+        if (Indexes.value(3).toString() == "pk") return true;
+    return false;
+}
+
 } // namespace
 
 struct TTable::TImpl {
@@ -223,6 +326,7 @@ struct TTable::TImpl {
     bool RowId = false;              // keyed by SQLite's row id
     bool SQLite = false;
     bool Returning = false;          // INSERT ... RETURNING is understood
+    bool ConnectionReadOnly = false; // the database refuses every write from this connection
     QString SelectList;
     QStringList Keys;                // quoted key columns, in key order
     QString KeyList;                 // "k1, k2"
@@ -264,7 +368,7 @@ void TTable::SetReadOnly(bool Value)
 
 bool TTable::CanModify() const
 {
-    return Active() && !FReadOnly;
+    return Active() && !FReadOnly && !FImpl->ConnectionReadOnly;
 }
 
 std::vector<std::string> TTable::KeyFieldNames() const
@@ -285,7 +389,7 @@ void TTable::InternalOpen()
         I.SQLite = DB.driverName() == "QSQLITE";
         I.Returning = I.SQLite || DB.driverName() == "QPSQL";
         auto Ident = [Drv](const QString& N) { return QuoteIdentifier(Drv, N, QSqlDriver::FieldName, false); };
-        const QString Name = Q(FTableName);
+        const QString Name = CatalogueName(DB, Q(FTableName), FDatabaseName);
         std::vector<TFieldDef> Defs;
         std::vector<std::pair<int, int>> Pk;   // (position in key, column)
         if (I.SQLite) {
@@ -295,14 +399,19 @@ void TTable::InternalOpen()
             QSqlQuery Info(DB);
             if (!Info.exec("PRAGMA table_info(" + I.Table + ")"))
                 throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Info.lastError()));
+            std::vector<bool> KeyNotNull;
             while (Info.next()) {
                 TFieldDef D;
                 D.Name = Info.value(1).toString().toStdString();
                 D.DataType = SQLiteType(Info.value(2).toString(), D.Size);
                 D.Required = Info.value(3).toInt() != 0 && Info.value(4).isNull();
-                if (Info.value(5).toInt() > 0) Pk.emplace_back(Info.value(5).toInt(), static_cast<int>(Defs.size()));
+                if (Info.value(5).toInt() > 0) {
+                    Pk.emplace_back(Info.value(5).toInt(), static_cast<int>(Defs.size()));
+                    KeyNotNull.push_back(Info.value(3).toInt() != 0);
+                }
                 Defs.push_back(D);
             }
+            if (!Pk.empty() && SQLiteKeyAdmitsNulls(DB, I.Table, KeyNotNull)) Pk.clear();
         } else {
             I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
             const QSqlRecord Rec = DB.record(Name);
@@ -352,6 +461,11 @@ void TTable::InternalOpen()
         for (qsizetype K = 0; K < Keys.size(); ++K) Params << "?";
         I.ParamTuple = Params.size() == 1 ? Params[0] : "(" + Params.join(", ") + ")";
         I.KeyEquals = Equals.join(" AND ");
+        // Asked once: every decision of a control consults CanModify.
+        if (I.SQLite)
+            I.ConnectionReadOnly = SQLiteReadOnly(DB);
+        else if (DB.driverName() == "QPSQL")
+            I.ConnectionReadOnly = PostgresReadOnly(DB, I.Table);
         FieldDefsRef() = std::move(Defs);
     } catch (...) {
         DB = QSqlDatabase();
@@ -371,10 +485,41 @@ void TTable::InternalClose()
 
 namespace {
 
-void CheckOpen(const QSqlDatabase& DB, const std::string& What, const std::string& DatabaseName)
+// Server connections that broke under a statement. They are closed then
+// (the driver still thinks them open) and opened again by the next
+// statement, so that the user's next attempt can succeed; the statement that
+// failed is never repeated on its own.
+std::set<QString>& LostConnections()
 {
+    static std::set<QString> S;
+    return S;
+}
+
+void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& DatabaseName)
+{
+    if (DB.isValid() && !DB.isOpen() && LostConnections().count(DB.connectionName()) > 0) {
+        if (!DB.open())
+            throw EDatabaseError(What + ": the connection to database '" + DatabaseName +
+                                 "' was lost and cannot be opened again: " + SqlErrorText(DB.lastError()));
+        LostConnections().erase(DB.connectionName());
+    }
     if (!DB.isValid() || !DB.isOpen())
         throw EDatabaseError(What + ": the connection to database '" + DatabaseName + "' is closed");
+}
+
+// Raises the failure of Query with the database's message. A server
+// connection that no longer answers at all is marked lost first.
+[[noreturn]] void Refused(QSqlDatabase& DB, const QSqlQuery& Query, const std::string& What)
+{
+    const std::string Message = What + ": " + SqlErrorText(Query.lastError());
+    if (DB.driverName() != "QSQLITE") {
+        QSqlQuery Probe(DB);
+        if (!Probe.exec("SELECT 1")) {
+            LostConnections().insert(DB.connectionName());
+            DB.close();
+        }
+    }
+    throw EDatabaseError(Message);
 }
 
 } // namespace
@@ -399,14 +544,13 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
     if (!Query.prepare(Sql))
-        throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+        Refused(DB, Query, "Cannot read table '" + FTableName + "'");
     if (FromKey != nullptr)
         for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
     Query.addBindValue(QVariant(static_cast<qlonglong>(Count)));
     if (Skip > 0) Query.addBindValue(QVariant(static_cast<qlonglong>(Skip)));
-    if (!Query.exec())
-        throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    if (!Query.exec()) Refused(DB, Query, "Cannot read table '" + FTableName + "'");
     const std::vector<TFieldDef>& Defs = FieldDefs();
     const int N = static_cast<int>(Defs.size());
     while (Query.next()) {
@@ -432,12 +576,11 @@ int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
     if (!Query.prepare(Sql))
-        throw EDatabaseError("Cannot count the records of table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+        Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
     if (FromKey != nullptr)
         for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec() || !Query.next())
-        throw EDatabaseError("Cannot count the records of table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+    if (!Query.exec() || !Query.next()) Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
     return static_cast<int>(Query.value(0).toLongLong());
 }
 
@@ -471,13 +614,13 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
         Sql = "UPDATE " + I.Table + " SET " + Sets.join(", ") + " WHERE " + I.KeyEquals;
     }
     QSqlQuery Query(DB);
-    if (!Query.prepare(Sql)) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    if (!Query.prepare(Sql)) Refused(DB, Query, What);
     for (int C : Cols)
         Query.addBindValue(ToQVariant(Buffer.Values[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType, I.SQLite));
     if (!Inserting)
         for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    if (!Query.exec()) Refused(DB, Query, What);
     std::vector<TVariant> NewKey;
     if (Inserting) {
         if (I.Returning && Query.next()) {
@@ -507,10 +650,10 @@ void TTable::InternalDelete(const TRecordBuffer& Buffer)
     CheckOpen(DB, What, FDatabaseName);
     QSqlQuery Query(DB);
     if (!Query.prepare("DELETE FROM " + I.Table + " WHERE " + I.KeyEquals))
-        throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+        Refused(DB, Query, What);
     for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
         Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Query.lastError()));
+    if (!Query.exec()) Refused(DB, Query, What);
     if (Query.numRowsAffected() == 0) throw EDatabaseError(What + ": the record was deleted by another user");
 }
 
@@ -538,12 +681,12 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
     Query.setForwardOnly(true);
     if (!Query.prepare("SELECT " + I.Columns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
                        Where.join(" AND ") + " LIMIT ?"))
-        throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+        Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
     for (size_t K = 0; K < Keys.size(); ++K)
         Query.addBindValue(ToQVariant(KeyValues[K], Defs[static_cast<size_t>(Keys[K])].DataType, I.SQLite));
     Query.addBindValue(QVariant(static_cast<qlonglong>(1)));
     if (!Query.exec())
-        throw EDatabaseError("Cannot look up in table '" + FTableName + "': " + SqlErrorText(Query.lastError()));
+        Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
     if (!Query.next()) return TVariant();
     return FromQVariant(Query.value(0), Defs[static_cast<size_t>(Result)].DataType);
 }

@@ -1,8 +1,11 @@
 // TTable: one table of a database, opened by a database name (Database.h)
 // and a table name through Qt SQL.
 //
+// The table name is looked up in the database's catalogue: the table of
+// exactly that name, else the one whose name differs only in case.
+//
 // The table is read in key order (its primary key, or SQLite's row id when it
-// has none) and only a window at a time: every move away from the window is
+// has none or when its key may hold NULLs) and only a window at a time: every move away from the window is
 // a keyset query ("the next n records after this key"), the record count is
 // the database's COUNT. Statements name tables and columns through the
 // driver's identifier quoting and bind every value.
@@ -29,6 +32,12 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
 
+    // False while closed, while ReadOnly, and when the database would refuse
+    // every write from this connection: an SQLite file opened read-only (by
+    // its options, or because the file or its folder cannot be written by
+    // this user), a server session in read-only mode, or a server user
+    // without insert, update or delete rights on the table. Decided when the
+    // table opens.
     bool CanModify() const override;
     std::vector<std::string> KeyFieldNames() const override;
     TVariant Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,

@@ -1,13 +1,19 @@
 // TForm1: loading the description and the handlers of its grids.
 #include "demo/Form1.h"
 
+#include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/DatasetStreaming.h"
+#include "dataset/Fields.h"
 #include "dataset/Table.h"
+#include "dbgrid/DBGridStreaming.h"
+#include "dbgrid/DBGridView.h"
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridStreaming.h"
 #include "grid/GridView.h"
+#include "inspector/Inspector.h"
+#include "inspector/InspectorStreaming.h"
 #include "toolkit/ComCtrls.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/Forms.h"
@@ -51,12 +57,16 @@ TGridEditStyle EditStyleOfRemainder(int Remainder, TGridEditStyle Default)
 void RegisterForm1Classes()
 {
     RegisterGridClasses();
+    RegisterDBGridClasses();
+    RegisterInspectorClasses();
     RegisterFormClasses();
     RegisterDatasetClasses();
     StreamRegistry().RegisterClass<TForm1>("TForm1", "TForm");
 }
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
+TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, Form1Description, Form1DescriptionName) {}
+
+TForm1::TForm1(TComponent* AOwner, const std::string& Description, const std::string& FileName) : TForm(AOwner)
 {
     using std::placeholders::_1;
     using std::placeholders::_2;
@@ -87,7 +97,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
                                   std::bind(&TForm1::Inspector1GetCellText, this, _1, _2, _3));
     FHandlers.Add<TGridEditStyleEvent>("Inspector1GetEditStyle",
                                        std::bind(&TForm1::Inspector1GetEditStyle, this, _1, _2, _3));
-    ReadComponentText(this, Form1Description, Form1DescriptionName, &FHandlers, &FBindings);
+    ReadComponentText(this, Description, FileName, &FHandlers, &FBindings);
 }
 
 TForm1::~TForm1()
@@ -105,8 +115,12 @@ void TForm1::Loaded()
     TabSheet4 = Bind<TTabSheet>(this, "TabSheet4");
     GridView1 = Bind<TGridView>(this, "GridView1");
     ImageList1 = Bind<TImageList>(this, "ImageList1");
+    Inspector1 = Bind<TInspector>(this, "Inspector1");
     Table1 = Bind<TTable>(this, "Table1");
     DataSource1 = Bind<TDataSource>(this, "DataSource1");
+    DBGrid1 = Bind<TDBGrid>(this, "DBGrid1");
+    Table2 = Bind<TTable>(this, "Table2");
+    DBGridView1 = Bind<TDBGridView>(this, "DBGridView1");
     // A description holds no pictures: the form draws its own.
     AddDemoImages(ImageList1);
     TForm::Loaded();
@@ -116,8 +130,23 @@ void TForm1::Loaded()
 
 void TForm1::FormCreate(TObject*)
 {
-    // TODO(inspector issue): Inspector1->Rows()->SetCount(20), once the
-    // inspector exists; the form has nothing else to set up.
+    // The inspector publishes no rows: its count is set here, once
+    // everything else is in place.
+    Inspector1->Rows()->SetCount(20);
+    // The animals' area by name, looked up in Table2 through AREA_ID. A
+    // field that joins the open table is a change of its field list: the
+    // data-aware grid gets a column for it at once.
+    if (Table1->FindField("AREA") == nullptr && Table1->FindField("AREA_ID") != nullptr) {
+        TField* Area = CreateFieldOfType(Table1, ftString);
+        Area->SetFieldName("AREA");
+        Area->SetFieldKind(fkLookup);
+        Area->SetKeyFields("AREA_ID");
+        Area->SetLookupDataSet(Table2);
+        Area->SetLookupKeyFields("AREA_ID");
+        Area->SetLookupResultField("AREA");
+        Area->SetSize(30);
+        Area->SetDataSet(Table1);
+    }
 }
 
 // --- GridView1 -------------------------------------------------------------------------

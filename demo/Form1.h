@@ -13,10 +13,13 @@
 #include <string>
 
 class TCanvas;
+class TDBGrid;
 class TDataSource;
+class TDBGridView;
 class TGridHeaderSection;
 class TGridView;
 class TImageList;
+class TInspector;
 class TPageControl;
 class TPanel;
 class TStrings;
@@ -27,14 +30,14 @@ class TForm1 : public TForm {
 public:
     // Reads the description; TForm::AfterConstruction then runs FormCreate.
     explicit TForm1(TComponent* AOwner);
+    // Reads another description of the same form instead (tests and the
+    // fuzzer of the description reader); FileName is what errors name.
+    TForm1(TComponent* AOwner, const std::string& Description, const std::string& FileName);
     ~TForm1() override;
 
     std::string ClassName() const override { return "TForm1"; }
 
     // The components of the description, bound by name once it is read.
-    // TODO(inspector issue): Inspector1 (TInspector) on TabSheet3.
-    // TODO(data-aware grid issue): DBGridView1 (TDBGridView) on TabSheet2,
-    // DBGrid1 on TabSheet4, both on DataSource1.
     TPanel* Panel1 = nullptr;
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
@@ -43,11 +46,19 @@ public:
     TTabSheet* TabSheet4 = nullptr;
     TGridView* GridView1 = nullptr;
     TImageList* ImageList1 = nullptr;
+    TInspector* Inspector1 = nullptr;
     // Opened while the form loads (its after-loading step), before
     // FormCreate; the database alias must be registered before the form is
     // created (SampleData.h).
     TTable* Table1 = nullptr;
+    // The areas the animals of Table1 look up (its AREA field, added by
+    // FormCreate).
+    TTable* Table2 = nullptr;
+    // On DataSource1; its columns come from Table1's fields.
+    TDBGridView* DBGridView1 = nullptr;
     TDataSource* DataSource1 = nullptr;
+    // Qt's table view on DataSource1, beside the data-aware grid.
+    TDBGrid* DBGrid1 = nullptr;
 
     // Which handler the description bound to which event.
     const TEventBindings& Bindings() const { return FBindings; }
@@ -86,8 +97,8 @@ private:
 // it is freed).
 extern TForm1* Form1;
 
-// Registers every class the description names (grids, forms, datasets,
-// TForm1).
+// Registers every class the description names (grids, the inspector, forms,
+// datasets, TForm1).
 // Call before creating the form; calling again does no harm.
 void RegisterForm1Classes();
 

@@ -16,10 +16,19 @@ extern const char* const SampleTableName;       // "ANIMALS.DBF"
 // else $HOME/.local/share/gridlib-demo; "" when neither is known.
 std::string DemoDataDir();
 
-// Creates the sample table, with its rows, in the database DatabaseName (an
-// alias or an SQLite file) unless the database holds it already; all or
+// The animals look up their area in a second table.
+extern const char* const SampleAreasTableName;   // "AREAS"
+
+enum TSampleTableState { stKept = 0, stCreated = 1, stRemade = 2 };
+
+// Creates the sample tables (the animals with a picture each and the areas
+// they look up), with their rows, in the database DatabaseName (an alias or
+// an SQLite file) unless the database holds them already in the current
+// form; tables made by an older version of the demo are made again. All or
 // nothing. Raises EDatabaseError when the database refuses.
-void CreateSampleTable(const std::string& DatabaseName);
+TSampleTableState CreateSampleTable(const std::string& DatabaseName);
+// The number of animals a new sample table holds.
+int SampleAnimalCount();
 
 // Registers the alias for as long as it lives.
 class TSampleDatabase {
@@ -40,10 +49,14 @@ public:
     const std::string& FileName() const { return FFileName; }
     // "" when the file serves.
     const std::string& Problem() const { return FProblem; }
+    // What the start changed in the file the user may have edited ("" for
+    // nothing): an old sample table made again.
+    const std::string& Notice() const { return FNotice; }
 
 private:
     std::string FAlias;
     std::string FFileName;
     std::string FProblem;
+    std::string FNotice;
     std::unique_ptr<TDatabaseHold> FHold;   // the alias's connection, open while this lives
 };

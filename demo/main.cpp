@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     try {
         Sample = std::make_unique<TSampleDatabase>(DemoDataDir());
         if (!Sample->Problem().empty()) std::cerr << "demo: " << Sample->Problem() << "\n";
+        if (!Sample->Notice().empty()) std::cerr << "demo: " << Sample->Notice() << "\n";
         RegisterForm1Classes();
         Form1 = CreateForm<TForm1>(nullptr);
         Form1->Show();
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
         // above is the report, and the run still succeeds.
         if (!Screenshots && !Sample->Problem().empty())
             Application->MessageBox(Sample->Problem(), Application->Title(), MB_OK);
+        if (!Screenshots && !Sample->Notice().empty())
+            Application->MessageBox(Sample->Notice(), Application->Title(), MB_OK);
         if (Screenshots) {
             const std::string Where = WriteScreenshots(Form1, ShotDir);
             if (BoxedError) ExitCode = 1;

@@ -21,7 +21,10 @@ constexpr int MaxRowsTotal = 2147483645;
 
 // --- TCustomGridColumn -----------------------------------------------------------
 
-TCustomGridColumn::TCustomGridColumn(TCollection* ACollection) : TCollectionItem(ACollection) {}
+TCustomGridColumn::TCustomGridColumn(TCollection* ACollection) : TCollectionItem(ACollection)
+{
+    Constructed();
+}
 
 TCustomGridColumn::~TCustomGridColumn() = default;
 

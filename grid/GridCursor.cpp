@@ -8,7 +8,14 @@
 // host) for each candidate. Scans never wrap. Row ranges are clipped to the
 // rows that exist before a scan starts, so a stale start row (the rows just
 // shrank) costs nothing, and a move that finds its target near the start
-// costs the same with a hundred rows or a hundred million.
+// costs the same with a hundred rows or a hundred million. One search asks
+// about at most CursorScanLimit candidates: where no cell takes the cursor
+// over a long stretch, it gives up and answers as if none did.
+//
+// The cursor is always a valid cell or the empty cell (-1, -1): when its
+// cell goes (rows or columns removed, its column hidden) and no other cell
+// takes it, it becomes the empty cell, and the next change that brings
+// acceptable cells back puts it on the first of them.
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
@@ -32,11 +39,15 @@ TGridCell TCustomGridView::GetCursorCell(TGridCell Cell, TGridCursorMove Kind)
     // page at all rather than a step backwards.
     const int Page = std::max(FVisSize.Row - 1, 0);
 
-    auto Accept = [this](int Col, int Row) { return IsCellAcceptCursor(GridCell(Col, Row)); };
+    int Budget = CursorScanLimit;
+    auto Accept = [this, &Budget](int Col, int Row) {
+        --Budget;
+        return IsCellAcceptCursor(GridCell(Col, Row));
+    };
     // Scans the row Row from column From to To inclusive, upward (Step 1)
     // or downward (Step -1); a range that runs the other way is empty.
     auto ScanRow = [&](int Row, int From, int To, int Step, TGridCell& Found) {
-        for (int I = From; Step > 0 ? I <= To : I >= To; I += Step)
+        for (int I = From; (Step > 0 ? I <= To : I >= To) && Budget > 0; I += Step)
             if (Accept(I, Row)) {
                 Found = GridCell(I, Row);
                 return true;
@@ -44,7 +55,7 @@ TGridCell TCustomGridView::GetCursorCell(TGridCell Cell, TGridCursorMove Kind)
         return false;
     };
     auto ScanColumn = [&](int Col, int From, int To, int Step, TGridCell& Found) {
-        for (int J = From; Step > 0 ? J <= To : J >= To; J += Step)
+        for (int J = From; (Step > 0 ? J <= To : J >= To) && Budget > 0; J += Step)
             if (Accept(Col, J)) {
                 Found = GridCell(Col, J);
                 return true;
@@ -74,11 +85,11 @@ TGridCell TCustomGridView::GetCursorCell(TGridCell Cell, TGridCursorMove Kind)
         return ScanRow(S.Row, std::max(N - 1, F), F, -1, Found) ? Found : GridCell(N - 1, S.Row);
     case mkGridHome:
         // Columns outer, rows inner: the leftmost column wins over the top row.
-        for (int I = F; I <= S.Col; ++I)
+        for (int I = F; I <= S.Col && Budget > 0; ++I, --Budget)
             if (ScanColumn(I, 0, std::min(S.Row, R - 1), 1, Found)) return Found;
         return S;
     case mkGridEnd:
-        for (int I = N - 1; I >= S.Col; --I)
+        for (int I = N - 1; I >= S.Col && Budget > 0; --I, --Budget)
             if (ScanColumn(I, R - 1, std::max(S.Row, 0), -1, Found)) return Found;
         return S;
     case mkNearest:
@@ -91,19 +102,21 @@ TGridCell TCustomGridView::GetCursorCell(TGridCell Cell, TGridCursorMove Kind)
         if (S.Row > P.Row && ScanColumn(S.Col, std::min(S.Row, R - 1), std::max(P.Row, 0), -1, Found)) return Found;
         return P;
     case mkFirst:
-        for (int J = 0; J < R; ++J)
+        // Each row counts as a candidate too, so that rows without any
+        // scrollable column to ask about are not walked without end.
+        for (int J = 0; J < R && Budget > 0; ++J, --Budget)
             if (ScanRow(J, F, N - 1, 1, Found)) return Found;
         return P;
     case mkNext:
         // With RowSelect the cursor is a row: a cell of the same row is no
         // move at all.
-        for (int J = std::max(S.Row, 0); J < R; ++J) {
+        for (int J = std::max(S.Row, 0); J < R && Budget > 0; ++J, --Budget) {
             if (FRowSelect && J == S.Row) continue;
             if (ScanRow(J, J == S.Row ? S.Col + 1 : F, N - 1, 1, Found)) return Found;
         }
         return P;
     case mkPrev:
-        for (int J = std::min(S.Row, R - 1); J >= 0; --J) {
+        for (int J = std::min(S.Row, R - 1); J >= 0 && Budget > 0; --J, --Budget) {
             if (FRowSelect && J == S.Row) continue;
             if (ScanRow(J, J == S.Row ? S.Col - 1 : N - 1, F, -1, Found)) return Found;
         }
@@ -138,6 +151,9 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
     UpdateSelection(Cell, Selected);
     if (Cell == FCellFocused && Selected == FCellSelected) {
         if (Visible) MakeCellVisible(FCellFocused, false);
+        // What the cell shows may have changed under it (a data grid's
+        // record moved): a reader hears it when it did.
+        NotifyAccessibleCursor(this);
         return;
     }
     // 3. The host may redirect the move or change the flag.
@@ -148,6 +164,9 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
         Application->CancelHint();
         SetEditing(false);
         HideCursor();
+        // A closed editor that was loaded for the old cell is no longer
+        // the cursor's: the edit cell is the cursor cell or none.
+        if (!Editing() && !IsCellEmpty(FEditCell)) HideEdit();
         FCellFocused = Cell;
         FCellSelected = Selected;
         if (Visible) MakeCellVisible(FCellFocused, false);
@@ -165,11 +184,21 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
         }
     }
     // 6. Also when OnChanging turned the request back into the current state.
+    NotifyAccessibleCursor(this);
     Change(FCellFocused, FCellSelected);
 }
 
 void TCustomGridView::UpdateCursor()
 {
+    // An edit whose cell no longer exists cannot be handed to the host: it
+    // is cancelled, with its event, before the cursor leaves the cell. (A
+    // cell whose column was only hidden still exists, and the move below
+    // applies its edit.)
+    if (Editing() && !IsCellValidEx(FEditCell, true, false)) {
+        const TGridCell Cell = FEditCell;
+        HideEdit();
+        EditCanceled(Cell);
+    }
     // 1. A cursor that may stay is only re-clamped, without scrolling.
     if (IsCellValid(FCellFocused) && IsCellAcceptCursor(FCellFocused)) {
         SetCursor(FCellFocused, FCellSelected, false);
@@ -182,7 +211,35 @@ void TCustomGridView::UpdateCursor()
     // 3.-4. At an end of the grid, the first cell that takes it.
     TGridCell Cell = GetCursorCell(FCellFocused, Kind);
     if (Cell == FCellFocused) Cell = GetCursorCell(FCellFocused, mkFirst);
+    // No cell takes it: a cursor that may not stay where it is (its cell is
+    // gone or hidden) becomes the empty cell; one on a cell that merely
+    // refuses it now stays.
+    if (Cell == FCellFocused && !IsCellValid(FCellFocused)) {
+        SetCursorEmpty();
+        return;
+    }
     SetCursor(Cell, FCellSelected, true);
+}
+
+void TCustomGridView::SetCursorEmpty()
+{
+    if (IsCellEmpty(FCellFocused)) return;
+    TGridCell Cell = GridCell(-1, -1);
+    bool Selected = false;
+    Changing(Cell, Selected);
+    // The host may still name a cell for it; SetCursor clamps that one.
+    if (!IsCellEmpty(Cell)) {
+        SetCursor(Cell, Selected, true);
+        return;
+    }
+    // As SetCursor's move: an open edit is applied (or refused) first.
+    Application->CancelHint();
+    if (Editing()) SetEditing(false);
+    HideCursor();
+    FCellFocused = Cell;
+    FCellSelected = false;
+    ShowCursor();
+    Change(FCellFocused, FCellSelected);
 }
 
 // The highlight and the focus frame are drawn by the painter from the

@@ -112,6 +112,14 @@ void TCustomGridEdit::UpdateBounds(bool ScrollCaret)
     R.Right = std::max(R.Right, FixedRight);
     R.Top = std::max(R.Top, HeaderBottom);
     R.Bottom = std::max(R.Bottom, HeaderBottom);
+    // Nor does it reach past the cells area: a cell scrolled out of view, or
+    // a grid too small to show it, leaves an editor of no size at the edge
+    // instead of a window outside the grid that still takes the keys.
+    const TRect Cells = FGrid->GetGridRect();
+    R.Right = std::min(R.Right, Cells.Right);
+    R.Bottom = std::min(R.Bottom, Cells.Bottom);
+    R.Left = std::min(R.Left, R.Right);
+    R.Top = std::min(R.Top, R.Bottom);
     SetWindowPos(Handle(), HWND_TOP, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOREDRAW);
     const TPoint Indent = FGrid->GetCellTextIndent(Cell);
     const int Margin = FEditStyle != geSimple ? FButtonWidth + 1 : FGrid->TextRightIndent();
@@ -142,9 +150,11 @@ void TCustomGridEdit::UpdateContents()
     SetMaxLength(Column->MaxLength());
     FWantReturns = Column->WantReturns();
     SetWordWrap(Column->WordWrap());
-    // A column that takes returns or wraps its lines is edited on several
-    // lines; every other one on a single line, where an edit mask applies.
-    SetMultiLine(FWantReturns || FWordWrap);
+    // The editor always holds several lines, so that a text with line
+    // breaks comes back as it went in; WantReturns only decides what Return
+    // does. The text sits where the cell shows it.
+    SetMultiLine(true);
+    SetAlignment(Column->Alignment());
     SetEditMask(FGrid->GetEditMask(Cell));
     SetText(FGrid->GetEditText(Cell));
 }

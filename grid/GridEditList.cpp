@@ -3,6 +3,7 @@
 // choice it reports. The list itself (TGridListBox) searches by typing and
 // closes the drop-down when the mouse is released over it or elsewhere.
 #include "grid/GridEdit.h"
+#include "grid/ListSearch.h"
 
 #include "toolkit/Classes.h"
 
@@ -38,34 +39,7 @@ void TGridListBox::CreateWnd()
 
 void TGridListBox::KeyPress(char32_t& Key)
 {
-    if (Key == 8 || Key == 27) {
-        FSearchText.clear();
-    } else if (Key >= 32 && Key != 127) {
-        const unsigned Now = GetTickCount();
-        if (Now - FSearchTime > 2000) FSearchText.clear();
-        FSearchTime = Now;
-        // At most 32 characters (code points) of prefix.
-        int Chars = 0;
-        for (unsigned char C : FSearchText)
-            if ((C & 0xC0) != 0x80) ++Chars;
-        if (Chars < 32) {
-            const char32_t Ch = Key;
-            if (Ch < 0x80) {
-                FSearchText += static_cast<char>(Ch);
-            } else if (Ch < 0x800) {
-                FSearchText += static_cast<char>(0xC0 | (Ch >> 6));
-                FSearchText += static_cast<char>(0x80 | (Ch & 0x3F));
-            } else if (Ch < 0x10000) {
-                FSearchText += static_cast<char>(0xE0 | (Ch >> 12));
-                FSearchText += static_cast<char>(0x80 | ((Ch >> 6) & 0x3F));
-                FSearchText += static_cast<char>(0x80 | (Ch & 0x3F));
-            } else {
-                FSearchText += static_cast<char>(0xF0 | (Ch >> 18));
-                FSearchText += static_cast<char>(0x80 | ((Ch >> 12) & 0x3F));
-                FSearchText += static_cast<char>(0x80 | ((Ch >> 6) & 0x3F));
-                FSearchText += static_cast<char>(0x80 | (Ch & 0x3F));
-            }
-        }
+    if (TypeListSearch(FSearchText, FSearchTime, Key)) {
         Perform(LB_SELECTSTRING, 65535, reinterpret_cast<LPARAM>(FSearchText.c_str()));
         Key = 0;
     }

@@ -60,6 +60,9 @@ void TCustomGridView::ShowEdit()
 
 void TCustomGridView::ShowEditChar(char32_t Ch)
 {
+    // The typed text shows where it goes: a cursor cell scrolled out of
+    // view comes back first.
+    MakeCellVisible(FCellFocused, false);
     SetEditing(true);
     // Queued: it arrives once the editor is shown and focused, and replaces
     // the text the editor selected when it was loaded.
@@ -116,9 +119,17 @@ void TCustomGridView::UpdateEdit(bool Activate)
         FEdit->UpdateStyle();
         FEdit->SelectAll();
     };
+    // The cursor's cell is gone or hidden: in the middle of an update
+    // pipeline an open edit waits for UpdateCursor, which applies or
+    // cancels it; hiding it here would drop the text. The empty cursor has
+    // nothing to edit.
+    if (!IsCellValid(FCellFocused)) {
+        if (!Editing()) HideEdit();
+        return;
+    }
     // 1.
     if (!EditCanShow(FCellFocused)) {
-        HideEdit();
+        AbandonEdit();
         return;
     }
     if (FEdit == nullptr) {
@@ -144,10 +155,23 @@ void TCustomGridView::HideEdit()
     FEdit->Hide();
 }
 
+void TCustomGridView::AbandonEdit()
+{
+    // The host hears that the typed text went: an edit that nobody applies
+    // is cancelled with its event, never dropped without a word.
+    const bool WasEditing = Editing();
+    const TGridCell Cell = FEditCell;
+    HideEdit();
+    if (WasEditing) EditCanceled(Cell);
+}
+
 void TCustomGridView::UpdateEditText()
 {
-    // 1. The editor was loaded read-only from IsCellReadOnly(EditCell).
-    if (FReadOnly || FEdit == nullptr || FEdit->ReadOnly() || !IsCellValid(FEditCell)) return;
+    // 1. The editor was loaded read-only from IsCellReadOnly(EditCell). A
+    //    cell whose column was hidden while it was edited still takes its
+    //    text; one that no longer exists does not (UpdateCursor cancels that
+    //    edit with its event).
+    if (FReadOnly || FEdit == nullptr || FEdit->ReadOnly() || !IsCellValidEx(FEditCell, true, false)) return;
     // 2.
     const bool WasEditing = Editing();
     std::string Value = FEdit->Text();

@@ -10,7 +10,10 @@
 
 // --- TGridHeaderSection ------------------------------------------------------------
 
-TGridHeaderSection::TGridHeaderSection(TCollection* ACollection) : TCollectionItem(ACollection) {}
+TGridHeaderSection::TGridHeaderSection(TCollection* ACollection) : TCollectionItem(ACollection)
+{
+    Constructed();
+}
 
 TGridHeaderSection::~TGridHeaderSection()
 {

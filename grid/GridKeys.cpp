@@ -109,6 +109,9 @@ void TCustomGridView::KeyDown(uint16_t& Key, TShiftState Shift)
 void TCustomGridView::KeyPress(char32_t& Key)
 {
     TCustomControl::KeyPress(Key);
+    // A character typed into the open editor (which forwards its keys here
+    // first) brings a cell scrolled out of view back.
+    if (Editing() && StartsEdit(Key)) MakeCellVisible(FEditCell, false);
     if (Key == U'\r') {
         Key = 0;
         if (Editing()) {

@@ -190,7 +190,35 @@ void TCustomGridView::PaintCells()
     const int Y0 = GetRowRect(FVisOrigin.Row).Top;
     thread_local std::vector<int> Widths;
     Widths.resize(static_cast<size_t>(std::max(FVisSize.Col, 0)));
-    for (int K = 0; K < FVisSize.Col; ++K) Widths[static_cast<size_t>(K)] = FColumns->Items(FVisOrigin.Col + K)->Width();
+    int X1 = X0;
+    for (int K = 0; K < FVisSize.Col; ++K) {
+        Widths[static_cast<size_t>(K)] = FColumns->Items(FVisOrigin.Col + K)->Width();
+        X1 += std::max(Widths[static_cast<size_t>(K)], 0);
+    }
+    // Most cells show the grid's colour: the part of the cells in the
+    // clipping box takes it in one fill, and each cell fills only what has
+    // another colour. A host that draws cells itself (OnDrawCell) may leave
+    // the default drawing to paint over what it drew, so then every cell
+    // fills its own parts as before.
+    struct TBackground {
+        TColor& Colour;
+        ~TBackground() { Colour = clNone; }
+    } Background{FCellsBackground};
+    if (!OnDrawCell) {
+        TRect Cells{X0, Y0, X1, Y0 + FVisSize.Row * RowHeight};
+        IntersectRect(Cells, Cells, Clip);
+        if (!IsRectEmpty(Cells)) {
+            TBrush* B = Canvas()->Brush();
+            const TColor SavedColor = B->Color();
+            const TBrushStyle SavedStyle = B->Style();
+            B->SetStyle(bsSolid);
+            B->SetColor(Color());
+            Canvas()->FillRect(Cells);
+            B->SetColor(SavedColor);
+            B->SetStyle(SavedStyle);
+            FCellsBackground = Color();
+        }
+    }
     for (int R = 0; R < FVisSize.Row; ++R) {
         const int Top = Y0 + R * RowHeight;
         const int Bottom = Top + RowHeight;
@@ -210,6 +238,14 @@ void TCustomGridView::PaintCells()
 void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
 {
     TCanvas* C = Canvas();
+    // A part in the colour PaintCells filled the cells with already has it.
+    const auto Fill = [this, C](const TRect& Part) {
+        const TBrush* B = C->Brush();
+        if (FCellsBackground != clNone && B->Style() == bsSolid && B->Bitmap() == nullptr &&
+            ColorToRGB(B->Color()) == ColorToRGB(FCellsBackground))
+            return;
+        C->FillRect(Part);
+    };
     // 1. Colours and font.
     GetCellColors(Cell, C);
 
@@ -263,7 +299,7 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
                 Strip = CheckKind == gcRadioButton ? FRadioButtonBitmap.get() : FCheckBoxBitmap.get();
                 SX = static_cast<int>(GetCheckState(Cell)) * FCheckWidth + static_cast<int>(FCheckStyle) * 4 * FCheckWidth;
             }
-            C->FillRect(CR);
+            Fill(CR);
             // Pixels of the picture's transparent colour take the brush's.
             if (!Strip->Empty() && W > 0 && H > 0)
                 C->BrushCopy(TRect{X, Y, X + W, Y + H}, Strip, TRect{SX, 0, SX + W, H}, Strip->TransparentColor());
@@ -286,7 +322,7 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
             if (Y + H > IR.Bottom) H = IR.Bottom - Y;
             const unsigned Style =
                 IsCellFocused(Cell) && FCellSelected && Focused() && Plain ? ILD_SELECTED : ILD_NORMAL;
-            C->FillRect(IR);
+            Fill(IR);
             // A size of 0 would ask the image list for the whole picture:
             // an image cut away completely is not drawn at all.
             if (W > 0 && H > 0)
@@ -305,7 +341,7 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
     const TPoint TI = GetCellTextIndent(Cell);
     const TCellLayout L = ColumnLayout(FColumns.get(), Cell.Col);
     const std::string Text = GetCellText(Cell);
-    C->FillRect(Rect);
+    Fill(Rect);
     PaintText(C, Rect, TI.X, TI.Y, L.Alignment, L.WantReturns, L.WordWrap, Text);
 }
 

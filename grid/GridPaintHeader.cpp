@@ -15,14 +15,14 @@
 
 void TCustomGridView::PaintHeaders(bool DrawFixed)
 {
-    // 1.
+    // The sections first; the areas and lines below only border them.
     PaintHeaderSections(FHeader->Sections(), DrawFixed);
 
     TCanvas* C = Canvas();
     const TRect CR = ClientRect();
     const TRect HR = GetHeaderRect();
 
-    // 2. The free area right of the last section, scrolled with the columns;
+    // The free area right of the last section, scrolled with the columns;
     // raised but open on the right.
     TRect R = HR;
     R.Left = CR.Left + FHeader->Width() + GetGridOrigin().X;
@@ -32,7 +32,7 @@ void TCustomGridView::PaintHeaders(bool DrawFixed)
         if (!FHeader->Flat()) Paint3DEdges(C->Handle(), R, false, BF_LEFT | BF_TOP | BF_BOTTOM);
     }
 
-    // 3. A flat header ends in a line under the part being painted.
+    // A flat header ends in a line under the part being painted.
     if (FHeader->Flat()) {
         const TRect FR = GetFixedRect();
         const int L = DrawFixed ? CR.Left : FR.Right;
@@ -53,7 +53,7 @@ void TCustomGridView::PaintHeaders(bool DrawFixed)
         }
     }
 
-    // 4.
+    // The column-sizing line last, since it crosses the sections it is drawn over.
     if (IsResizeLineShown()) PaintResizeLine();
 }
 
@@ -62,12 +62,12 @@ void TCustomGridView::PaintHeaderSections(TGridHeaderSections* Sections, bool Dr
     HDC DC = Canvas()->Handle();
     for (int I = 0; I < Sections->Count(); ++I) {
         TGridHeaderSection* S = Sections->Items(I);
-        // 1. Each pass paints its own sections.
+        // Each pass paints its own sections.
         if (S->FixedColumn() != DrawFixed) continue;
-        // 2.
+        // A section whose columns are all hidden has no width to paint.
         const TRect R = S->BoundsRect();
         if (R.Left >= R.Right) continue;
-        // 3.-4. A parent is tested together with the rows below it, and is
+        // A parent is tested together with the rows below it, and is
         // painted before its children, which cover the part below its row.
         TRect V = R;
         if (S->HasSections()) V.Bottom = GetHeaderRect().Bottom;
@@ -80,10 +80,11 @@ void TCustomGridView::PaintHeaderSections(TGridHeaderSections* Sections, bool Dr
 void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
 {
     TCanvas* C = Canvas();
-    // 1.
+    // The host's colours and font for this section, before anything is drawn with them.
     GetHeaderColors(Section, C);
 
-    // 2.
+    // The host may draw the section itself; an exception from its handler is
+    // shown and painting goes on with the other sections.
     bool DefaultDrawing = true;
     if (OnDrawHeader) {
         try {
@@ -94,14 +95,14 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
     }
     if (!DefaultDrawing) return;
 
-    // 3. A pressed section moves its contents one pixel right and down; the
+    // A pressed section moves its contents one pixel right and down; the
     // frame stays.
     const TRect Frame = Rect;
     C->FillRect(Rect);
     const bool Pressed = IsHeaderPressed(Section);
     if (Pressed) OffsetRect(Rect, 1, 1);
 
-    // 4. The image.
+    // The image, left of the caption.
     const int ImageIndex = GetHeaderImage(Section);
     TImageList* Images = FHeader->Images();
     if (ImageIndex != -1 && Images != nullptr) {
@@ -122,7 +123,7 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
         }
     }
 
-    // 5. Caption and sort mark.
+    // Caption and sort mark.
     if (Rect.Left < Rect.Right) {
         const std::string& Text = Section->Caption();
         const bool HasText = !Text.empty();
@@ -143,13 +144,15 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
         SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(C->Font()->Color())));
 
         if (Dir != sdNone) {
-            // 5.4.1. The drawn mark starts as a copy of the default one.
+            // The mark is drawn from a copy of the default bitmap, which the
+            // host may change or replace without touching the default.
             TBitmap* B = FSortBuffer.get();
             B->Assign(Dir == sdAscending ? FSortAscendingBitmap.get() : FSortDescendingBitmap.get());
             GetSortImage(Section, B);
             const int SW = B->Width();
             const int SH = B->Height();
-            // 5.4.2. The top of the vertically centred caption.
+            // Measure the caption to find its vertically centred top: the mark
+            // sits on the caption's first line, not on the section's top.
             TRect M = Rect;
             if (HasText) {
                 DrawTextEx(DC, Text, M, Format | DT_CALCRECT, &P);
@@ -158,17 +161,21 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
                 M.Right = M.Left;
                 M.Top = Rect.Top + (FHeader->Flat() ? 0 : 2);
             }
-            // 5.4.3. After the caption, but at least 10 pixels inside the
-            // right edge and never left of the left margin.
+            // Place the mark after the caption, but at least 10 pixels inside
+            // the right edge and never left of the left margin, so that a long
+            // caption still shows its mark.
             int SL = std::min(Rect.Right - SW - 10, M.Right + FSortLeftIndent);
             SL = std::max(Rect.Left + P.iLeftMargin, SL);
             const int SR = std::min(Rect.Right - 6, SL + SW);
             const int ST = M.Top + FSortTopIndent;
             const int SB = std::min(Rect.Bottom, ST + SH);
-            // 5.4.4. Silver is the mark's background.
+            // Silver is the mark's background: copying with it as the
+            // transparent colour lets the section's own colour show around it.
             if (SR > SL && SB > ST && !B->Empty())
                 C->BrushCopy(TRect{SL, ST, SR, SB}, B, TRect{0, 0, SR - SL, SB - ST}, clSilver);
-            // 5.4.5.
+            // The caption keeps to the left of the mark, and gets back the
+            // canvas handle and transparent background it is drawn with after
+            // the canvas drew the mark.
             Rect.Right = SL - FSortLeftIndent;
             DC = C->Handle();
             SetBkMode(DC, TRANSPARENT);
@@ -190,7 +197,7 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
         }
     }
 
-    // 6. The frame.
+    // The frame, last, so that neither image nor caption covers it.
     if (FHeader->Flat()) {
         if (FHeader->GridColor()) {
             C->Pen()->SetColor(GetGridLineColor(Color()));

@@ -10,6 +10,7 @@
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 
 namespace {
@@ -23,6 +24,7 @@ const std::vector<std::string> GridStyleNames{"gsHorzLine",     "gsVertLine",   
 const std::vector<std::string> CursorKeyNames{"gkArrows", "gkTabs",      "gkReturn",
                                               "gkMouse",  "gkMouseMove", "gkMouseWheel"};
 const std::vector<std::string> AlignNames{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+const std::vector<std::string> DragModeNames{"dmManual", "dmAutomatic"};
 const std::vector<std::string> BorderStyleNames{"bsNone", "bsSingle"};
 
 void RegisterColumns(TStreamRegistry& R)
@@ -143,6 +145,8 @@ void RegisterGridView(TStreamRegistry& R)
         .StoredWhen([](const G& V) { return !V.ParentCtl3D(); })
         .Set("CursorKeys", &G::CursorKeys, &G::SetCursorKeys, TGridCursorKeys{gkArrows, gkMouse}, CursorKeyNames)
         .Boolean("DoubleBuffered", &G::DoubleBuffered, &G::SetDoubleBuffered, false)
+        .Integer("DragCursor", &G::DragCursor, &G::SetDragCursor, crDrag)
+        .Enum("DragMode", &G::DragMode, &G::SetDragMode, dmManual, DragModeNames)
         .Boolean("Enabled", &G::Enabled, &G::SetEnabled, true)
         .Boolean("EndEllipsis", &G::EndEllipsis, &G::SetEndEllipsis, true)
         .Object("Fixed", &G::Fixed)
@@ -164,6 +168,7 @@ void RegisterGridView(TStreamRegistry& R)
         .Boolean("ParentCtl3D", &G::ParentCtl3D, &G::SetParentCtl3D, true)
         .Boolean("ParentFont", &G::ParentFont, &G::SetParentFont, true)
         .Boolean("ParentShowHint", &G::ParentShowHint, &G::SetParentShowHint, true)
+        .Reference<TPopupMenu>("PopupMenu", &G::PopupMenu, &G::SetPopupMenu)
         .Boolean("ReadOnly", &G::ReadOnly, &G::SetReadOnly, false)
         .Boolean("RightClickSelect", &G::RightClickSelect, &G::SetRightClickSelect, true)
         .Object("Rows", &G::Rows)
@@ -195,6 +200,8 @@ void RegisterGridView(TStreamRegistry& R)
         .Event("OnColumnResizing", &G::OnColumnResizing)
         .Event("OnColumnResize", &G::OnColumnResize)
         .Event("OnDblClick", &G::OnDblClick)
+        .Event("OnDragDrop", &G::OnDragDrop)
+        .Event("OnDragOver", &G::OnDragOver)
         .Event("OnDraw", &G::OnDraw)
         .Event("OnDrawCell", &G::OnDrawCell)
         .Event("OnDrawHeader", &G::OnDrawHeader)
@@ -205,6 +212,7 @@ void RegisterGridView(TStreamRegistry& R)
         .Event("OnEditChange", &G::OnEditChange)
         .Event("OnEditCloseUp", &G::OnEditCloseUp)
         .Event("OnEditSelectNext", &G::OnEditSelectNext)
+        .Event("OnEndDrag", &G::OnEndDrag)
         .Event("OnEnter", &G::OnEnter)
         .Event("OnExit", &G::OnExit)
         .Event("OnGetCellColors", &G::OnGetCellColors)
@@ -238,7 +246,8 @@ void RegisterGridView(TStreamRegistry& R)
         .Event("OnMouseMove", &G::OnMouseMove)
         .Event("OnMouseUp", &G::OnMouseUp)
         .Event("OnResize", &G::OnResize)
-        .Event("OnSetEditText", &G::OnSetEditText);
+        .Event("OnSetEditText", &G::OnSetEditText)
+        .Event("OnStartDrag", &G::OnStartDrag);
     R.RegisterClass<TGridView>("TGridView", "TCustomGridView");
 }
 

@@ -53,6 +53,25 @@ void TGridTipsWindow::ActivateHintData(const TRect& Rect, const std::string& Hin
 
 void TGridTipsWindow::CMTextChanged(TMessage&) {}
 
+void TGridTipsWindow::WndProc(TMessage& Message)
+{
+    if (Message.Msg != WM_NCPAINT || !HandleAllocated()) {
+        THintWindow::WndProc(Message);
+        return;
+    }
+    HDC DC = GetWindowDC(Handle());
+    if (DC == nullptr) return;
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    HGDIOBJ OldPen = SelectObject(DC, GetStockObject(BLACK_PEN));
+    HGDIOBJ OldBrush = SelectObject(DC, Brush);
+    Rectangle(DC, 0, 0, Width(), Height());
+    SelectObject(DC, OldBrush);
+    SelectObject(DC, OldPen);
+    DeleteObject(Brush);
+    ReleaseDC(Handle(), DC);
+    Message.Result = 0;
+}
+
 void TGridTipsWindow::Paint()
 {
     if (FGrid == nullptr) {

@@ -26,6 +26,8 @@ public:
 
 protected:
     void Paint() override;
+    // The frame is a black rectangle around the window's colour.
+    void WndProc(TMessage& Message) override;
     // A new caption neither repaints nor resizes the window.
     void CMTextChanged(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -213,6 +213,7 @@ void TCustomGridView::ColumnsChange(TObject*)
     }
     UpdateScrollBars();         // 2.
     UpdateVisOriginSize();      // 3.
+    NotifyAccessibleTableChanged(this);
     UpdateCursor();             // 4.
     UpdateEdit(Editing());      // 5.
     Invalidate();               // 6.
@@ -237,6 +238,7 @@ void TCustomGridView::RowsChange(TObject*)
     Application->CancelHint();
     UpdateScrollBars();
     UpdateVisOriginSize();
+    NotifyAccessibleTableChanged(this);
     UpdateCursor();
     UpdateEdit(Editing());
     Invalidate();

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "grid/GridTypes.h"
+#include "toolkit/Accessibility.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 
@@ -92,7 +93,9 @@ using TGridTipsWindowClass = TGridTipsWindow* (*)(TComponent* AOwner);
 // value with system colours resolved.
 COLORREF ToImageListColor(TColor Color);
 
-class TCustomGridView : public TCustomControl {
+// The grid is a table to assistive technology (IAccessibleTable): its rows,
+// its visible columns, their texts and header captions, and the cursor cell.
+class TCustomGridView : public TCustomControl, public IAccessibleTable {
 public:
     explicit TCustomGridView(TComponent* AOwner);
     ~TCustomGridView() override;
@@ -357,6 +360,9 @@ public:
     virtual void CancelEdit();
     virtual void UndoEdit();
     virtual void UpdateEditText();
+    // Hides the editor without applying it; an open edit is cancelled with
+    // OnEditCanceled (editing switched off, no editor can be shown).
+    void AbandonEdit();
     // Hands the editor's text to the host now (for hosts that read the cell
     // while it is being edited).
     virtual void UpdateText();
@@ -479,6 +485,11 @@ public:
     // The control's mouse cursor shape keeps its setter beside the grid's
     // SetCursor, which moves the cursor cell.
     using TControl::SetCursor;
+    // A search for an acceptable cell asks about at most this many
+    // candidates and then says nothing was found, so that a key press or a
+    // change of the rows costs the same on a grid of any size in which few
+    // cells take the cursor.
+    static constexpr int CursorScanLimit = 50000;
     virtual TGridCell GetCursorCell(TGridCell Cell, TGridCursorMove Kind);
     virtual void UpdateSelection(TGridCell& Cell, bool& Selected);
     // The one way the cursor cell and the selection flag change. Visible
@@ -486,6 +497,9 @@ public:
     virtual void SetCursor(TGridCell Cell, bool Selected, bool Visible);
     virtual void HideCursor();
     virtual void ShowCursor();
+    // Moves the cursor to the empty cell, with OnChanging and OnChange, when
+    // no cell can take it (UpdateCursor).
+    void SetCursorEmpty();
     // Searches the cell texts row by row from the row after (frDown) or
     // before StartCell's; never wraps, never moves the cursor.
     virtual bool FindText(const std::string& Text, TGridCell StartCell, TFindOptions Options, TGridCell& FoundCell);
@@ -507,6 +521,22 @@ public:
     // The xor sizing line is on screen: painters that repaint under it draw
     // it again at their end (PaintResizeLine at FColResizePos).
     bool IsResizeLineShown() const;
+
+    // --- assistive technology (GridAccessibility.cpp) ----------------------------
+    // Accessible columns are the visible columns in order; rows are the
+    // grid's rows. Subclasses that show something else per row override these.
+    int AccessibleRowCount() override;
+    int AccessibleColumnCount() override;
+    std::string AccessibleCellText(int Row, int Column) override;
+    std::string AccessibleColumnHeaderText(int Column) override;
+    bool AccessibleFocusedCell(int& Row, int& Column) override;
+    bool AccessibleCellSelected(int Row, int Column) override;
+    TRect AccessibleCellRect(int Row, int Column) override;
+    TRect AccessibleColumnHeaderRect(int Column) override;
+    bool AccessibleCellAt(int X, int Y, int& Row, int& Column) override;
+    // The grid column of an accessible column and back; -1 when there is none.
+    int AccessibleToColumn(int Column) const;
+    int ColumnToAccessible(int Column) const;
 
 protected:
     // Factories of the owned objects. A C++ constructor only reaches the
@@ -669,6 +699,10 @@ private:
     int FTextLeftIndent = 6;
     int FTextRightIndent = 6;
     int FTextTopIndent = 2;
+    // While PaintCells runs: the colour it filled the visible cells with
+    // first (clNone otherwise); a cell's part of that colour is not filled
+    // again.
+    TColor FCellsBackground = clNone;
     TPoint FHitTest{0, 0};
     bool FColumnsSizing = true;
     bool FColumnsFullDrag = false;

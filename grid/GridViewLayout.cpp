@@ -216,7 +216,8 @@ void TCustomGridView::UpdateVisOriginSize()
         FVisSize.Row = 0;
     } else {
         FVisOrigin.Row = FVertScrollBar->Position();
-        const int H = GetGridHeight();
+        // A grid shorter than its header has no room for any row.
+        const int H = std::max(GetGridHeight(), 0);
         FVisSize.Row = H / FRows->Height() + (H % FRows->Height() > 0 ? 1 : 0);
         if (FVisOrigin.Row + FVisSize.Row > FRows->Count()) FVisSize.Row = FRows->Count() - FVisOrigin.Row;
     }

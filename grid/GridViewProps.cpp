@@ -18,7 +18,7 @@ void TCustomGridView::SetAllowEdit(bool Value)
         SetRowSelect(false);
     } else {
         SetAlwaysEdit(false);
-        HideEdit();
+        AbandonEdit();
     }
     ChangeEditMode();
 }
@@ -36,7 +36,7 @@ void TCustomGridView::SetAlwaysEdit(bool Value)
     if (FAlwaysEdit == Value) return;
     FAlwaysEdit = Value;
     if (!Value) {
-        HideEdit();
+        AbandonEdit();
     } else {
         SetAllowEdit(true);
         SetEditing(true);

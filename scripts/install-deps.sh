@@ -5,6 +5,11 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql \
 fonts-dejavu-core googletest libgtest-dev xvfb xauth"
+# --fuzz adds clang and its runtime libraries (libFuzzer, the sanitizers)
+# for the fuzz targets in tests/fuzz.
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -221,9 +221,34 @@ TCollectionItem* TCollection::Items(int Index) const
     return FItems[static_cast<size_t>(Index)];
 }
 
+void TCollectionItem::Constructed()
+{
+    if (FConstructed) return;
+    FConstructed = true;
+    TCollection* C = FCollection;
+    if (C == nullptr) return;
+    if (!C->AcceptsItem(this)) {
+        FCollection = nullptr;
+        C->FItems.erase(std::remove(C->FItems.begin(), C->FItems.end(), this), C->FItems.end());
+        throw EListError("Cannot add an item of class " + ClassName() + " to " + C->ClassName());
+    }
+    if (C->FMaking > 0) return;
+    C->Notify(this, cnAdded);
+    C->Changed();
+}
+
 TCollectionItem* TCollection::Add()
 {
-    TCollectionItem* Item = FItemFactory(this);
+    struct TMaking {
+        int& Count;
+        explicit TMaking(int& C) : Count(C) { ++Count; }
+        ~TMaking() { --Count; }
+    };
+    TCollectionItem* Item = nullptr;
+    {
+        TMaking Guard(FMaking);
+        Item = FItemFactory(this);
+    }
     // A factory that built the item without a collection gets it inserted now.
     if (Item->FCollection != this) Item->SetCollection(this);
     else {

@@ -132,11 +132,19 @@ protected:
     // Reports this item changed (AllItems false) or the whole collection
     // (AllItems true) through the collection's Update.
     void Changed(bool AllItems);
+    // Called by the first item class below TCollectionItem at the end of its
+    // constructor, once the item is what its collection holds: an item the
+    // collection does not accept is taken out again and refused with its
+    // error (EListError); an item made with its constructor on a collection
+    // is reported there as Add reports (Add itself reports the items it
+    // makes once they are whole). Later calls do nothing.
+    void Constructed();
 
 private:
     friend class TCollection;
     TCollection* FCollection = nullptr;
     int FID = 0;
+    bool FConstructed = false;
 };
 
 // An owned, ordered list of items of one class. Changes are reported through
@@ -193,6 +201,7 @@ private:
 
     TItemFactory FItemFactory;
     std::vector<TCollectionItem*> FItems;   // owned
+    int FMaking = 0;        // inside Add: the item being made is reported by Add
     int FUpdateCount = 0;
     int FNextID = 0;
     bool FDestroying = false;

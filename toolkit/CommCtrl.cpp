@@ -60,7 +60,7 @@ bool ImageList_DrawEx(const TImageList* List, int Index, HDC DC, int X, int Y, i
         }
     }
 
-    QPainter* P = DCPainter(DC);
+    QPainter* P = DCPainter(DC, QRect(X, Y, W, H));
     if (P == nullptr) return true;
     if (Bk != CLR_NONE && !(Style & ILD_MASK)) P->fillRect(QRect(X, Y, W, H), QColor::fromRgb(ColorRefToRgb32(Bk)));
     P->drawImage(X, Y, Img);

@@ -4,6 +4,7 @@
 #include "toolkit/ControlsQt.h"
 
 #include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
 
 #include <algorithm>
 
@@ -43,6 +44,11 @@ void SetCaptureControl(TControl* Control)
 
 // --- construction ------------------------------------------------------------------
 
+// Drag bookkeeping (ControlsDrag.cpp).
+bool DraggingOrPending(const TControl* Control);
+void NotePress(TControl* Control, const TMessage& Message);
+void ForgetDragControl(TControl* Control);
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
@@ -50,6 +56,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl()
 {
+    ForgetDragControl(this);
     if (GCaptureControl == this) GCaptureControl = nullptr;
     FFont->OnChange = nullptr;
     if (FParent != nullptr) FParent->RemoveControl(this);
@@ -67,8 +74,10 @@ void TControl::SetParent(TWinControl* AParent)
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    AWidth = std::max(AWidth, 0);
-    AHeight = std::max(AHeight, 0);
+    ALeft = ClampBounds(ALeft);
+    ATop = ClampBounds(ATop);
+    AWidth = std::clamp(AWidth, 0, MaxBounds);
+    AHeight = std::clamp(AHeight, 0, MaxBounds);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool Sized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
@@ -273,6 +282,13 @@ void TControl::WndProc(TMessage& Message)
         default: break;
         }
     }
+    if (DraggingOrPending(this) && DragMessage(Message)) return;
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: NotePress(this, Message); break;
+    default: break;
+    }
     Dispatch(Message);
 }
 
@@ -291,6 +307,7 @@ void TControl::DispatchMessage(TMessage& Message)
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(Message); break;
     case WM_RBUTTONDOWN: WMRButtonDown(Message); break;
     case WM_RBUTTONUP: WMRButtonUp(Message); break;
+    case WM_CONTEXTMENU: WMContextMenu(Message); break;
     case WM_RBUTTONDBLCLK: WMRButtonDblClk(Message); break;
     case WM_MBUTTONDOWN: WMMButtonDown(Message); break;
     case WM_MBUTTONUP: WMMButtonUp(Message); break;
@@ -349,6 +366,7 @@ void TControl::WMLButtonDown(TMessage& Message)
     if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
     FControlState.Include(csLButtonDown);
     DoMouseDown(Message, mbLeft, TShiftState{});
+    if (FDragMode == dmAutomatic && !Dragging()) BeginDrag(false);
 }
 
 void TControl::WMLButtonUp(TMessage& Message)
@@ -379,6 +397,10 @@ void TControl::WMRButtonDown(TMessage& Message)
 void TControl::WMRButtonUp(TMessage& Message)
 {
     DoMouseUp(Message, mbRight);
+    // The release of a right click asks for the context menu at the pointer.
+    const TWMMouse M(Message);
+    const TPoint P = ClientToScreen(TPoint{M.XPos, M.YPos});
+    Perform(WM_CONTEXTMENU, 0, MAKELPARAM(P.X, P.Y));
 }
 
 void TControl::WMRButtonDblClk(TMessage& Message)
@@ -532,4 +554,5 @@ void TControl::Loaded()
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && FPopupMenu != nullptr && AComponent == static_cast<TComponent*>(FPopupMenu)) FPopupMenu = nullptr;
 }

@@ -27,6 +27,9 @@
 // recreated when they get a parent again).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "toolkit/Classes.h"
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
@@ -42,6 +45,7 @@
 class QWidget;
 class QImage;
 class TWinControl;
+class TPopupMenu;
 
 // An operation that the control's state does not allow.
 class EInvalidOperation : public Exception {
@@ -56,6 +60,12 @@ enum TAlign : uint8_t { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight
 enum TBorderStyle : uint8_t { bsNone = 0, bsSingle = 1 };
 
 enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// Whether a left press starts a drag by itself (dmAutomatic) or only when
+// the program calls BeginDrag (dmManual).
+enum TDragMode : uint8_t { dmManual = 0, dmAutomatic = 1 };
+// Where a drag is relative to the control that hears DragOver.
+enum TDragState : uint8_t { dsDragEnter = 0, dsDragLeave = 1, dsDragMove = 2 };
 
 // What the control does with input and painting.
 enum TControlStyleItem : uint8_t {
@@ -177,6 +187,14 @@ using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState
 // Key is the typed character; a handler that sets it to 0 swallows it.
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
+// Drag and drop between controls. Source is the dragged object (the source
+// control unless OnStartDrag named another); Target is the control that took
+// the drop, nullptr when the drag ended without one.
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 // Shift state of mouse messages (MK_* flags) and key messages (the current
 // modifier keys plus the Alt bit of the key data).
 TShiftState KeysToShiftState(unsigned Keys);
@@ -208,7 +226,18 @@ public:
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-    // Negative sizes are taken as 0.
+    // The largest coordinate and size a control holds (Qt's own limit for a
+    // widget's size): a position lies within -MaxBounds .. MaxBounds and a
+    // size within 0 .. MaxBounds, so that a right or bottom edge, and any
+    // frame added to it, stays far inside an int.
+    static constexpr int MaxBounds = 16777215;
+    // Clamps a coordinate computed in 64 bits into -MaxBounds .. MaxBounds.
+    static int ClampBounds(int64_t Value)
+    {
+        return static_cast<int>(std::clamp<int64_t>(Value, -MaxBounds, MaxBounds));
+    }
+    // Positions and sizes are clamped to MaxBounds; negative sizes are
+    // taken as 0.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return TRect{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
@@ -256,6 +285,27 @@ public:
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int Value) { FHelpContext = Value; }
 
+    // The menu a right click or the context-menu key opens over the control
+    // (WM_CONTEXTMENU); without one the parent's menu opens. Kept valid by
+    // removal notification.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
+    // Drag and drop (ControlsDrag.cpp). DragCursor is what the pointer shows
+    // over this control while something it accepts is dragged over it.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    // Starts dragging this control: at once, or once the pointer has moved
+    // Threshold pixels (negative: 5) with the left button held; a release
+    // before that is an ordinary click.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: with Drop, on the target under the pointer
+    // when it accepts.
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
     TControlState ControlState() const { return FControlState; }
@@ -298,9 +348,23 @@ public:
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+    TDragDropEvent OnDragDrop;
+    TDragOverEvent OnDragOver;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDrag;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Drag hooks: a target is asked (Accept comes in true, and stays false
+    // for a control without OnDragOver) and takes the drop; the source
+    // starts and ends.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoStartDrag(TObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    // Opens PopupMenu, or passes the message to the parent.
+    virtual void WMContextMenu(TMessage& Message);
 
     // Hooks.
     virtual void Resize();                     // after every size change; fires OnResize
@@ -355,6 +419,11 @@ private:
     friend class TWinControl;
     void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TMessage& Message, TMouseButton Button);
+    // While this control's drag is pending or running: takes the mouse and
+    // key messages it needs; true when the message was the drag's.
+    bool DragMessage(TMessage& Message);
+    void StartDragNow();
+    void DragTo(TPoint Screen);
 
     TWinControl* FParent = nullptr;
     bool FVisible = true;
@@ -372,6 +441,9 @@ private:
     int FHelpContext = 0;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
+    TPopupMenu* FPopupMenu = nullptr;
+    TDragMode FDragMode = dmManual;
+    TCursor FDragCursor = crDrag;
 };
 
 // --- TWinControl ---------------------------------------------------------------------
@@ -435,6 +507,11 @@ public:
     // Reads a pixel of the backing image (client coordinates); clNone outside
     // the client area or without a window.
     TColor ClientPixel(int X, int Y) const;
+    // Reads the pixel the screen shows at client point (X, Y) on the
+    // offscreen platform, whose screen is the top-level window's backing
+    // store; clNone on other platforms (where the backing store is not what
+    // the screen shows) and outside the client area.
+    TColor ScreenPixel(int X, int Y) const;
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
@@ -640,6 +717,10 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
 // A context over the window's backing image (whole client area, no clip) for
 // drawing outside a paint message; ReleaseDC frees it and refreshes the screen.
 HDC GetDC(HWND Wnd);
+// A context over the whole window, frame included, for a WM_NCPAINT handler
+// (a window with a border frame is asked to draw it whenever it has a new
+// size); ReleaseDC frees it.
+HDC GetWindowDC(HWND Wnd);
 int ReleaseDC(HWND Wnd, HDC DC);
 
 enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };

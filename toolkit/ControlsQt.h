@@ -16,9 +16,9 @@
 
 // The window of a TWinControl. Its client area is the widget minus the border
 // (Border pixels on every side) minus the room of the shown scroll bars at
-// the right and bottom edges (ScrollBarSpace); the backing image covers
-// exactly the client area and is what paintEvent shows. Qt events become
-// messages of the control.
+// the right and bottom edges (ScrollBarSpace); the backing image covers the
+// client area from its top-left corner as far as it can be visible, and is
+// what paintEvent shows. Qt events become messages of the control.
 //
 // The backing image is a view into a taller pixel store, with spare rows
 // above and below it, so that a vertical scroll can move where the image
@@ -43,15 +43,31 @@ public:
     const QImage& Image() const { return FImage; }
     // A context over the image with no clipping, kept as long as the window.
     HDC WindowDC() const { return FWindowDC; }
+    // Where the window's contexts drew since the screen was last told; every
+    // context made for the window records into it, except a paint message's
+    // own, whose drawing stays inside the region it paints (NotePainted).
+    const std::shared_ptr<TDamage>& Damage() const { return FDamage; }
+    // A paint message is painting Region: it goes to the screen with the
+    // next Refresh, or with the paint event the message runs in.
+    void NotePainted(const QRegion& Region) { FPainted += Region; }
 
     // Update region in client coordinates, limited to the client area.
     QRegion UpdateRgn;
     bool EraseNeeded = false;
 
-    // Makes the image match a client area of Width x Height. Pixels that still
-    // fit are kept; what the change uncovers is invalidated (all of it when the
-    // class style redraws on that change).
+    // The client area becomes Width x Height. The image follows as far as
+    // the client area can be visible (VisibleExtent); pixels that still fit
+    // are kept and what the change uncovers is invalidated (all of it when
+    // the class style redraws on that change).
     void SyncClientSize(int Width, int Height);
+    int ClientWidth() const { return FClientWidth; }
+    int ClientHeight() const { return FClientHeight; }
+    // How much of the client area, from its top-left corner, the image
+    // holds: up to the far corner of the part that the ancestors' rectangles
+    // leave visible, and never more than the screen's size. A control's
+    // nominal size (a panel a million pixels high on a small form) costs no
+    // pixels beyond that.
+    QSize VisibleExtent() const;
     void Invalidate(const QRegion& Region, bool Erase);
     // Rows Top..Bottom-1 (full width) of the image take the pixels that were
     // DY rows above them (below for a negative DY); every other row keeps
@@ -62,8 +78,27 @@ public:
     // Something inside the border (a scroll bar) now takes more or less room:
     // the image follows the new client size and the control gets WM_SIZE.
     void ClientAreaChanged();
-    // Refreshes the screen from the image (no paint message).
+    // The whole window's pixels, frame included, as a control drew them on
+    // WM_NCPAINT through GetWindowDC; made at the widget's size on first use.
+    // Only its frame is shown; without it the standard frame is drawn.
+    QImage& FrameImage()
+    {
+        if (FFrame.size() != size()) {
+            FFrame = QImage(size(), QImage::Format_RGB32);
+            FFrame.fill(Qt::white);
+        }
+        return FFrame;
+    }
+    // Shows on screen what contexts drew on the image since the last time
+    // (no paint message); the rest of the screen is left alone.
     void Refresh();
+    // The screen's side of a scroll of the image: after Scroll's pixels
+    // moved by (DX, DY) inside Clip (client coordinates, both inside the
+    // client area), the pixels on
+    // screen move the same way and only what the move uncovers is copied
+    // from the image again. Call Refresh before the image's pixels move, so
+    // that nothing drawn before the scroll is missing from the screen.
+    void ScrollScreen(const QRect& Scroll, const QRect& Clip, int DX, int DY);
     // Delivers a message through the control's WndProc; exceptions go to the
     // application's handler, since they must not cross Qt's event dispatch.
     LRESULT Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam);
@@ -93,12 +128,17 @@ private:
     // Pixels that fit, and the image made a view into its middle.
     void PlaceInNewStore(const QImage& Pixels, int Width, int Height);
     void ShowStoreAt(int Origin);
+    // Resizes the image to VisibleExtent and invalidates what it newly
+    // covers (everything when Redraw).
+    void FitImage(bool Redraw);
 
     TWinControl* FControl;
     uint32_t FStyle;
     uint32_t FExStyle;
     uint32_t FClassStyle;
     int FBorder;
+    int FClientWidth = 0;
+    int FClientHeight = 0;
     QImage FImage;
     // The pixel store: FStoreRows rows of FStoreWidth pixels; FImage is the
     // FViewHeight rows from FOrigin on. Every view holds a reference, so a
@@ -110,7 +150,11 @@ private:
     int FViewHeight = 0;
     int FOrigin = 0;
     HDC FWindowDC = nullptr;
+    std::shared_ptr<TDamage> FDamage;
+    QRegion FPainted;
     bool FInPaintEvent = false;
+    QImage FFrame;
+    QSize FFrameAsked;   // the size at which WM_NCPAINT was last sent
 };
 
 // Owner of a Qt widget that lives inside a control's window and is handed

@@ -3,6 +3,8 @@
 #include "toolkit/ControlsQt.h"
 #include "toolkit/MouseWheel.h"
 
+#include <QBackingStore>
+#include <QGuiApplication>
 #include <QObject>
 
 #include <algorithm>
@@ -337,7 +339,7 @@ void TWinControl::ClientAreaChanged()
 {
     const TRect CR = TWinControl::ClientRect();
     if (TWindowWidget* W = Window(FHandle)) {
-        if (W->Image().width() == CR.Right && W->Image().height() == CR.Bottom) return;
+        if (W->ClientWidth() == CR.Right && W->ClientHeight() == CR.Bottom) return;
         W->SyncClientSize(CR.Right, CR.Bottom);
     }
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -388,6 +390,22 @@ TColor TWinControl::ClientPixel(int X, int Y) const
     const TWindowWidget* W = Window(FHandle);
     if (W == nullptr || X < 0 || Y < 0 || X >= W->Image().width() || Y >= W->Image().height()) return clNone;
     return static_cast<TColor>(Rgb32ToColorRef(W->Image().pixel(X, Y)));
+}
+
+TColor TWinControl::ScreenPixel(int X, int Y) const
+{
+    const TWindowWidget* W = Window(FHandle);
+    if (W == nullptr || !W->isVisible() || X < 0 || Y < 0 || X >= W->Image().width() || Y >= W->Image().height())
+        return clNone;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return clNone;
+    const QWidget* Top = W->window();
+    QBackingStore* Store = Top->backingStore();
+    QPaintDevice* Device = Store != nullptr ? Store->paintDevice() : nullptr;
+    if (Device == nullptr || Device->devType() != QInternal::Image) return clNone;
+    const auto* Screen = static_cast<const QImage*>(Device);
+    const QPoint P = W->mapTo(Top, QPoint(X + W->Border(), Y + W->Border())) * Screen->devicePixelRatio();
+    if (!Screen->rect().contains(P)) return clNone;
+    return static_cast<TColor>(Rgb32ToColorRef(Screen->pixel(P)));
 }
 
 // --- properties ----------------------------------------------------------------------------
@@ -659,9 +677,12 @@ void TWinControl::WMKeyDown(TMessage& Message)
 {
     const TWMKey K(Message);
     uint16_t Key = static_cast<uint16_t>(K.CharCode);
-    if (!ControlStyle().Contains(csNoStdEvents)) KeyDown(Key, KeyDataToShiftState(K.KeyData));
+    const TShiftState Shift = KeyDataToShiftState(K.KeyData);
+    if (!ControlStyle().Contains(csNoStdEvents)) KeyDown(Key, Shift);
     Message.WParam = Key;
     Message.Result = Key == 0 ? 1 : 0;
+    // Shift+F10 asks for the context menu, as the menu key does.
+    if (Key == VK_F10 && Shift == TShiftState{ssShift}) Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
 }
 
 void TWinControl::WMKeyUp(TMessage& Message)
@@ -671,6 +692,8 @@ void TWinControl::WMKeyUp(TMessage& Message)
     if (!ControlStyle().Contains(csNoStdEvents)) KeyUp(Key, KeyDataToShiftState(K.KeyData));
     Message.WParam = Key;
     Message.Result = Key == 0 ? 1 : 0;
+    // The context-menu key opens the menu when it is released.
+    if (Key == VK_APPS) Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
 }
 
 void TWinControl::WMChar(TMessage& Message)

@@ -1,6 +1,7 @@
 // The window of a control on Qt: the widget, its backing image and update
 // region, the mapping of Qt events onto messages, and the window functions.
 #include "toolkit/ControlsQt.h"
+#include "toolkit/Accessibility.h"
 
 #include "toolkit/Forms.h"
 
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -202,16 +204,33 @@ TWindowWidget::TWindowWidget(TWinControl* AControl, const TCreateParams& Params,
       FClassStyle(Params.WindowClassStyle), FBorder(BorderWidthOf(Params.Style, Params.ExStyle))
 {
     LiveWindows().insert(this);
+    // A reader may ask for any window from now on.
+    InstallAccessibility();
     // Every pixel comes from the backing image and the border.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // Drawing outside a paint message (an xor frame, a sizing line) shows by
+    // itself, on the event loop's next turn: the first mark asks Qt for an
+    // update of its own rectangle and posts a Refresh for whatever is drawn
+    // after it. The Refresh runs before Qt's update request, which shows
+    // both.
+    FDamage = std::make_shared<TDamage>();
+    FDamage->Notify = [Self = QPointer<TWindowWidget>(this)](const QRect& First) {
+        if (Self.isNull() || Self->FInPaintEvent) return;
+        Self->update(First.translated(Self->FBorder, Self->FBorder));
+        QMetaObject::invokeMethod(
+            Self.data(), [Self] { if (!Self.isNull()) Self->Refresh(); }, Qt::QueuedConnection);
+    };
     FWindowDC = CreateImageDC(&FImage);
+    SetDCDamage(FWindowDC, FDamage);
 }
 
 TWindowWidget::~TWindowWidget()
 {
     LiveWindows().erase(this);
+    // A context of the window may outlive it.
+    FDamage->Notify = nullptr;
     // Qt is destroying the widget (its parent went away): the control must
     // drop every reference to it, the canvas context included, first.
     if (FControl != nullptr) {
@@ -279,21 +298,66 @@ void TWindowWidget::SyncClientSize(int Width, int Height)
 {
     Width = std::max(Width, 0);
     Height = std::max(Height, 0);
+    const bool Redraw = (Width != FClientWidth && (FClassStyle & CS_HREDRAW)) ||
+                        (Height != FClientHeight && (FClassStyle & CS_VREDRAW));
+    FClientWidth = Width;
+    FClientHeight = Height;
+    FitImage(Redraw);
+}
+
+QSize TWindowWidget::VisibleExtent() const
+{
+    // The client area in the coordinates of each ancestor in turn, cut to
+    // the ancestor's own rectangle, up to the top-level window. 64 bits: a
+    // control's nominal size may be near the largest int.
+    int64_t L = FBorder, T = FBorder;
+    int64_t R = L + FClientWidth, B = T + FClientHeight;
+    int64_t OffX = 0, OffY = 0;
+    for (const QWidget* W = this; !W->isWindow(); W = W->parentWidget()) {
+        const QWidget* P = W->parentWidget();
+        if (P == nullptr) break;
+        OffX += W->x();
+        OffY += W->y();
+        L = std::max<int64_t>(L + W->x(), 0);
+        T = std::max<int64_t>(T + W->y(), 0);
+        R = std::min<int64_t>(R + W->x(), P->width());
+        B = std::min<int64_t>(B + W->y(), P->height());
+    }
+    // Back in client coordinates: only the far corner matters, since the
+    // image starts at the client area's top-left corner.
+    const int64_t Right = R - OffX - FBorder, Bottom = B - OffY - FBorder;
+    if (R <= L || B <= T || Right <= 0 || Bottom <= 0) return QSize(0, 0);
+    // Never more than a screen can show at once.
+    const QScreen* S = screen();
+    const QSize Limit = S != nullptr ? S->size() : QSize(4096, 4096);
+    return QSize(static_cast<int>(std::min<int64_t>({Right, FClientWidth, Limit.width()})),
+                 static_cast<int>(std::min<int64_t>({Bottom, FClientHeight, Limit.height()})));
+}
+
+void TWindowWidget::FitImage(bool Redraw)
+{
+    const QSize E = VisibleExtent();
+    const int Width = E.width(), Height = E.height();
     const int OldW = FImage.width();
     const int OldH = FImage.height();
-    if (OldW == Width && OldH == Height) return;
-    GdiFlushImage(&FImage);
-    if (Width == 0 || Height == 0) {
-        FStore.reset();
-        FImage = QImage();
-    } else {
-        // Old shares the pixels (and the store) until the new store has them.
-        const QImage Old = FImage;
-        PlaceInNewStore(Old, Width, Height);
+    if (OldW == Width && OldH == Height && !Redraw) return;
+    if (OldW != Width || OldH != Height) {
+        GdiFlushImage(&FImage);
+        if (Width == 0 || Height == 0) {
+            FStore.reset();
+            FImage = QImage();
+        } else {
+            // Old shares the pixels (and the store) until the new store has
+            // them.
+            const QImage Old = FImage;
+            PlaceInNewStore(Old, Width, Height);
+        }
+        // The store is new and the bars around the client area may have
+        // come or gone: the screen takes the whole window again.
+        update();
     }
     const QRect All(0, 0, Width, Height);
     UpdateRgn &= All;
-    const bool Redraw = (Width != OldW && (FClassStyle & CS_HREDRAW)) || (Height != OldH && (FClassStyle & CS_VREDRAW));
     Invalidate(Redraw ? QRegion(All) : QRegion(All).subtracted(QRegion(0, 0, OldW, OldH)), true);
 }
 
@@ -352,7 +416,36 @@ void TWindowWidget::ClientAreaChanged()
 
 void TWindowWidget::Refresh()
 {
-    if (!FInPaintEvent) update();
+    if (FInPaintEvent) return;
+    QRegion Changed = FPainted;
+    FPainted = QRegion();
+    Changed += FDamage->Take();
+    if (!Changed.isEmpty()) update(Changed.translated(FBorder, FBorder));
+}
+
+void TWindowWidget::ScrollScreen(const QRect& Scroll, const QRect& Clip, int DX, int DY)
+{
+    // Only pixels inside Clip changed in the image.
+    if (Clip.isEmpty()) return;
+    // Qt moves the pixels of its backing store, and with them whatever it
+    // was waiting to repaint there; the strip the move uncovers is repainted
+    // from the image. A child widget inside the area would be moved along
+    // with the pixels, so then the area is copied from the image instead,
+    // as is a scroll that brings pixels from outside its clip.
+    if (FInPaintEvent) {
+        FDamage->Add(Clip);
+        return;
+    }
+    const QRect Screen = Scroll.translated(FBorder, FBorder);
+    bool Move = Scroll == Clip && (DX != 0 || DY != 0);
+    for (QObject* O : children()) {
+        const auto* C = qobject_cast<QWidget*>(O);
+        if (Move && C != nullptr && !C->isWindow() && C->isVisible() && C->geometry().intersects(Screen)) Move = false;
+    }
+    if (Move)
+        scroll(DX, DY, Screen);
+    else
+        update(Clip.translated(FBorder, FBorder));
 }
 
 LRESULT TWindowWidget::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam)
@@ -378,9 +471,12 @@ bool TWindowWidget::event(QEvent* E)
         Deliver(P->FMsg, P->FWParam, P->FLParam);
         return true;
     }
-    if (E->type() == QEvent::ParentChange && FControl != nullptr) {
-        FControl->ParentWidgetChanged(parentWidget());
-        ReportGeometry();
+    if (E->type() == QEvent::ParentChange) {
+        if (FControl != nullptr) {
+            FControl->ParentWidgetChanged(parentWidget());
+            ReportGeometry();
+        }
+        FitImage(false);
     }
     // Tab moves the focus unless the control claims the key.
     if (E->type() == QEvent::KeyPress && FControl != nullptr) {
@@ -397,8 +493,11 @@ bool TWindowWidget::event(QEvent* E)
     return QWidget::event(E);
 }
 
-void TWindowWidget::paintEvent(QPaintEvent*)
+void TWindowWidget::paintEvent(QPaintEvent* E)
 {
+    // An ancestor may have grown or moved since, showing more of the client
+    // area: the image takes it in, and the new part is painted now.
+    if (!FInPaintEvent) FitImage(false);
     // A pending update region is painted into the image first, as the paint
     // message that the system would send now.
     if (FControl != nullptr && !UpdateRgn.isEmpty() && !FInPaintEvent) {
@@ -408,11 +507,40 @@ void TWindowWidget::paintEvent(QPaintEvent*)
         if (Self.isNull()) return;
         FInPaintEvent = false;
     }
+    // A window whose size is new is asked once to draw its own frame
+    // (WM_NCPAINT, drawing through GetWindowDC); one that does not keeps the
+    // standard frame.
+    if (FControl != nullptr && (FStyle & WS_BORDER) && FFrameAsked != size() && !FInPaintEvent) {
+        FFrameAsked = size();
+        FFrame = QImage();
+        FInPaintEvent = true;
+        QPointer<TWindowWidget> Self(this);
+        Deliver(WM_NCPAINT, 1, 0);
+        if (Self.isNull()) return;
+        FInPaintEvent = false;
+    }
+    // What was drawn shows now as far as this paint reaches; the rest of it
+    // with the next one.
+    const QRegion Shown = E->region();
+    QRegion Changed = FPainted;
+    FPainted = QRegion();
+    Changed += FDamage->Take();
+    if (!Changed.isEmpty()) {
+        const QRegion Rest = Changed.translated(FBorder, FBorder).subtracted(Shown);
+        if (!Rest.isEmpty()) update(Rest);
+    }
     QPainter P(this);
     const QRect R = rect();
     int Inset = 0;
     if (FStyle & WS_BORDER) {
-        FillEdge(P, R, 1, clWindowFrame, clWindowFrame);
+        if (FFrame.size() == R.size()) {
+            const QRegion Ring = QRegion(R).subtracted(QRegion(R.adjusted(1, 1, -1, -1)));
+            P.setClipRegion(Ring);
+            P.drawImage(0, 0, FFrame);
+            P.setClipping(false);
+        } else {
+            FillEdge(P, R, 1, clWindowFrame, clWindowFrame);
+        }
         Inset = 1;
     }
     const QRect Inner = R.adjusted(Inset, Inset, -Inset, -Inset);
@@ -422,7 +550,12 @@ void TWindowWidget::paintEvent(QPaintEvent*)
     } else if (FExStyle & WS_EX_STATICEDGE) {
         FillEdge(P, Inner, 1, clBtnShadow, clBtnHighlight);
     }
-    P.drawImage(FBorder, FBorder, FImage);
+    // Only the pixels Qt asks for are copied.
+    const QPoint Offset(FBorder, FBorder);
+    for (const QRect& Part : Shown) {
+        const QRect Src = Part.translated(-Offset) & FImage.rect();
+        if (!Src.isEmpty()) P.drawImage(Src.topLeft() + Offset, FImage, Src);
+    }
 }
 
 void TWindowWidget::ReportGeometry()
@@ -442,6 +575,8 @@ void TWindowWidget::resizeEvent(QResizeEvent*)
 void TWindowWidget::moveEvent(QMoveEvent*)
 {
     ReportGeometry();
+    // Where the window sits on its parent decides how much of it can show.
+    FitImage(false);
 }
 
 void TWindowWidget::focusInEvent(QFocusEvent*)
@@ -692,7 +827,7 @@ bool UpdateWindow(HWND Wnd)
 TRect GetClientRect(HWND Wnd)
 {
     TWindowWidget* W = LiveWindow(Wnd);
-    return W != nullptr ? TRect{0, 0, W->Image().width(), W->Image().height()} : TRect{};
+    return W != nullptr ? TRect{0, 0, W->ClientWidth(), W->ClientHeight()} : TRect{};
 }
 
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS)
@@ -708,6 +843,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS)
     W->EraseNeeded = false;
     PS.hdc = CreateImageDC(&W->Image());
     SetDCClipRegion(PS.hdc, Rgn);
+    W->NotePainted(Rgn);
     PS.rcPaint = ToTRect(Rgn.boundingRect());
     PS.fErase = Erase;
     if (Erase && W->Control() != nullptr)
@@ -729,7 +865,16 @@ HDC GetDC(HWND Wnd)
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return nullptr;
     GdiFlush(W->WindowDC());
-    return CreateImageDC(&W->Image());
+    HDC DC = CreateImageDC(&W->Image());
+    SetDCDamage(DC, W->Damage());
+    return DC;
+}
+
+HDC GetWindowDC(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return nullptr;
+    return CreateImageDC(&W->FrameImage());
 }
 
 int ReleaseDC(HWND Wnd, HDC DC)

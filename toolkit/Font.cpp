@@ -1,5 +1,8 @@
 #include "toolkit/Font.h"
 
+#include <algorithm>
+#include <cstdint>
+
 TFont::~TFont()
 {
     OnChange = nullptr;
@@ -14,6 +17,7 @@ void TFont::SetName(const std::string& Value)
 
 void TFont::SetHeight(int Value)
 {
+    Value = std::clamp(Value, -MaxHeight, MaxHeight);
     if (Value == FHeight) return;
     FHeight = Value;
     Changed();
@@ -26,7 +30,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int Value)
 {
-    SetHeight(-MulDiv(Value, FPixelsPerInch, 72));
+    // In 64 bits: the clamp of SetHeight then takes any size.
+    const int64_t Px = (static_cast<int64_t>(Value) * FPixelsPerInch + (Value < 0 ? -36 : 36)) / 72;
+    SetHeight(static_cast<int>(std::clamp<int64_t>(-Px, -MaxHeight, MaxHeight)));
 }
 
 void TFont::SetStyle(TFontStyles Value)

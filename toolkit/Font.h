@@ -22,6 +22,9 @@ public:
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& Value);
+    // Heights are clamped to -MaxHeight .. MaxHeight pixels: a font taller
+    // than any screen has nothing to show, and every height can be negated.
+    static constexpr int MaxHeight = 4096;
     int Height() const { return FHeight; }
     void SetHeight(int Value);
     int Size() const;

@@ -39,10 +39,12 @@ public:
     int OuterTop() const { return Top() - FrameBorder - FrameCaption; }
     int OuterWidth() const { return Width() + 2 * FrameBorder; }
     int OuterHeight() const { return Height() + 2 * FrameBorder + FrameCaption; }
-    void SetOuterLeft(int Value) { SetLeft(Value + FrameBorder); }
-    void SetOuterTop(int Value) { SetTop(Value + FrameBorder + FrameCaption); }
-    void SetOuterWidth(int Value) { SetWidth(Value - 2 * FrameBorder); }
-    void SetOuterHeight(int Value) { SetHeight(Value - 2 * FrameBorder - FrameCaption); }
+    // Computed in 64 bits: the frame added to a value at the end of the int
+    // range must not overflow before the bounds clamp it.
+    void SetOuterLeft(int Value) { SetLeft(ClampBounds(int64_t{Value} + FrameBorder)); }
+    void SetOuterTop(int Value) { SetTop(ClampBounds(int64_t{Value} + FrameBorder + FrameCaption)); }
+    void SetOuterWidth(int Value) { SetWidth(ClampBounds(int64_t{Value} - 2 * FrameBorder)); }
+    void SetOuterHeight(int Value) { SetHeight(ClampBounds(int64_t{Value} - 2 * FrameBorder - FrameCaption)); }
     void SetClientWidth(int Value) { SetWidth(Value); }
     void SetClientHeight(int Value) { SetHeight(Value); }
 

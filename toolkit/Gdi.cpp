@@ -187,11 +187,12 @@ void GdiFlushImage(const QImage* Image)
         if (DC->Image == Image) GdiEndPainter(DC);
 }
 
-QPainter* DCPainter(HDC DC)
+QPainter* DCPainter(HDC DC, const QRect& Area)
 {
     if (DC == nullptr) return nullptr;
     QPainter* P = GdiPainter(DC);
     if (P == nullptr) return nullptr;
+    GdiDamage(DC, Area & SurfaceRect(DC));
     P->resetTransform();
     P->setOpacity(1.0);
     P->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -207,6 +208,11 @@ QRegion DCClipRegion(HDC DC, bool* HasClip)
 {
     if (HasClip != nullptr) *HasClip = DC != nullptr && DC->S.HasClip;
     return DC != nullptr ? DC->S.Clip : QRegion();
+}
+
+void SetDCDamage(HDC DC, std::shared_ptr<TDamage> Damage)
+{
+    if (DC != nullptr) DC->Damage = std::move(Damage);
 }
 
 void SetDCClipRegion(HDC DC, const QRegion& Region)
@@ -801,6 +807,7 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color)
     if (DC == nullptr || !GdiPointVisible(DC, X, Y)) return CLR_INVALID;
     auto* Line = reinterpret_cast<uint32_t*>(DC->Image->scanLine(Y));
     Line[X] = ColorRefToRgb32(Color);
+    GdiDamage(DC, QRect(X, Y, 1, 1));
     return Color & 0xFFFFFFu;
 }
 

@@ -27,15 +27,33 @@ namespace {
 
 // --- per-font advance tables ---------------------------------------------------
 
+// The coverage of one glyph drawn at a whole pixel, as Qt's rasterizer
+// produces it: W x H values from (DX, DY) off the top-left corner of the
+// line (the pen position on the line's top).
+struct TGlyphMask {
+    int DX = 0, DY = 0, W = 0, H = 0;
+    std::vector<uint8_t> Cover;
+    // Per row, the columns from the first to past the last covered pixel.
+    std::vector<std::pair<int, int>> Span;
+};
+
 struct TFastFont {
     QRawFont Raw;
     bool Usable = false;        // every printable ASCII character has a glyph
     quint32 Glyph[128] = {};
+    // Whole pixels, so sums of them are exact.
     qreal Advance[128] = {};
+    int IntAdvance[128] = {};
     int Ascent = 0;
     int Height = 0;
     bool Underline = false;
     bool StrikeOut = false;
+    // The masks are taken once, on the first text drawn in the font, and
+    // used only when blending them gives exactly what Qt draws (checked on
+    // a probe then), so drawing through them changes no pixel.
+    bool MasksTried = false;
+    bool Blit = false;
+    TGlyphMask Mask[128];
 };
 
 const TFastFont& FastFont(const TGdiFont* F)
@@ -64,7 +82,10 @@ const TFastFont& FastFont(const TGdiFont* F)
                 T->Raw.advancesForGlyphIndexes(T->Glyph, Adv, 128);
                 // Whole-pixel advances, as screen text has them: every glyph
                 // starts on a pixel, so each is rendered (and cached) once.
-                for (int I = 0; I < 128; ++I) T->Advance[I] = std::round(Adv[I].x());
+                for (int I = 0; I < 128; ++I) {
+                    T->Advance[I] = std::round(Adv[I].x());
+                    T->IntAdvance[I] = static_cast<int>(T->Advance[I]);
+                }
             }
         }
         It = Map->emplace(F, std::move(T)).first;
@@ -91,6 +112,169 @@ bool IsLeadByte(unsigned char C)
     return (C & 0xC0) != 0x80;
 }
 
+// Every channel of P times A / 255, rounded, two channels at a time.
+inline uint32_t ByteMul(uint32_t P, uint32_t A)
+{
+    uint32_t T = (P & 0xFF00FFu) * A;
+    T = (T + ((T >> 8) & 0xFF00FFu) + 0x800080u) >> 8;
+    T &= 0xFF00FFu;
+    P = ((P >> 8) & 0xFF00FFu) * A;
+    P = P + ((P >> 8) & 0xFF00FFu) + 0x800080u;
+    P &= 0xFF00FF00u;
+    return P | T;
+}
+
+// The blends of one colour over one background for every coverage: text
+// is nearly always drawn over one plain colour, whose pixels then take the
+// blend from the table instead of computing it.
+struct TBlendTable {
+    uint32_t Fore = 0, Back = 0;
+    bool Valid = false;
+    uint32_t Out[256];
+};
+
+const uint32_t* BlendTable(uint32_t Fore, uint32_t Back)
+{
+    static TBlendTable Tables[8];
+    static int Next = 0;
+    for (const TBlendTable& T : Tables)
+        if (T.Valid && T.Fore == Fore && T.Back == Back) return T.Out;
+    TBlendTable& T = Tables[Next];
+    Next = (Next + 1) % 8;
+    T.Fore = Fore;
+    T.Back = Back;
+    T.Valid = true;
+    for (uint32_t A = 0; A < 256; ++A) T.Out[A] = ByteMul(Fore, A) + ByteMul(Back, 255 - A);
+    return T.Out;
+}
+
+// Blends the glyphs of Parts (each part a string of printable ASCII), pen
+// from X on the line whose top is Y, in Color, into Image (RGB32) within
+// Clip (inside the image).
+void BlitGlyphs(const TFastFont& F, QImage& Image, int X, int Y, std::initializer_list<std::string_view> Parts,
+                uint32_t Color, const QRect& Clip)
+{
+    if (Clip.isEmpty()) return;
+    const int CL = Clip.left(), CT = Clip.top(), CR = Clip.right() + 1, CB = Clip.bottom() + 1;
+    uchar* Bits = Image.bits();
+    const qsizetype Stride = Image.bytesPerLine();
+    const uint32_t C = Color | 0xFF000000u;
+    // The background: whatever lies at the first pixel a glyph covers.
+    uint32_t Back = 0;
+    const uint32_t* Table = nullptr;
+    int Pen = X;
+    for (std::string_view S : Parts)
+        for (unsigned char Ch : S) {
+            const TGlyphMask& M = F.Mask[Ch];
+            const int GL = Pen + M.DX, GT = Y + M.DY;
+            Pen += F.IntAdvance[Ch];
+            const int L = std::max(GL, CL), R = std::min(GL + M.W, CR);
+            const int T = std::max(GT, CT), B = std::min(GT + M.H, CB);
+            if (L >= R || T >= B) continue;
+            for (int Row = T; Row < B; ++Row) {
+                const std::pair<int, int> Span = M.Span[static_cast<size_t>(Row - GT)];
+                const int From = std::max(L, GL + Span.first), To = std::min(R, GL + Span.second);
+                const uint8_t* Cov = M.Cover.data() + static_cast<size_t>(Row - GT) * M.W - GL;
+                auto* Dest = reinterpret_cast<uint32_t*>(Bits + Row * Stride);
+                if (Table == nullptr && From < To) {
+                    Back = Dest[From];
+                    Table = BlendTable(C, Back);
+                }
+                // Qt's raster engine blends a glyph's coverage this way; a
+                // coverage of 0 keeps the pixel and one of 255 gives the
+                // colour, so no pixel needs a test of its coverage.
+                for (int I = From; I < To; ++I) {
+                    const uint32_t A = Cov[I];
+                    const uint32_t D = Dest[I];
+                    if (D == Back)
+                        Dest[I] = Table[A];
+                    else
+                        Dest[I] = ByteMul(C, A) + ByteMul(D, 255 - A);
+                }
+            }
+        }
+}
+
+// Takes each printable character's mask from Qt drawing it white on black,
+// then checks the blend against Qt drawing a probe line in colour.
+void TakeMasks(TFastFont& F)
+{
+    F.MasksTried = true;
+    if (!F.Usable || F.Underline || F.StrikeOut) return;
+    const int Pad = F.Height;
+    QGlyphRun One;
+    One.setRawFont(F.Raw);
+    for (int Ch = 0x20; Ch < 0x7F; ++Ch) {
+        const int Size = 2 * Pad + 2 * F.Height + static_cast<int>(F.Advance[Ch]);
+        QImage Cell(Size, Size, QImage::Format_RGB32);
+        Cell.fill(0xFF000000u);
+        {
+            QPainter P(&Cell);
+            P.setPen(QColor(Qt::white));
+            const quint32 G = F.Glyph[Ch];
+            const QPointF At(0, 0);
+            One.setRawData(&G, &At, 1);
+            P.drawGlyphRun(QPointF(Pad, Pad + F.Ascent), One);
+        }
+        int L = Size, T = Size, R = -1, B = -1;
+        for (int Y = 0; Y < Size; ++Y)
+            for (int X = 0; X < Size; ++X)
+                if (qRed(Cell.pixel(X, Y)) != 0) {
+                    L = std::min(L, X);
+                    T = std::min(T, Y);
+                    R = std::max(R, X);
+                    B = std::max(B, Y);
+                }
+        TGlyphMask& M = F.Mask[Ch];
+        if (R < 0) continue;
+        // A glyph that reaches the edge of its cell may be cut: no masks.
+        if (L == 0 || T == 0 || R == Size - 1 || B == Size - 1) return;
+        M.DX = L - Pad;
+        M.DY = T - Pad;
+        M.W = R - L + 1;
+        M.H = B - T + 1;
+        M.Cover.resize(static_cast<size_t>(M.W) * M.H);
+        M.Span.assign(static_cast<size_t>(M.H), {0, 0});
+        for (int Y = 0; Y < M.H; ++Y) {
+            std::pair<int, int>& S = M.Span[static_cast<size_t>(Y)];
+            S = {M.W, 0};
+            for (int X = 0; X < M.W; ++X) {
+                const int A = qRed(Cell.pixel(L + X, T + Y));
+                M.Cover[static_cast<size_t>(Y) * M.W + X] = static_cast<uint8_t>(A);
+                if (A != 0) S = {std::min(S.first, X), X + 1};
+            }
+            if (S.second == 0) S = {0, 0};
+        }
+    }
+    // The probe: every character, in a colour over another, by Qt and by
+    // the masks.
+    std::string Probe;
+    for (int Ch = 0x20; Ch < 0x7F; ++Ch) Probe += static_cast<char>(Ch);
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
+    qreal Pen = 0;
+    for (unsigned char Ch : Probe) {
+        Glyphs.push_back(F.Glyph[Ch]);
+        Positions.emplace_back(Pen, 0);
+        Pen += F.Advance[Ch];
+    }
+    const int W = static_cast<int>(Pen) + 4 * F.Height, H = 3 * F.Height;
+    const uint32_t Back = 0xFFE0C0A0u, Fore = 0xFF20509Cu;
+    QImage ByQt(W, H, QImage::Format_RGB32), ByMasks(W, H, QImage::Format_RGB32);
+    ByQt.fill(Back);
+    ByMasks.fill(Back);
+    {
+        QPainter P(&ByQt);
+        P.setPen(QColor::fromRgb(Fore));
+        QGlyphRun Run;
+        Run.setRawFont(F.Raw);
+        Run.setRawData(Glyphs.data(), Positions.data(), static_cast<int>(Glyphs.size()));
+        P.drawGlyphRun(QPointF(F.Height, F.Height + F.Ascent), Run);
+    }
+    BlitGlyphs(F, ByMasks, F.Height, F.Height, {Probe}, Fore, ByMasks.rect());
+    F.Blit = ByQt == ByMasks;
+}
+
 // Measures and draws runs of text in one font.
 class TTextRun {
 public:
@@ -98,6 +282,35 @@ public:
 
     int Height() const { return FFast.Height; }
     int Ascent() const { return FFast.Ascent; }
+    bool Fast() const { return FFast.Usable; }
+
+    // True when S can be blended from the glyph masks (taken now if they
+    // were not yet).
+    bool CanBlit(std::string_view S) const
+    {
+        if (!FFast.Usable) return false;
+        if (!FFast.MasksTried) TakeMasks(const_cast<TFastFont&>(FFast));
+        return FFast.Blit && IsPlainAscii(S);
+    }
+    void Blit(QImage& Image, int X, int Y, std::string_view S, std::string_view Tail, uint32_t Color,
+              const QRect& Clip) const
+    {
+        BlitGlyphs(FFast, Image, X, Y, {S, Tail}, Color, Clip);
+    }
+
+    // How many characters of S (printable ASCII) fit in Avail pixels with
+    // Tail after them.
+    size_t FitPrefix(std::string_view S, std::string_view Tail, int Avail) const
+    {
+        int W = Width(Tail);
+        size_t Keep = 0;
+        while (Keep < S.size()) {
+            W += FFast.IntAdvance[static_cast<unsigned char>(S[Keep])];
+            if (W > Avail) break;
+            ++Keep;
+        }
+        return Keep;
+    }
 
     qreal WidthF(std::string_view S) const
     {
@@ -109,7 +322,15 @@ public:
         }
         return QFontMetricsF(FFont->Font).horizontalAdvance(ToQString(S));
     }
-    int Width(std::string_view S) const { return static_cast<int>(std::lround(WidthF(S))); }
+    int Width(std::string_view S) const
+    {
+        if (FFast.Usable && IsPlainAscii(S)) {
+            int W = 0;
+            for (unsigned char C : S) W += FFast.IntAdvance[C];
+            return W;
+        }
+        return static_cast<int>(std::lround(WidthF(S)));
+    }
 
     // The longest start of S (cut at a character boundary) whose width with
     // Tail after it is at most Avail, followed by Tail.
@@ -201,23 +422,47 @@ void FillBackground(TDeviceContext* DC, const QRect& R)
 }
 
 // Draws one line at (X, Y), confined to Clip unless Clip is null.
-void DrawLine(TDeviceContext* DC, const TTextRun& Run, int X, int Y, std::string_view S, int Width,
-              const QRect* Clip)
+// Draws one line, S followed by Tail, at (X, Y), confined to Clip unless
+// Clip is null.
+void DrawLine(TDeviceContext* DC, const TTextRun& Run, int X, int Y, std::string_view S, std::string_view Tail,
+              int Width, const QRect* Clip)
 {
     const QRect Box(X, Y, Width, Run.Height());
     if (DC->S.BkMode == OPAQUE) FillBackground(DC, Clip != nullptr ? (Box & *Clip) : Box);
-    if (S.empty()) return;
+    if (S.empty() && Tail.empty()) return;
+    if (DC->Image == nullptr || DC->Image->isNull()) return;
+    // Glyphs may reach a little beyond their advances (italics, bearings).
+    const int Spill = Run.Height() / 2 + 1;
+    const QRect Ink = Box.adjusted(-Spill, 0, Spill, 0) & DC->Image->rect();
+    GdiDamage(DC, Clip != nullptr ? (Ink & *Clip) : Ink);
+    // The clip applies only to a line that crosses it: one inside it keeps
+    // the ink its glyphs spill over the box (as clipping a painter only
+    // then, which costs more than drawing a short text, did).
+    const bool NeedClip = Clip != nullptr && !Clip->contains(Box);
+    if (NeedClip && Clip->isEmpty()) return;
+    if (DC->Image->format() == QImage::Format_RGB32 && Run.CanBlit(S) && Run.CanBlit(Tail)) {
+        // Straight into the pixels, through the context's clipping.
+        const QRect Bound = NeedClip ? (*Clip & DC->Image->rect()) : DC->Image->rect();
+        if (!DC->S.HasClip) {
+            Run.Blit(*DC->Image, X, Y, S, Tail, DC->S.TextColor, Bound);
+        } else {
+            for (const QRect& Part : DC->S.Clip) Run.Blit(*DC->Image, X, Y, S, Tail, DC->S.TextColor, Part & Bound);
+        }
+        return;
+    }
     QPainter* P = TextPainter(DC);
     if (P == nullptr) return;
-    // Clipping a painter costs more than drawing a short text, so it is set
-    // only for a line that actually crosses the box.
-    const bool NeedClip = Clip != nullptr && !Clip->contains(Box);
     if (NeedClip) {
-        if (Clip->isEmpty()) return;
         P->save();
         P->setClipRect(*Clip, Qt::IntersectClip);
     }
-    Run.Draw(P, X, Y, S, DC->S.TextColor);
+    if (Tail.empty()) {
+        Run.Draw(P, X, Y, S, DC->S.TextColor);
+    } else {
+        std::string Whole(S);
+        Whole.append(Tail);
+        Run.Draw(P, X, Y, Whole, DC->S.TextColor);
+    }
     if (NeedClip) P->restore();
 }
 
@@ -321,6 +566,33 @@ int DrawTextEx(HDC DC, const std::string& Text, TRect& Rect, unsigned Format, DR
     const int Avail = Right - Left;
     const int LineH = Run.Height();
 
+    // One line of printable ASCII, drawn: measured and shortened in place,
+    // without copying the text.
+    if ((Format & (DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT)) == (DT_SINGLELINE | DT_NOPREFIX) && Run.Fast() &&
+        IsPlainAscii(Text)) {
+        std::string_view Line(Text), Tail;
+        int W = Run.Width(Line);
+        if ((Format & DT_END_ELLIPSIS) && W > Avail) {
+            Tail = "...";
+            Line = Line.substr(0, Run.FitPrefix(Line, Tail, Avail));
+            W = Run.Width(Line) + Run.Width(Tail);
+        }
+        int X = Left;
+        if (Format & DT_CENTER)
+            X = Left + (Avail - W) / 2;
+        else if (Format & DT_RIGHT)
+            X = Right - W;
+        int Y = Rect.Top;
+        if (Format & DT_VCENTER)
+            Y = Rect.Top + (Rect.Bottom - Rect.Top - LineH) / 2;
+        else if (Format & DT_BOTTOM)
+            Y = Rect.Bottom - LineH;
+        const QRect ClipBox = GdiRect(Left, Rect.Top, Right, Rect.Bottom);
+        DrawLine(DC, Run, X, Y, Line, Tail, W, (Format & DT_NOCLIP) ? nullptr : &ClipBox);
+        if (Params != nullptr) Params->uiLengthDrawn = static_cast<unsigned>(Text.size());
+        return LineH;
+    }
+
     thread_local std::vector<std::string> Lines;
     Lines.clear();
     if (Format & DT_NOPREFIX)
@@ -361,7 +633,7 @@ int DrawTextEx(HDC DC, const std::string& Text, TRect& Rect, unsigned Format, DR
             X = Left + (Avail - W) / 2;
         else if (Format & DT_RIGHT)
             X = Right - W;
-        DrawLine(DC, Run, X, Y, L, W, Clip);
+        DrawLine(DC, Run, X, Y, L, {}, W, Clip);
         Y += LineH;
     }
     if (Params != nullptr) Params->uiLengthDrawn = static_cast<unsigned>(Text.size());
@@ -386,7 +658,7 @@ void DrawAligned(TDeviceContext* DC, const TTextRun& Run, int X, int Y, const st
     case TA_BOTTOM: Top = Y - Run.Height(); break;
     default: break;
     }
-    DrawLine(DC, Run, Left, Top, Text, W, Clip);
+    DrawLine(DC, Run, Left, Top, Text, {}, W, Clip);
 }
 
 } // namespace

@@ -93,6 +93,9 @@ struct TDCState {
 
 struct TDeviceContext {
     QImage* Image = nullptr;        // the surface; nullptr draws nothing
+    // Where a window's context has drawn since its window last looked
+    // (shared with the window; null for every other context).
+    std::shared_ptr<TDamage> Damage;
     bool Memory = false;            // made by CreateCompatibleDC: bitmaps can be selected
     TGdiBitmap* Bitmap = nullptr;   // selected bitmap of a memory context
     std::unique_ptr<TGdiBitmap> DefaultBitmap;  // the 1 x 1 one a memory context starts with
@@ -107,6 +110,15 @@ struct TDeviceContext {
     int PainterClipSerial = -1;
     bool PainterLent = false;               // DCPainter handed it out since
 };
+
+// Marks R (in surface coordinates, already inside the surface) as drawn on,
+// as far as the context's clipping lets it through.
+inline void GdiDamage(TDeviceContext* DC, QRect R)
+{
+    if (!DC->Damage) return;
+    if (DC->S.HasClip) R &= DC->S.Clip.boundingRect();
+    DC->Damage->Add(R);
+}
 
 // True when the context's surface holds monochrome pixels.
 bool IsMonoDC(const TDeviceContext* DC);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -101,12 +102,26 @@ struct TPatternRow {
     }
 };
 
+// N pixels of one value: the C library's wide-character fill is the
+// vectorized one where a wide character is a 32-bit value.
+inline void FillPixels(uint32_t* Dest, int N, uint32_t Value)
+{
+    if (N <= 0) return;
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        wchar_t W;
+        std::memcpy(&W, &Value, sizeof W);
+        std::wmemset(reinterpret_cast<wchar_t*>(Dest), W, static_cast<size_t>(N));
+    } else {
+        std::fill_n(Dest, N, Value);
+    }
+}
+
 void FillRow(uint32_t* Line, int X0, int X1, int Y, uint8_t Code, const TPatternSource& P)
 {
     if (P.Kind == TPatternSource::pkSolid || P.Kind == TPatternSource::pkNone || !RopUsesPattern(Code)) {
         const uint32_t Pv = P.Solid;
         switch (Code) {
-        case 0xF0: std::fill(Line + X0, Line + X1, Pv | Opaque); return;
+        case 0xF0: FillPixels(Line + X0, X1 - X0, Pv | Opaque); return;
         case 0x00: std::fill(Line + X0, Line + X1, Black); return;
         case 0xFF: std::fill(Line + X0, Line + X1, White); return;
         case 0xAA: return;
@@ -174,6 +189,7 @@ void GdiFill(TDeviceContext* DC, const QRect& Area, uint8_t Code, const TPattern
     if (Area.isEmpty() || !GetSurface(DC, S)) return;
     const QRect R = Area & S.Rect;
     if (R.isEmpty()) return;
+    if (Code != 0xAA) GdiDamage(DC, R);
     ForEachVisible(DC, R, [&](const QRect& C) {
         for (int Y = C.top(); Y <= C.bottom(); ++Y)
             FillRow(S.Bits + Y * S.Stride, C.left(), C.right() + 1, Y, Code, P);
@@ -241,6 +257,8 @@ void GdiLine(TDeviceContext* DC, int X0, int Y0, int X1, int Y1)
 
     TSurface S;
     if (!GetSurface(DC, S)) return;
+    GdiDamage(DC, QRect(QPoint(std::min(X0, X1) - Lo, std::min(Y0, Y1) - Lo),
+                        QPoint(std::max(X0, X1) - Lo + W - 1, std::max(Y0, Y1) - Lo + W - 1)) & S.Rect);
     const int DX = std::abs(X1 - X0), DY = std::abs(Y1 - Y0);
     const int SX = X0 < X1 ? 1 : -1, SY = Y0 < Y1 ? 1 : -1;
     int Err = DX - DY;
@@ -276,6 +294,7 @@ void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, u
     if (Dest.isEmpty() || Source.Image == nullptr || Source.Image->isNull() || !GetSurface(DC, S)) return;
     const QRect R = Dest & S.Rect;
     if (R.isEmpty()) return;
+    GdiDamage(DC, R);
 
     // Reading from the image being written: work from a copy of the source.
     QImage Copy;

@@ -2,6 +2,9 @@
 // (cached, since every painted cell selects a font) and text metrics.
 #include "toolkit/GdiPixels.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QString>
@@ -40,7 +43,12 @@ TFontKey KeyOf(const TFont& F)
 // The pixel size of a font whose cell height (ascent + descent) is Height.
 int PixelSizeForCellHeight(QFont F, int Height)
 {
+    // Start from the size the metrics at Height suggest, so that a tall cell
+    // height costs a few steps rather than one per pixel.
     int Px = Height;
+    F.setPixelSize(Px);
+    const int AtHeight = QFontMetrics(F).height();
+    if (AtHeight > Height) Px = std::max(1, static_cast<int>(static_cast<int64_t>(Height) * Height / AtHeight) + 1);
     while (Px > 1) {
         F.setPixelSize(Px);
         if (QFontMetrics(F).height() <= Height) break;

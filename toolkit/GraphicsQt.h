@@ -11,7 +11,35 @@
 #include <QImage>
 #include <QRegion>
 
+#include <functional>
+#include <memory>
+
 class QPainter;
+
+// The bounding box of what contexts drew on a window's image since the
+// window last showed it. The first mark after the box was taken calls
+// Notify once with that mark, so a window can arrange to show what was
+// drawn even when no event of its own follows.
+struct TDamage {
+    QRect Bounds;
+    std::function<void(const QRect& First)> Notify;
+    void Add(const QRect& R)
+    {
+        if (R.isEmpty()) return;
+        const bool First = Bounds.isEmpty();
+        Bounds |= R;
+        if (First && Notify) Notify(R);
+    }
+    QRect Take()
+    {
+        const QRect R = Bounds;
+        Bounds = QRect();
+        return R;
+    }
+};
+
+// Makes DC record where it draws in Damage (nullptr: stop recording).
+void SetDCDamage(HDC DC, std::shared_ptr<TDamage> Damage);
 
 // A context that draws into Image (not owned; Format_RGB32 or
 // Format_ARGB32_Premultiplied). Free it with DeleteDC.
@@ -33,10 +61,10 @@ void GdiFlushImage(const QImage* Image);
 
 // The context's painter on its image, begun if needed, with the context's
 // clipping region applied, no transformation and source-over composition:
-// for toolkit code that draws images (image lists) onto a context. Valid
-// until the next call into the graphics layer for this context; nullptr when
-// the context has no image.
-QPainter* DCPainter(HDC DC);
+// for toolkit code that draws images (image lists) onto a context, inside
+// Area. Valid until the next call into the graphics layer for this context;
+// nullptr when the context has no image.
+QPainter* DCPainter(HDC DC, const QRect& Area);
 
 // The clipping region (with HasClip false when there is none).
 QRegion DCClipRegion(HDC DC, bool* HasClip);

@@ -8,11 +8,13 @@
 #include "toolkit/Forms.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -54,19 +56,30 @@ protected:
     {
         switch (Event->type()) {
         case QEvent::MouseMove:
-            if (auto* W = dynamic_cast<TWindowWidget*>(Object)) PointerMoved(W, static_cast<QMouseEvent*>(Event));
+            if (IsHintWindow(Object) || IsHintWindowHandle(Object)) {
+                // Moves over the hint itself: it stays while the pointer is
+                // in the control's area.
+                if (!PointerInHintArea()) HideLater();
+            } else if (auto* W = dynamic_cast<TWindowWidget*>(Object)) {
+                PointerMoved(W, static_cast<QMouseEvent*>(Event));
+            }
             break;
         case QEvent::Leave:
-            if (Object == FTarget.data() || Object == FShownFor.data()) {
+            if (Object == FTarget.data() || Object == FShownFor.data() || IsHintWindow(Object)) {
+                if (PointerInHintArea()) break;
                 FTarget = nullptr;
-                Hide();
+                if (IsHintWindow(Object)) HideLater();
+                else Hide();
             }
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::Wheel:
-            if (dynamic_cast<TWindowWidget*>(Object) != nullptr) {
+            if (IsHintWindow(Object) || IsHintWindowHandle(Object)) {
+                FTarget = nullptr;
+                HideLater();
+            } else if (dynamic_cast<TWindowWidget*>(Object) != nullptr) {
                 FTarget = nullptr;
                 Hide();
             }
@@ -77,6 +90,41 @@ protected:
     }
 
 private:
+    // For events that the hint window itself is receiving: it must outlive
+    // their delivery, so it goes once they are done.
+    void HideLater()
+    {
+        QMetaObject::invokeMethod(this, [this] { Hide(); }, Qt::QueuedConnection);
+    }
+
+    bool IsHintWindow(QObject* Object) const
+    {
+        return FWindow && FWindow->HandleAllocated() && Object == LiveWindow(FWindow->Handle());
+    }
+
+    bool IsHintWindowHandle(QObject* Object) const
+    {
+        if (!FWindow || !FWindow->HandleAllocated()) return false;
+        const QWidget* H = LiveWindow(FWindow->Handle());
+        return H != nullptr && H->windowHandle() != nullptr && Object == static_cast<QObject*>(H->windowHandle());
+    }
+
+    // On a real display the hint window that appears under the pointer takes
+    // it from the control (input transparency is not honoured there without
+    // a window manager), and hands it back when the pointer moves off it.
+    // Neither crossing is the pointer leaving the hint's area: the hint goes
+    // when the pointer, wherever it is, leaves the area the control named.
+    bool PointerInHintArea() const
+    {
+        if (!FWindow || !FWindow->HandleAllocated()) return false;
+        const QPoint P = QCursor::pos();
+        const auto* W = dynamic_cast<const TWindowWidget*>(FShownFor.data());
+        if (W == nullptr) return false;
+        const QPoint Local = W->mapFromGlobal(P);
+        const QPoint Client = Local - QPoint(W->Border(), W->Border());
+        return W->rect().contains(Local) && PtInRect(FShownCursorRect, TPoint{Client.x(), Client.y()});
+    }
+
     void PointerMoved(TWindowWidget* W, QMouseEvent* E)
     {
         if (FWindow && FWindow->HandleAllocated() && W == LiveWindow(FWindow->Handle())) return;
@@ -202,6 +250,20 @@ void THintWindow::CreateWnd()
     W->setAttribute(Qt::WA_ShowWithoutActivating);
     W->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (Shown) W->show();
+}
+
+void THintWindow::CMVisibleChanged(TMessage&)
+{
+    // The toolkit shows a window only inside its host; a pop-up has none.
+    if (Visible()) HandleNeeded();
+    TWindowWidget* W = HandleAllocated() ? LiveWindow(Handle()) : nullptr;
+    if (W == nullptr) return;
+    if (!Visible()) {
+        W->hide();
+        return;
+    }
+    W->show();
+    W->raise();
 }
 
 void THintWindow::ActivateHint(const TRect& Rect, const std::string& Hint)

@@ -60,6 +60,9 @@ protected:
     // The caption on the window's colour.
     void Paint() override;
     void DispatchMessage(TMessage& Message) override;
+    // A hint window is a top-level window of its own: showing it makes its
+    // window when needed and maps it without activating it.
+    void CMVisibleChanged(TMessage& Message) override;
     // A new caption repaints the window.
     virtual void CMTextChanged(TMessage& Message);
 };

@@ -30,7 +30,7 @@ struct TImageList::TImage {
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TImageList::TImageList(int AWidth, int AHeight, TComponent* AOwner)
-    : TComponent(AOwner), FWidth(std::max(AWidth, 1)), FHeight(std::max(AHeight, 1))
+    : TComponent(AOwner), FWidth(std::clamp(AWidth, 1, MaxSize)), FHeight(std::clamp(AHeight, 1, MaxSize))
 {
 }
 
@@ -55,8 +55,8 @@ void TImageList::SetHeight(int Value)
 
 void TImageList::SetSize(int AWidth, int AHeight)
 {
-    AWidth = std::max(AWidth, 1);
-    AHeight = std::max(AHeight, 1);
+    AWidth = std::clamp(AWidth, 1, MaxSize);
+    AHeight = std::clamp(AHeight, 1, MaxSize);
     if (AWidth == FWidth && AHeight == FHeight) return;
     FWidth = AWidth;
     FHeight = AHeight;
@@ -136,7 +136,7 @@ void TImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) co
     const QImage* Pic = ImageAt(Index);
     if (Pic == nullptr || Canvas == nullptr) return;
     HDC DC = Canvas->Handle();
-    QPainter* P = DCPainter(DC);
+    QPainter* P = DCPainter(DC, QRect(X, Y, Pic->width(), Pic->height()));
     if (P == nullptr) return;
     if (Enabled) {
         P->drawImage(X, Y, *Pic);

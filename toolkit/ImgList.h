@@ -56,7 +56,8 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     // Changing the size clears the list (the images no longer fit). Values
-    // below 1 are taken as 1.
+    // are clamped to 1 .. MaxSize: every image is a picture of its own.
+    static constexpr int MaxSize = 1024;
     void SetWidth(int Value);
     void SetHeight(int Value);
     void SetSize(int AWidth, int AHeight);

@@ -65,6 +65,7 @@ enum : unsigned {
     WM_CANCELMODE = 0x001F,
     WM_SETCURSOR = 0x0020,       // WParam: the window under the mouse; LOWORD(LParam): hit-test code
     WM_WINDOWPOSCHANGED = 0x0047,
+    WM_CONTEXTMENU = 0x007B,     // LParam: MAKELPARAM(screen x, screen y); (-1, -1) from the keyboard
     WM_NCHITTEST = 0x0084,       // LParam: MAKELPARAM(screen x, screen y); Result: HT*
     WM_NCPAINT = 0x0085,
     WM_GETDLGCODE = 0x0087,      // Result: DLGC_*

@@ -431,9 +431,9 @@ int GetScrollBarExtent()
     return Extent(nullptr);
 }
 
-bool InitializeFlatSB(HWND Wnd)
+bool InitializeFlatSB(HWND)
 {
-    return LiveWindow(Wnd) != nullptr;
+    return false;
 }
 
 void UninitializeFlatSB(HWND) {}
@@ -464,6 +464,9 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         // A painter left open on the image (text drawn outside a paint)
         // must not see its pixels change underneath.
         GdiFlush(W->WindowDC());
+        // The screen must hold everything drawn so far before its pixels
+        // move with the image's.
+        W->Refresh();
     }
     // A full-width vertical scroll moves where the image starts in its
     // store; anything else moves the pixels.
@@ -485,6 +488,7 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         else
             for (int Y = Written.top(); Y <= Written.bottom(); ++Y) Row(Y);
     }
+    if (!Written.isEmpty()) W->ScrollScreen(S, C, DX, DY);
     // What was waiting to be painted inside S moves with its pixels.
     const QRegion Waiting = W->UpdateRgn & S;
     if (!Waiting.isEmpty() || !Written.isEmpty()) {

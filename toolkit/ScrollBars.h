@@ -61,8 +61,11 @@ bool IsScrollBarVisible(HWND Wnd, int Bar);
 // Thickness of a shown bar in pixels (the style's extent).
 int GetScrollBarExtent();
 
-// Flat scroll bars draw as the system bars here; initialising always
-// succeeds, and the flat functions drive the same bars.
+// Flat scroll bars: this platform has none. The window's bars are Qt's, drawn
+// by the application's style (a flat look is the style's or a style sheet's
+// to give), so initialising fails for every window and callers keep the
+// standard bars; the flat functions drive those same bars should they be
+// called.
 bool InitializeFlatSB(HWND Wnd);
 void UninitializeFlatSB(HWND Wnd);
 int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const TScrollInfo& Info, bool Redraw);

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -298,7 +300,8 @@ public:
 
     QString Text() const
     {
-        if (FLine) return FLine->displayText();
+        // A line edit shows line breaks as blanks but keeps them.
+        if (FLine) return FLine->inputMask().isEmpty() ? FLine->text() : FLine->displayText();
         if (FPlain) return FPlain->toPlainText();
         return QString();
     }
@@ -330,7 +333,26 @@ public:
     void SetText(const QString& T)
     {
         if (FLine) FLine->setText(T);
-        else if (FPlain) FPlain->setPlainText(T);
+        else if (FPlain) FPlain->setPlainText(PlainLines(T));
+    }
+    void SetAlignment(TAlignment A)
+    {
+        const Qt::Alignment H = A == taRightJustify ? Qt::AlignRight : A == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        if (FLine) {
+            FLine->setAlignment(H | Qt::AlignTop);
+        } else if (FPlain) {
+            QTextOption O = FPlain->document()->defaultTextOption();
+            O.setAlignment(H);
+            FPlain->document()->setDefaultTextOption(O);
+        }
+    }
+    // The text as a plain-text edit holds it: every line break (CR LF, CR,
+    // LF) one paragraph break.
+    static QString PlainLines(QString T)
+    {
+        T.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        T.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return T;
     }
 
     int CursorUnits() const
@@ -505,7 +527,7 @@ TCustomMaskEdit::~TCustomMaskEdit()
 
 std::string TCustomMaskEdit::EditText() const
 {
-    if (FWidget && FWidget->Alive()) return S(FWidget->Text());
+    if (FWidget && FWidget->Alive()) return IsMasked() ? S(FWidget->Text()) : UnmaskedText();
     return TControl::Text();
 }
 
@@ -513,17 +535,38 @@ std::string TCustomMaskEdit::Text() const
 {
     if (FWidget && FWidget->Alive()) {
         const TMaskInfo Info = TranslateMask(FEditMask);
-        return S(IsMasked() ? FWidget->MaskedText(Info.SaveLiterals) : FWidget->Text());
+        return IsMasked() ? S(FWidget->MaskedText(Info.SaveLiterals)) : UnmaskedText();
     }
     return TControl::Text();
 }
 
+std::string TCustomMaskEdit::UnmaskedText() const
+{
+    const QString T = FWidget->Text();
+    if (!FWidget->IsPlain()) return S(T);
+    // A plain-text edit keeps one kind of line break. While it shows what
+    // it was given, the given text is the answer, byte for byte; once it was
+    // changed, its breaks are written the way the given text wrote them.
+    if (T == TEditWidget::PlainLines(Q(FGivenText))) return FGivenText;
+    QString R = T;
+    if (FGivenText.find("\r\n") != std::string::npos) R.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return S(R);
+}
+
 void TCustomMaskEdit::SetText(const std::string& Value)
 {
+    FGivenText = Value;
     if (FWidget && FWidget->Alive()) FWidget->SetText(Q(Value));
     else TControl::SetText(Value);
     ClearUndo();
     FModified = false;
+}
+
+void TCustomMaskEdit::SetAlignment(TAlignment Value)
+{
+    if (Value == FAlignment) return;
+    FAlignment = Value;
+    if (FWidget) FWidget->SetAlignment(Value);
 }
 
 void TCustomMaskEdit::SetEditMask(const std::string& Value)
@@ -533,9 +576,14 @@ void TCustomMaskEdit::SetEditMask(const std::string& Value)
     FEditMask = Value;
     if (FWidget && FWidget->Alive()) {
         ++FSyncing;
-        FWidget->SetMask(IsMasked() ? TranslateMask(FEditMask).QtMask : QString());
-        FWidget->SetMaxLength(FMaxLength);
+        const bool Rebuild = FMultiLine && FWidget->IsPlain() != TakesLines();
+        if (!Rebuild) {
+            FWidget->SetMask(IsMasked() ? TranslateMask(FEditMask).QtMask : QString());
+            FWidget->SetMaxLength(FMaxLength);
+        }
         --FSyncing;
+        // A mask edits one line: a multi-line edit takes a line edit for it.
+        if (Rebuild) RebuildWidget();
         SetText(T);
     }
 }
@@ -675,7 +723,7 @@ void TCustomMaskEdit::ScrollCaret()
 std::string TCustomMaskEdit::FilterInsertion(const std::string& Value) const
 {
     QString V = Q(Value);
-    if (!FMultiLine) {
+    if (!TakesLines()) {
         const auto Break = V.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (Break >= 0) V.truncate(Break);
     }
@@ -768,11 +816,12 @@ void TCustomMaskEdit::RebuildWidget()
     TCreateParams Params;
     CreateParams(Params);
     FWrap = FMultiLine && (Params.Style & ES_AUTOHSCROLL) == 0;
-    FWidget = std::make_unique<TEditWidget>(this, W, FMultiLine, FWrap);
+    FWidget = std::make_unique<TEditWidget>(this, W, TakesLines(), FWrap);
     ++FSyncing;
     FWidget->SetMask(IsMasked() ? TranslateMask(FEditMask).QtMask : QString());
     FWidget->SetMaxLength(FMaxLength);
     FWidget->SetReadOnly(FReadOnly);
+    FWidget->SetAlignment(FAlignment);
     FWidget->SetText(Q(OldText));
     --FSyncing;
     if (HadWidget) {
@@ -915,14 +964,14 @@ void TCustomMaskEdit::WMChar(TMessage& Message)
     if (Key == 8) {
         Modify(ekDeleting, [this] { SendKeyToWidget(Qt::Key_Backspace, 0, ""); });
     } else if (Key == 13 || Key == 10 || Key == 9) {
-        if (FMultiLine) {
+        if (TakesLines()) {
             const std::string T = Key == 9 ? "\t" : "\n";
             Modify(ekTyping, [this, &T] { FWidget->Insert(Q(FilterInsertion(T))); });
         }
     } else if (Key >= 32 && Key != 127) {
         const char32_t Ch[2] = {Key, 0};
         const QString T = QString::fromUcs4(Ch, 1);
-        if (FMultiLine) Modify(ekTyping, [this, &T] { FWidget->Insert(Q(FilterInsertion(S(T)))); });
+        if (TakesLines()) Modify(ekTyping, [this, &T] { FWidget->Insert(Q(FilterInsertion(S(T)))); });
         else Modify(ekTyping, [this, &T] { FWidget->Key(Qt::Key_unknown, Qt::NoModifier, T); });
     }
 }

@@ -139,11 +139,15 @@ public:
 
     const std::string& EditMask() const { return FEditMask; }
     void SetEditMask(const std::string& Value);
-    bool IsMasked() const { return !FEditMask.empty() && !FMultiLine; }
+    // A mask applies on a multi-line edit too: the masked text is one line.
+    bool IsMasked() const { return !FEditMask.empty(); }
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    // Horizontal alignment of the text inside the text rectangle.
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
 
@@ -232,6 +236,9 @@ private:
     void SendKeyToWidget(int QtKey, unsigned Modifiers, const std::string& Text);
     void SendMouseToWidget(const TMessage& Message, int Type);
     std::string FilterInsertion(const std::string& Value) const;
+    // A multi-line edit without a mask holds several lines.
+    bool TakesLines() const { return FMultiLine && FEditMask.empty(); }
+    std::string UnmaskedText() const;
 
     std::unique_ptr<TEditWidget> FWidget;   // exists while the window does
     std::string FEditMask;
@@ -240,6 +247,10 @@ private:
     bool FModified = false;
     bool FMultiLine = false;
     bool FWrap = false;
+    TAlignment FAlignment = taLeftJustify;
+    // The text last set by the program; what Text returns while the user
+    // left it as it was, whatever line breaks the widget keeps.
+    std::string FGivenText;
     TRect FTextRect;
     // Single-step undo: the text before the last run of modifications. A
     // run is a sequence of typing (or of deleting) whose caret continues

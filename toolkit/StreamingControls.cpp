@@ -3,6 +3,7 @@
 // not link them.
 #include "toolkit/Controls.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 
 void RegisterControlClasses()
@@ -31,6 +32,9 @@ void RegisterControlClasses()
             if (Control != nullptr) Control->SetParent(static_cast<TWinControl*>(Container));
         });
     R.RegisterClass<TCustomControl>("TCustomControl", "TWinControl");
+    // A pop-up menu is named in a description so that controls can refer to
+    // it; its items are made by the program.
+    R.RegisterClass<TPopupMenu>("TPopupMenu", "TComponent");
     R.RegisterClass<TImageList>("TImageList", "TComponent")
         .Color("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor, clNone)
         .Integer("Height", &TImageList::Height, &TImageList::SetHeight, 16)

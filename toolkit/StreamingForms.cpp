@@ -60,6 +60,9 @@ void RegisterFormClasses()
 
     R.RegisterClass<TPageControl>("TPageControl", "TWinControl")
         .Reference<TTabSheet>("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage)
+        // A page without a name cannot be named here; it can only have
+        // become active as the first page, which reading makes active again.
+        .StoredWhen([](const TPageControl& P) { return P.ActivePage() == nullptr || !P.ActivePage()->Name().empty(); })
         .Enum("Align", &TPageControl::Align, &TPageControl::SetAlign, alNone, AlignNames)
         .Object("Font", &TPageControl::Font)
         .StoredWhen([](const TPageControl& P) { return !P.ParentFont(); })

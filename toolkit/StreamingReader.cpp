@@ -17,6 +17,8 @@
 // caller's table only after step 5.
 #include "toolkit/Streaming.h"
 
+#include "toolkit/Font.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -353,6 +355,15 @@ void TReader::ReadValue(TPersistent* Obj, const TPropInfo& P, const QJsonValue& 
         if (!V.isObject()) Fail(Path, "expected an object, not " + KindOf(V));
         TPersistent* Nested = P.GetObject(Obj);
         if (Nested == nullptr) Fail(Path, "there is no object to read into");
+        // A font is described by what differs from a new font's defaults,
+        // so it is read from those defaults, not from whatever font it
+        // inherited on the way (a header's from its grid, a panel's from
+        // its form): the font read is the font that was written.
+        if (auto* Font = dynamic_cast<TFont*>(Nested)) {
+            TFont Defaults;
+            Defaults.SetPixelsPerInch(Font->PixelsPerInch());
+            Font->Assign(&Defaults);
+        }
         ReadObject(Nested, V.toObject(), Path);
         break;
     }

@@ -150,7 +150,10 @@ bool TWriter::WriteValue(const TPersistent* Obj, const TPropInfo& P, const std::
         TPersistent* Nested = P.GetObject(const_cast<TPersistent*>(Obj));
         if (Nested == nullptr) return false;
         const QJsonObject O = WriteObject(Nested, Path);
-        if (O.isEmpty()) return false;   // nothing differs from the defaults
+        // Nothing differs from the defaults. An object that its owner's rule
+        // asks to store (a font of its own, not the inherited one) is still
+        // written, empty, so that reading gives it those defaults again.
+        if (O.isEmpty() && !P.Stored) return false;
         Out = O;
         return true;
     }

@@ -9,6 +9,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The build lists the cases to register each with CTest; listing needs
+    // no application, and starting none keeps it free of any display.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     InitToolkit(argc, argv, /*Headless=*/true);
     return RUN_ALL_TESTS();
 }

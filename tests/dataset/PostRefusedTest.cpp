@@ -52,8 +52,11 @@ TEST_F(PostRefused, KeepsStateValuesAndDatabase)
         {"check constraint on insert", "", true,
          [](TTable& T) { T.FieldByName("name")->SetAsString("three"); T.FieldByName("qty")->SetAsInteger(-5); },
          nullptr, nullptr, "CHECK constraint failed"},
-        {"read-only database", "QSQLITE_OPEN_READONLY", false,
-         [](TTable& T) { T.FieldByName("name")->SetAsString("uno"); }, nullptr, nullptr, "readonly database"},
+        // A database opened read-only is refused at Edit already (CanModify);
+        // one that turns read-only while the record is edited refuses the post.
+        {"database turned read-only", "", false, [](TTable& T) { T.FieldByName("name")->SetAsString("uno"); },
+         [] { QSqlQuery(QSqlDatabase::database(DatabaseConnectionName("REFUSING"), false)).exec("PRAGMA query_only = 1"); },
+         nullptr, "readonly database"},
         {"locked file", "QSQLITE_BUSY_TIMEOUT=0", true,
          [](TTable& T) { T.FieldByName("name")->SetAsString("three"); T.FieldByName("qty")->SetAsInteger(3); },
          [&] {

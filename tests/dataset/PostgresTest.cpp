@@ -3,66 +3,33 @@
 // (also written to /tmp/gridlib-pg.env, read when the variables are unset);
 // without a reachable server these tests skip and say why.
 #include "DataSetFixture.h"
+#include "../common/PgServer.h"
 
 #include "dataset/Database.h"
 #include "dataset/SqlDatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
-#include <cstdlib>
-#include <map>
+#include <vector>
 
 namespace {
-
-std::map<std::string, std::string> PgSettings()
-{
-    std::map<std::string, std::string> S;
-    for (const char* K : {"GRID_PG_HOST", "GRID_PG_PORT", "GRID_PG_USER", "GRID_PG_DB"})
-        if (const char* V = std::getenv(K)) S[K] = V;
-    if (S.size() == 4) return S;
-    S.clear();
-    const char* EnvFile = std::getenv("GRID_PG_ENV_FILE");
-    QFile F(EnvFile != nullptr ? EnvFile : "/tmp/gridlib-pg.env");
-    if (!F.open(QIODevice::ReadOnly)) return S;
-    for (const QByteArray& Line : F.readAll().split('\n')) {
-        QByteArray L = Line.trimmed();
-        if (L.startsWith("export ")) L = L.mid(7);
-        const qsizetype Eq = L.indexOf('=');
-        if (Eq > 0) S[L.left(Eq).toStdString()] = L.mid(Eq + 1).toStdString();
-    }
-    return S;
-}
 
 class Postgres : public ::testing::Test {
 protected:
     std::string TableName;
+    std::vector<std::string> MoreTables;   // dropped after the case too
     QString Admin = "test-pg-admin";
 
     void SetUp() override
     {
-        if (!QSqlDatabase::isDriverAvailable("QPSQL")) GTEST_SKIP() << "Qt's PostgreSQL driver (QPSQL) is not installed";
-        auto S = PgSettings();
-        if (S.count("GRID_PG_HOST") == 0 || S.count("GRID_PG_PORT") == 0 || S.count("GRID_PG_USER") == 0 ||
-            S.count("GRID_PG_DB") == 0)
-            GTEST_SKIP() << "no PostgreSQL server configured: GRID_PG_HOST/PORT/USER/DB are unset (see .ci/postgres.sh)";
         TDatabaseParams P;
-        P.DriverName = "QPSQL";
-        P.HostName = S["GRID_PG_HOST"];
-        P.Port = std::atoi(S["GRID_PG_PORT"].c_str());
-        P.UserName = S["GRID_PG_USER"];
-        P.DatabaseName = S["GRID_PG_DB"];
-        P.ConnectOptions = "connect_timeout=3";
+        std::string Why;
+        if (!PgParams(P, Why)) GTEST_SKIP() << Why;
+        // The tables' sessions carry this process's name, so a case that
+        // ends them ends none of a case running beside it.
+        P.ConnectOptions += ";application_name=" + SessionName();
         RegisterDatabaseAlias("PGTEST", P);
-        QSqlDatabase DB = QSqlDatabase::addDatabase("QPSQL", Admin);
-        DB.setHostName(QString::fromStdString(P.HostName));
-        DB.setPort(P.Port);
-        DB.setUserName(QString::fromStdString(P.UserName));
-        DB.setDatabaseName(QString::fromStdString(P.DatabaseName));
-        DB.setConnectOptions("connect_timeout=3");
-        if (!DB.open())
-            GTEST_SKIP() << "PostgreSQL at " << P.HostName << ":" << P.Port
-                         << " cannot be reached: " << DB.lastError().text().toStdString();
+        if (!PgOpenAdmin(Admin, P, Why)) GTEST_SKIP() << Why;
         TableName = "Grid Pets " + std::to_string(QCoreApplication::applicationPid()) + " " +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
@@ -73,6 +40,8 @@ protected:
             {
                 QSqlDatabase DB = QSqlDatabase::database(Admin, false);
                 if (DB.isOpen() && !TableName.empty()) Exec("DROP TABLE IF EXISTS " + Quoted());
+                for (const std::string& T : MoreTables)
+                    if (DB.isOpen()) Exec("DROP TABLE IF EXISTS \"" + T + "\"");
                 DB.close();
             }
             QSqlDatabase::removeDatabase(Admin);
@@ -80,20 +49,13 @@ protected:
         UnregisterDatabaseAlias("PGTEST");
     }
 
+    static std::string SessionName() { return "gridtest-" + std::to_string(QCoreApplication::applicationPid()); }
+
     std::string Quoted() const { return "\"" + TableName + "\""; }
 
-    void Exec(const std::string& Sql)
-    {
-        QSqlQuery Q(QSqlDatabase::database(Admin, false));
-        ASSERT_TRUE(Q.exec(QString::fromStdString(Sql))) << Sql << ": " << Q.lastError().text().toStdString();
-    }
+    void Exec(const std::string& Sql) { PgExec(Admin, Sql); }
 
-    std::string Scalar(const std::string& Sql)
-    {
-        QSqlQuery Q(QSqlDatabase::database(Admin, false));
-        if (!Q.exec(QString::fromStdString(Sql)) || !Q.next()) return "<none>";
-        return Q.value(0).toString().toStdString();
-    }
+    std::string Scalar(const std::string& Sql) { return PgScalar(Admin, Sql); }
 
     void MakePets(int Rows)
     {
@@ -195,8 +157,8 @@ TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
     auto T = Open();
     T->Edit();
     T->FieldByName("name")->SetAsString("lost?");
-    // End every other session of the test role: the table's connection dies.
-    Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_user AND pid <> pg_backend_pid()");
+    // End the table's session.
+    Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + SessionName() + "'");
     try {
         T->Post();
         ADD_FAILURE() << "the post was accepted";
@@ -206,7 +168,11 @@ TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
     EXPECT_EQ(T->State(), dsEdit);
     EXPECT_EQ(T->FieldByName("name")->AsString(), "lost?");
     EXPECT_EQ(Scalar("SELECT name FROM " + Quoted() + " WHERE id = 1"), "p1");
-    T->Cancel();
+    // The user's next attempt opens the connection again and posts.
+    T->Post();
+    EXPECT_EQ(T->State(), dsBrowse);
+    EXPECT_EQ(Scalar("SELECT name FROM " + Quoted() + " WHERE id = 1"), "lost?");
+    EXPECT_EQ(T->RecordCount(), 3);
 }
 
 // The driver splits names at dots and leaves quoted-looking ones alone; a
@@ -231,6 +197,51 @@ TEST_F(Postgres, ColumnNamesWithDotsAndQuotesStayWhole)
               "dot 2|quotes 2|plain");
 }
 
+// PostgreSQL folds unquoted names to lower case and keeps quoted ones; a
+// table opens by its exact name, else by the one name that differs only in
+// case, as on SQLite.
+TEST_F(Postgres, TableNameIsTheExactOneElseTheOneThatDiffersInCase)
+{
+    const std::string Id = std::to_string(QCoreApplication::applicationPid());
+    const std::string Folded = "audpets_" + Id, Mixed = "MixPets_" + Id, Twin = "Twin_" + Id, TWIN = "TWIN_" + Id;
+    MoreTables = {Folded, Mixed, Twin, TWIN};
+    Exec("CREATE TABLE AUDPETS_" + Id + " (id INTEGER PRIMARY KEY, name TEXT)");   // unquoted: stored folded
+    Exec("INSERT INTO " + Folded + " VALUES (1, 'folded')");
+    for (const std::string& T : {Mixed, Twin, TWIN}) {
+        Exec("CREATE TABLE \"" + T + "\" (id INTEGER PRIMARY KEY, name TEXT)");
+        Exec("INSERT INTO \"" + T + "\" VALUES (1, '" + T + "')");
+    }
+    struct Case { std::string Asked, Real; };
+    const std::vector<Case> Cases = {
+        {"AUDPETS_" + Id, Folded}, {"AudPets_" + Id, Folded}, {Folded, Folded},
+        {Mixed, Mixed}, {"mixpets_" + Id, Mixed}, {"MIXPETS_" + Id, Mixed},
+        {Twin, Twin}, {TWIN, TWIN},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Asked);
+        const std::string Real = "SELECT name FROM \"" + C.Real + "\"";
+        TableName = C.Asked;
+        auto T = Open();
+        EXPECT_EQ(T->FieldByName("name")->AsString(), Scalar(Real));
+        T->Edit();
+        T->FieldByName("name")->SetAsString("written as " + C.Asked);
+        T->Post();
+        EXPECT_EQ(Scalar(Real), "written as " + C.Asked);
+        EXPECT_EQ(T->RecordCount(), 1);
+    }
+    TableName.clear();
+    // Two tables that differ only in case, neither named exactly.
+    TTable T(nullptr);
+    T.SetDatabaseName("PGTEST");
+    T.SetTableName("twin_" + Id);
+    try {
+        T.Open();
+        FAIL() << "an ambiguous name opened a table";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message().find("ambiguous"), std::string::npos) << E.Message();
+    }
+}
+
 TEST_F(Postgres, MissingTableIsNamed)
 {
     TTable T(nullptr);
@@ -241,6 +252,40 @@ TEST_F(Postgres, MissingTableIsNamed)
         FAIL();
     } catch (const EDatabaseError& E) {
         EXPECT_NE(E.Message().find("no such table"), std::string::npos) << E.Message();
+    }
+}
+
+TEST_F(Postgres, ReadOnlySessionOrMissingRightsCannotModify)
+{
+    MakePets(2);
+    struct Case {
+        const char* Name;
+        const char* Options;     // the connection's options
+        const char* Rights;      // rights taken away from the test role on the table
+        bool CanModify;
+    };
+    const std::vector<Case> Cases = {
+        {"ordinary session", "connect_timeout=3", "", true},
+        {"read-only session", "connect_timeout=3;options=-cdefault_transaction_read_only=on", "", false},
+        {"no update right: may still insert", "connect_timeout=3", "UPDATE", true},
+        {"no right to write at all", "connect_timeout=3", "INSERT, UPDATE, DELETE", false},
+    };
+    TDatabaseParams Server;
+    std::string Why;
+    ASSERT_TRUE(PgParams(Server, Why)) << Why;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TDatabaseParams P = Server;
+        P.ConnectOptions = C.Options;
+        RegisterDatabaseAlias("PGTEST", P);
+        if (*C.Rights) Exec(std::string("REVOKE ") + C.Rights + " ON " + Quoted() + " FROM CURRENT_USER");
+        {
+            auto T = Open();
+            EXPECT_EQ(T->CanModify(), C.CanModify);
+            EXPECT_EQ(T->RecordCount(), 2);
+            if (!C.CanModify) EXPECT_THROW(T->Edit(), EDatabaseError);
+        }
+        if (*C.Rights) Exec(std::string("GRANT ") + C.Rights + " ON " + Quoted() + " TO CURRENT_USER");
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include "dataset/Database.h"
 #include "dataset/SqlDatabase.h"
+#include "dataset/SqlScript.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -26,7 +29,7 @@ std::string ReadBack(const QString& File, const std::string& Sql)
 
 class Tables : public SqliteTest {};
 
-TEST_F(Tables, DatabaseNameIsAnAliasOrAFileThatIsCreated)
+TEST_F(Tables, DatabaseNameIsAnAliasOrAFileThatExists)
 {
     MakeNumbers(File(), 3);
     RegisterDatabaseAlias("TESTDB", FileName());
@@ -39,18 +42,39 @@ TEST_F(Tables, DatabaseNameIsAnAliasOrAFileThatIsCreated)
     T.Close();
     UnregisterDatabaseAlias("TESTDB");
 
+    // A name that is neither an alias nor an existing file (a mistyped alias
+    // among them) opens nothing and makes no file: the error names the path.
+    const QString Here = QDir::current().absoluteFilePath(" TESTDB");
     const QString Fresh = Dir.filePath("fresh.sqlite");
-    TTable Missing(nullptr);
-    Missing.SetDatabaseName(Fresh.toStdString());
-    Missing.SetTableName("Nowhere");
-    try {
-        Missing.Open();
-        FAIL() << "a missing table opened";
-    } catch (const EDatabaseError& E) {
-        EXPECT_NE(E.Message().find("Nowhere"), std::string::npos) << E.Message();
+    for (const QString& Name : {QString(" TESTDB"), QString("file: TESTDB"), Fresh}) {
+        SCOPED_TRACE(Name.toStdString());
+        TTable Missing(nullptr);
+        Missing.SetDatabaseName(Name.toStdString());
+        Missing.SetTableName("Nowhere");
+        try {
+            Missing.Open();
+            FAIL() << "a missing database opened";
+        } catch (const EDatabaseError& E) {
+            const QString Path = Name == Fresh ? Fresh : QDir::current().absoluteFilePath(Name);
+            EXPECT_NE(E.Message().find(Path.toStdString()), std::string::npos) << E.Message();
+        }
+        EXPECT_FALSE(Missing.Active());
     }
-    EXPECT_FALSE(Missing.Active());
-    EXPECT_TRUE(QFile::exists(Fresh)) << "the missing database file is created";
+    EXPECT_FALSE(QFile::exists(Here)) << "a file made where the program runs";
+    EXPECT_FALSE(QFile::exists(Fresh));
+
+    // An alias's own file, and one a script makes, are created.
+    const QString Made = Dir.filePath("made.sqlite");
+    RegisterDatabaseAlias("MADEDB", Made.toStdString());
+    TTable OnAlias(nullptr);
+    OnAlias.SetDatabaseName("MADEDB");
+    OnAlias.SetTableName("Nowhere");
+    EXPECT_THROW(OnAlias.Open(), EDatabaseError);
+    EXPECT_TRUE(QFile::exists(Made));
+    UnregisterDatabaseAlias("MADEDB");
+    const QString Scripted = Dir.filePath("scripted.sqlite");
+    ExecuteSQLScript(Scripted.toStdString(), {{"CREATE TABLE s (a INTEGER)", {}}});
+    EXPECT_TRUE(QFile::exists(Scripted));
 }
 
 TEST_F(Tables, NamesAreQuotedAndValuesBound)

@@ -2,7 +2,7 @@
 // events: the ellipsis cells' button, the pick-list cells' four lines, the
 // integer check of column 4, and where the open editor puts its text against
 // the text the grid paints.
-#include "demo/Form1.h"
+#include "Form1Fixture.h"
 
 #include "grid/GridEdit.h"
 #include "grid/GridView.h"
@@ -73,12 +73,7 @@ protected:
 
     void SetUp() override
     {
-        Application->SetMessageBoxFunc([this](const std::string& Text, const std::string&, unsigned) {
-            Boxes.push_back(Text);
-            return IDOK;
-        });
-        Form.reset(CreateForm<TForm1>(nullptr));
-        Form->Show();
+        Form = ShowForm1(Boxes);
         QApplication::setActiveWindow(Form->Widget()->window());
         Form->PageControl1->SetActivePage(Form->TabSheet1);
         QApplication::processEvents();
@@ -143,7 +138,9 @@ TEST_F(Form1EditTest, EllipsisCellsShowButtonPressed)
     Edit()->Deselect();
     Key(Qt::Key_Return, Qt::ControlModifier, QString(QChar(13)));
     EXPECT_TRUE(Boxes.empty());
-    EXPECT_EQ(Edit()->Text(), Before + "\n");
+    // The new line break is written as the cell's text writes its own.
+    ASSERT_NE(Before.find("\r\n"), std::string::npos);
+    EXPECT_EQ(Edit()->Text(), Before + "\r\n");
 }
 
 TEST_F(Form1EditTest, PickListCellsOfferTheirFourLinesAndCloseUpShowsItsBox)

@@ -121,13 +121,25 @@ public:
 
 TEST_F(Form1Test, StartUpRunsEveryAfterLoadingStepBeforeFormCreate)
 {
+    // The tests of one run share the sample table, and some of them delete
+    // a record: the count is read from it as it is now.
+    int Records = 0;
+    {
+        TTable Check(nullptr);
+        Check.SetDatabaseName(SampleDatabaseAlias);
+        Check.SetTableName(SampleTableName);
+        Check.Open();
+        Records = Check.RecordCount();
+    }
+    ASSERT_GT(Records, 0);
     std::unique_ptr<TRecordingForm1> F(new TRecordingForm1(nullptr));
     // Constructing reads the description; OnCreate waits for the second step.
     EXPECT_FALSE(F->Created());
     F->AfterConstruction();
     F->AfterConstruction();
     const std::vector<std::string> Expected{"DoCreate loading: none", "fixed 2, images 6, page TabSheet2",
-                                            "ANIMALS.DBF open, 7 records, DataSource1 on Table1, browsing",
+                                            "ANIMALS.DBF open, " + std::to_string(Records) +
+                                                " records, DataSource1 on Table1, browsing",
                                             "FormCreate"};
     EXPECT_EQ(F->Log, Expected);
     EXPECT_EQ(F->Bindings().HandlerOf("Form1.OnCreate"), "FormCreate");
@@ -150,9 +162,12 @@ TEST_F(Form1Test, DescriptionGivesTheWindowItsComponentsAndPages)
     const std::vector<TPart> Parts{
         {"Panel1", "TPanel", "Form1"},         {"PageControl1", "TPageControl", "Form1"},
         {"TabSheet1", "TTabSheet", "PageControl1"}, {"GridView1", "TGridView", "TabSheet1"},
-        {"TabSheet3", "TTabSheet", "PageControl1"}, {"TabSheet2", "TTabSheet", "PageControl1"},
-        {"TabSheet4", "TTabSheet", "PageControl1"}, {"ImageList1", "TImageList", ""},
+        {"TabSheet3", "TTabSheet", "PageControl1"}, {"Inspector1", "TInspector", "TabSheet3"},
+        {"TabSheet2", "TTabSheet", "PageControl1"}, {"DBGridView1", "TDBGridView", "TabSheet2"},
+        {"TabSheet4", "TTabSheet", "PageControl1"}, {"DBGrid1", "TDBGrid", "TabSheet4"},
+        {"ImageList1", "TImageList", ""},
         {"Table1", "TTable", ""},              {"DataSource1", "TDataSource", ""},
+        {"Table2", "TTable", ""},
     };
     ASSERT_EQ(Form->ComponentCount(), static_cast<int>(Parts.size()));
     for (size_t I = 0; I < Parts.size(); ++I) {

@@ -4,7 +4,9 @@
 
 #include "dataset/DB.h"
 #include "dataset/Database.h"
+#include "dataset/SqlScript.h"
 #include "dataset/Table.h"
+#include "resources/DemoSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +56,30 @@ TEST_F(SampleData, CreatedOnFirstUseWithFieldsOfEachKindAndKeptAfterwards)
             std::string Name;
             TFieldType Type;
         };
-        const std::vector<TKind> Kinds{{"NAME", ftString}, {"SIZE", ftInteger}, {"WEIGHT", ftFloat},
-                                       {"AREA", ftString}, {"BORN", ftDate},    {"NOTES", ftMemo}};
+        const std::vector<TKind> Kinds{{"NAME", ftString},    {"SIZE", ftInteger}, {"WEIGHT", ftFloat},
+                                       {"AREA_ID", ftInteger}, {"BORN", ftDate},    {"NOTES", ftMemo},
+                                       {"PICTURE", ftBlob}};
         ASSERT_EQ(T.FieldCount(), static_cast<int>(Kinds.size()));
         for (size_t I = 0; I < Kinds.size(); ++I) {
             SCOPED_TRACE(Kinds[I].Name);
             EXPECT_EQ(T.Fields(static_cast<int>(I))->FieldName(), Kinds[I].Name);
             EXPECT_EQ(T.Fields(static_cast<int>(I))->DataType(), Kinds[I].Type);
         }
-        EXPECT_EQ(T.RecordCount(), 7);
+        EXPECT_EQ(T.RecordCount(), SampleAnimalCount());
+        EXPECT_GE(SampleAnimalCount(), 24);
         EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Red Fox");
+        // The picture is a whole BMP file; the area is a key of AREAS.
+        const std::string Picture = T.FieldByName("PICTURE")->AsString();
+        EXPECT_EQ(Picture, SamplePictureBmp(0));
+        EXPECT_EQ(Picture.substr(0, 2), "BM");
+        EXPECT_EQ(T.FieldByName("AREA_ID")->AsInteger(), 1);
+        TTable Areas(nullptr);
+        Areas.SetDatabaseName("SAMPLETEST");
+        Areas.SetTableName(SampleAreasTableName);
+        Areas.Open();
+        EXPECT_EQ(Areas.RecordCount(), static_cast<int>(SampleAreas().size()));
+        EXPECT_EQ(T.Lookup("AREA_ID", {TVariant(1)}, "NAME").AsString(), "Red Fox");
+        EXPECT_EQ(Areas.Lookup("AREA_ID", {TVariant(1)}, "AREA").AsString(), "Northern forests");
         EXPECT_EQ(T.FieldByName("SIZE")->AsInteger(), 70);
         EXPECT_DOUBLE_EQ(T.FieldByName("WEIGHT")->AsFloat(), 6.5);
         EXPECT_EQ(T.FieldByName("BORN")->AsString(), "2019-04-12");
@@ -79,8 +95,36 @@ TEST_F(SampleData, CreatedOnFirstUseWithFieldsOfEachKindAndKeptAfterwards)
     EXPECT_EQ(Again.Problem(), "");
     TTable T(nullptr);
     OpenSample(T);
-    EXPECT_EQ(T.RecordCount(), 6);
+    EXPECT_EQ(Again.Notice(), "");
+    EXPECT_EQ(T.RecordCount(), SampleAnimalCount() - 1);
     EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Barn Owl");
+}
+
+TEST_F(SampleData, FileOfAnOlderDemoIsMadeAgainAndSaysSo)
+{
+    // The table as the first demo made it: no pictures, the area as text,
+    // no areas table.
+    const std::string Folder = Dir + "/old";
+    std::filesystem::create_directories(Folder);
+    const std::string File = Folder + "/dbdemos.sqlite";
+    ExecuteSQLScript(File, {{"CREATE TABLE \"ANIMALS.DBF\" (NAME VARCHAR(20) NOT NULL, SIZE INTEGER, WEIGHT FLOAT,"
+                             " AREA VARCHAR(30), BORN DATE, NOTES MEMO)",
+                             {}},
+                            {"INSERT INTO \"ANIMALS.DBF\" (NAME) VALUES ('Old Fox')", {}}});
+    {
+        TSampleDatabase Sample(Folder, "SAMPLETEST");
+        EXPECT_EQ(Sample.Problem(), "");
+        EXPECT_NE(Sample.Notice().find("older version"), std::string::npos) << Sample.Notice();
+        EXPECT_NE(Sample.Notice().find(File), std::string::npos) << Sample.Notice();
+        TTable T(nullptr);
+        OpenSample(T);
+        EXPECT_EQ(T.RecordCount(), SampleAnimalCount());
+        EXPECT_NE(T.FindField("PICTURE"), nullptr);
+        EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Red Fox");
+    }
+    // Made once: the next start keeps it.
+    TSampleDatabase Again(Folder, "SAMPLETEST");
+    EXPECT_EQ(Again.Notice(), "");
 }
 
 TEST_F(SampleData, FolderThatCannotBeWrittenGivesACopyInMemoryAndSaysSo)
@@ -99,7 +143,7 @@ TEST_F(SampleData, FolderThatCannotBeWrittenGivesACopyInMemoryAndSaysSo)
         for (int Round = 0; Round < 2; ++Round) {
             TTable T(nullptr);
             OpenSample(T);
-            EXPECT_EQ(T.RecordCount(), 7 - Round);
+            EXPECT_EQ(T.RecordCount(), SampleAnimalCount() - Round);
             T.Delete();
         }
     }

@@ -1,6 +1,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
+#include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "toolkit/ImgList.h"
 
@@ -188,6 +189,40 @@ TEST(GridColumns, RefusesItemsThatAreNotColumns)
     EXPECT_EQ(Columns.Count(), 1);
     EXPECT_EQ(Foreign->Collection(), nullptr);
     EXPECT_EQ(Columns.Log.size(), 1u);
+
+    // Made with its constructor on a collection of another item class: the
+    // collection refuses it with its error and stays as it was.
+    EXPECT_THROW(new TGridHeaderSection(&Columns), EListError);
+    EXPECT_EQ(Columns.Count(), 1);
+    EXPECT_EQ(Columns.Log.size(), 1u);
+    TGridView G(nullptr);
+    EXPECT_THROW(new TGridColumn(G.Header()->Sections()), EListError);
+    EXPECT_EQ(G.Header()->Sections()->Count(), 0);
+}
+
+// A column made with its constructor on a grid's columns is reported once
+// it is built, as Add reports: the grid's columns pipeline runs.
+TEST(GridColumns, ColumnMadeWithItsConstructorIsReportedLikeAdd)
+{
+    TGridView G(nullptr);
+    G.Columns()->Add()->SetWidth(300);
+    G.Rows()->SetCount(3);
+    int Changes = 0;
+    G.OnChangeColumns = [&Changes](TObject*) { ++Changes; };
+    const int MaxBefore = G.HorzScrollBar()->Max();
+    const int SectionsBefore = G.Header()->Sections()->Count();
+
+    auto* C = new TGridColumn(G.Columns());
+    EXPECT_EQ(G.Columns()->Count(), 2);
+    EXPECT_EQ(C->Index(), 1);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(G.HorzScrollBar()->Max(), MaxBefore + C->Width()) << "the scroll range counts it";
+    EXPECT_EQ(G.Header()->Sections()->Count(), SectionsBefore + 1) << "the header has its section";
+    EXPECT_EQ(G.VisSize().Col, 1) << "the visible size stays within the columns that show";
+
+    // Through Add it is reported once as well.
+    G.Columns()->Add();
+    EXPECT_EQ(Changes, 2);
 }
 
 TEST(GridColumns, PickListIsCreatedOnFirstRead)

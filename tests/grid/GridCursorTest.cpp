@@ -190,13 +190,18 @@ TEST(GridCursor, SelectionFlagFollowsAlwaysSelectedAndEmptyGrids)
     N.G.SetCursor(GridCell(5, 3), false, false);
     EXPECT_TRUE(N.G.CellSelected());
 
-    // Without rows nothing is selected and the cursor keeps its cell.
+    // Without rows nothing is selected and the cursor is the empty cell,
+    // which no request moves; rows that come back bring it to the first
+    // cell that takes it.
     N.G.SetAlwaysSelected(false);
     N.G.Rows()->SetCount(0);
     EXPECT_FALSE(N.G.CellSelected());
+    EXPECT_EQ(N.G.CellFocused(), GridCell(-1, -1));
     N.G.SetCursor(GridCell(1, 1), true, true);
-    EXPECT_EQ(N.G.CellFocused(), GridCell(5, 3));
+    EXPECT_EQ(N.G.CellFocused(), GridCell(-1, -1));
     EXPECT_FALSE(N.G.CellSelected());
+    N.G.Rows()->SetCount(20);
+    EXPECT_EQ(N.G.CellFocused(), GridCell(1, 0));
 }
 
 namespace {

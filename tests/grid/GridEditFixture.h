@@ -6,6 +6,7 @@
 #pragma once
 
 #include "GridInputFixture.h"
+#include "../common/Keys.h"
 
 #include "grid/GridEdit.h"
 #include "toolkit/Application.h"
@@ -77,21 +78,6 @@ struct TEditGrid {
         TLines R;
         R.swap(Log);
         return R;
-    }
-    // The window with the keyboard focus, where a real key goes.
-    static QWidget* FocusWindow() { return QApplication::focusWidget(); }
-    // A real key press and release at the focused window; characters come
-    // from Text.
-    static void Key(int QtKey, Qt::KeyboardModifiers Mods = Qt::NoModifier, const QString& Text = QString())
-    {
-        QWidget* W = FocusWindow();
-        if (W == nullptr) return;
-        QKeyEvent P(QEvent::KeyPress, QtKey, Mods, Text);
-        QApplication::sendEvent(W, &P);
-        if (QWidget* W2 = FocusWindow()) {
-            QKeyEvent R(QEvent::KeyRelease, QtKey, Mods, Text);
-            QApplication::sendEvent(W2, &R);
-        }
     }
     static void Type(const std::string& S)
     {

@@ -16,9 +16,9 @@
 
 namespace {
 
-void Return() { TEditGrid::Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13))); }
-void Escape() { TEditGrid::Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))); }
-void AltDown() { TEditGrid::Key(Qt::Key_Down, Qt::AltModifier); }
+void Return() { Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13))); }
+void Escape() { Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))); }
+void AltDown() { Key(Qt::Key_Down, Qt::AltModifier); }
 
 // A grid whose column 1 is a pick list of Items, with the editor open on
 // (1, 0) showing Text.
@@ -82,19 +82,19 @@ TEST(GridEditList, OpensUnderTheCellSizedToItsItemsAndKeepsTheFocusInTheEditor)
         const TPoint O = P.Edit()->ClientOrigin();
         EXPECT_EQ(L->Left() + L->Width(), O.X + P.Edit()->Width()) << C.Name;
         EXPECT_EQ(L->Top(), O.Y + P.Edit()->Height()) << C.Name;
-        EXPECT_EQ(TEditGrid::FocusWindow(), P.Edit()->Widget()) << C.Name;
+        EXPECT_EQ(FocusWindow(), P.Edit()->Widget()) << C.Name;
         // The list is a window of its own, over everything.
         EXPECT_TRUE(L->Widget()->isWindow()) << C.Name;
         EXPECT_EQ(L->Parent(), P.Edit()) << C.Name;
         // Its selection looks focused although the editor keeps the focus.
         if (C.Items > 0) {
-            TEditGrid::Key(Qt::Key_Down);
+            Key(Qt::Key_Down);
             ASSERT_EQ(L->ItemIndex(), 0) << C.Name;
             const TPoint Screen = L->ClientToScreen(TPoint{L->ItemRect(0).Right - 2, L->ItemRect(0).Top + 2});
             const QPoint At = L->Widget()->mapFromGlobal(QPoint(Screen.X, Screen.Y));
             const QImage Shot = L->Widget()->grab().toImage();
             EXPECT_EQ(Shot.pixelColor(At), Active) << C.Name;
-            EXPECT_EQ(TEditGrid::FocusWindow(), P.Edit()->Widget()) << C.Name;
+            EXPECT_EQ(FocusWindow(), P.Edit()->Widget()) << C.Name;
         }
     }
 }
@@ -144,7 +144,7 @@ TEST(GridEditList, TypingSearchesByPrefixThatExpiresAfterTwoSeconds)
     EXPECT_EQ(P.List()->SearchText(), "b");
     EXPECT_EQ(P.List()->ItemIndex(), 0);
     // Arrows go to the list too.
-    TEditGrid::Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
     EXPECT_EQ(P.List()->ItemIndex(), 1);
     EXPECT_EQ(P.G.CellFocused(), GridCell(1, 0));
 }
@@ -177,8 +177,8 @@ TEST(GridEditList, ReturnEscapeAltDownClickAndFocusLossCloseTheList)
             Closed.push_back(CellStr(Cell) + " " + std::to_string(Index) + (Accept ? " yes" : " no"));
         };
         AltDown();
-        TEditGrid::Key(Qt::Key_Down);
-        TEditGrid::Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
         ASSERT_EQ(P.List()->ItemIndex(), 1) << C.Name;
         C.Close(P);
         EXPECT_FALSE(P.Edit()->DropListVisible()) << C.Name;
@@ -196,7 +196,7 @@ TEST(GridEditList, SecondReturnAppliesAndSecondEscapeCancels)
     {
         TPickGrid P({"one", "two"});
         AltDown();
-        TEditGrid::Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
         Return();
         EXPECT_TRUE(P.G.Editing());
         Return();
@@ -234,7 +234,7 @@ TEST(GridEditList, MousePressOnTheArrowOpensAndReleaseOverAnItemChoosesIt)
     EXPECT_FALSE(P.Shown());
     EXPECT_EQ(P.EditorText(), "three");
     EXPECT_EQ(GetCaptureControl(), nullptr);
-    EXPECT_EQ(TEditGrid::FocusWindow(), E->Widget());
+    EXPECT_EQ(FocusWindow(), E->Widget());
 
     // A second press on the arrow while the list is open closes it.
     TEditGrid::Mouse(E, QEvent::MouseButtonPress, P.ButtonCenter());
@@ -258,7 +258,7 @@ TEST(GridEditList, ClickInsideTheOpenListChoosesTheItem)
     TEditGrid::Mouse(L, QEvent::MouseButtonRelease, At);
     EXPECT_FALSE(P.Shown());
     EXPECT_EQ(P.EditorText(), "two");
-    EXPECT_EQ(TEditGrid::FocusWindow(), P.Edit()->Widget());
+    EXPECT_EQ(FocusWindow(), P.Edit()->Widget());
 }
 
 TEST(GridEditList, HostBoundsVetoAndHostItems)
@@ -281,7 +281,7 @@ TEST(GridEditList, HostBoundsVetoAndHostItems)
         TPickGrid P({"one", "two"});
         P.G.OnEditCloseUp = [](TObject*, TGridCell, int, bool& Accept) { Accept = false; };
         AltDown();
-        TEditGrid::Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
         Return();
         EXPECT_FALSE(P.Shown());
         EXPECT_EQ(P.EditorText(), "v10");
@@ -310,7 +310,7 @@ TEST(GridEditList, SelectNextAsksTheHostOnDoubleClickAndCtrlReturn)
         Asked.push_back(CellStr(C) + " " + V);
         V = V == "v10" ? "one" : "two";
     };
-    TEditGrid::Key(Qt::Key_Return, Qt::ControlModifier, QString(QChar(13)));
+    Key(Qt::Key_Return, Qt::ControlModifier, QString(QChar(13)));
     EXPECT_EQ(P.EditorText(), "one");
     EXPECT_TRUE(P.G.Editing());
     TEditGrid::Mouse(P.Edit(), QEvent::MouseButtonDblClick, TPoint{5, 5});
@@ -339,7 +339,7 @@ TEST(GridEditList, EllipsisButtonReportsAReleaseOverItOnly)
     TEditGrid::Mouse(E, QEvent::MouseButtonRelease, TPoint{2, 2});
     EXPECT_EQ(Pressed, 1);
     // Ctrl+Return and a double click in the text press it too.
-    TEditGrid::Key(Qt::Key_Return, Qt::ControlModifier, QString(QChar(13)));
+    Key(Qt::Key_Return, Qt::ControlModifier, QString(QChar(13)));
     EXPECT_EQ(Pressed, 2);
     TEditGrid::Mouse(E, QEvent::MouseButtonDblClick, TPoint{5, 5});
     EXPECT_EQ(Pressed, 3);

@@ -13,8 +13,8 @@
 
 namespace {
 
-void Escape() { TEditGrid::Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))); }
-void Return() { TEditGrid::Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13))); }
+void Escape() { Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))); }
+void Return() { Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13))); }
 
 }   // namespace
 
@@ -55,7 +55,7 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
              TEditGrid::Mouse(&E.G, QEvent::MouseButtonDblClick, E.CellCenter({1, 0}));
              TEditGrid::Mouse(&E.G, QEvent::MouseButtonRelease, E.CellCenter({1, 0}));
          },
-         "q", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Down); },
+         "q", [](TEditGrid&) { Key(Qt::Key_Down); },
          Cat({{"Changing 1,0", "Change 1,0"}, Open, {"KeyPress 113", "Changing 1,1", "Set 1,0 'q'", "Editing 0", "Change 1,1"}}),
          "q", {1, 1}},
         {"F2 through the host, leaving the grid",
@@ -63,7 +63,7 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
              E.G.OnKeyDown = [&E](TObject*, uint16_t& Key, TShiftState) {
                  if (Key == VK_F2) E.G.SetEditing(true);
              };
-             TEditGrid::Key(Qt::Key_F2);
+             Key(Qt::Key_F2);
          },
          "w",
          [](TEditGrid& E) {
@@ -94,7 +94,7 @@ TEST(GridEdit, WholeEditsFireTheirEventsInOrder)
         E.Take();
         C.Start(E);
         ASSERT_TRUE(E.G.Editing()) << C.Name;
-        EXPECT_EQ(TEditGrid::FocusWindow(), E.G.Edit()->Widget()) << C.Name;
+        EXPECT_EQ(FocusWindow(), E.G.Edit()->Widget()) << C.Name;
         TEditGrid::Type(C.Typed);
         C.End(E);
         // Painting asks for cell texts and colours too; only the editing
@@ -193,7 +193,7 @@ TEST(GridEdit, AnotherWindowTakingTheFocusEndsNoEdit)
         Field.SetParentWidget(&Dialog.Widget);
         Field.SetBounds(0, 0, 100, 20);
         Field.SetFocus();
-        ASSERT_EQ(TEditGrid::FocusWindow(), Field.Widget());
+        ASSERT_EQ(FocusWindow(), Field.Widget());
         EXPECT_TRUE(E.G.Editing());
         EXPECT_EQ(E.Take(), TLines{});
     }
@@ -217,8 +217,8 @@ TEST(GridEdit, RefusedValueKeepsTheEditorAndAbandonsTheTrigger)
         bool ChangingFired;
     };
     const std::vector<TCase> Cases = {
-        {"Down", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Down); }, true},
-        {"Tab", [](TEditGrid&) { TEditGrid::Key(Qt::Key_Tab, Qt::NoModifier, QString(QChar(9))); }, true},
+        {"Down", [](TEditGrid&) { Key(Qt::Key_Down); }, true},
+        {"Tab", [](TEditGrid&) { Key(Qt::Key_Tab, Qt::NoModifier, QString(QChar(9))); }, true},
         {"Return with gkReturn", [](TEditGrid&) { Return(); }, false},
         {"leaving the grid",
          [](TEditGrid& E) {
@@ -243,7 +243,7 @@ TEST(GridEdit, RefusedValueKeepsTheEditorAndAbandonsTheTrigger)
         EXPECT_EQ(E.EditorText(), "bad") << C.Name;
         EXPECT_EQ(E.G.EditCell(), GridCell(1, 0)) << C.Name;
         EXPECT_EQ(E.G.CellFocused(), GridCell(1, 0)) << C.Name;
-        EXPECT_EQ(TEditGrid::FocusWindow(), E.G.Edit()->Widget()) << C.Name;
+        EXPECT_EQ(FocusWindow(), E.G.Edit()->Widget()) << C.Name;
         EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "v10") << C.Name;
         EXPECT_EQ(std::count(Events.begin(), Events.end(), "Changing 1,1") + std::count(Events.begin(), Events.end(), "Changing 2,0"),
                   C.ChangingFired ? 1 : 0)
@@ -292,28 +292,40 @@ TEST(GridEdit, ContentsRulesKeepOrRefuseWhatTheyMust)
         std::function<void()> Keys;
         std::string Expected;
     };
-    auto Ctrl = [](int K, char C) { TEditGrid::Key(K, Qt::ControlModifier, QString(QChar(C))); };
+    auto Ctrl = [](int K, char C) { Key(K, Qt::ControlModifier, QString(QChar(C))); };
     const std::vector<TCase> Cases = {
         {"mask takes digits only", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetEditMask("00-00;1;_"); },
-         [] { TEditGrid::Type("1a2b"); TEditGrid::Key(Qt::Key_3, Qt::NoModifier, "3"); }, "12-3"},
+         [] { TEditGrid::Type("1a2b"); Key(Qt::Key_3, Qt::NoModifier, "3"); }, "12-3"},
+        {"mask in a WantReturns column",
+         [](TEditGrid& E) {
+             E.G.Columns()->Items(1)->SetWantReturns(true);
+             E.G.Columns()->Items(1)->SetEditMask("00-00;1;_");
+         },
+         [] { TEditGrid::Type("1a2b"); Key(Qt::Key_3, Qt::NoModifier, "3"); }, "12-3"},
+        {"mask in a WordWrap column",
+         [](TEditGrid& E) {
+             E.G.Columns()->Items(1)->SetWordWrap(true);
+             E.G.Columns()->Items(1)->SetEditMask("00-00;1;_");
+         },
+         [] { TEditGrid::Type("1a2b"); Key(Qt::Key_3, Qt::NoModifier, "3"); }, "12-3"},
         {"maximum length", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetMaxLength(3); },
          [] { TEditGrid::Type("abcdef"); }, "abc"},
         {"read-only column", [](TEditGrid& E) { E.G.Columns()->Items(1)->SetReadOnly(true); },
-         [&] { TEditGrid::Type("ab"); TEditGrid::Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); TEditGrid::Key(Qt::Key_Delete); },
+         [&] { TEditGrid::Type("ab"); Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); Key(Qt::Key_Delete); },
          "v10"},
         {"OnEditCanModify false",
          [](TEditGrid& E) { E.G.OnEditCanModify = [](TObject*, TGridCell, bool& Can) { Can = false; }; },
-         [&] { TEditGrid::Type("ab"); TEditGrid::Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); TEditGrid::Key(Qt::Key_Delete); },
+         [&] { TEditGrid::Type("ab"); Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); Ctrl(Qt::Key_X, 24); Ctrl(Qt::Key_V, 22); Key(Qt::Key_Delete); },
          "v10"},
         {"OnEditAcceptKey refuses digits",
          [](TEditGrid& E) {
              E.G.OnEditAcceptKey = [](TObject*, TGridCell, char32_t K, bool& A) { A = !(K >= '0' && K <= '9'); };
          },
-         [] { TEditGrid::Key(Qt::Key_1, Qt::NoModifier, "1"); TEditGrid::Type("a"); TEditGrid::Key(Qt::Key_2, Qt::NoModifier, "2"); },
+         [] { Key(Qt::Key_1, Qt::NoModifier, "1"); TEditGrid::Type("a"); Key(Qt::Key_2, Qt::NoModifier, "2"); },
          "a"},
         {"undo restores the loaded text", nullptr, [&] { TEditGrid::Type("xy"); Ctrl(Qt::Key_Z, 26); }, "v10"},
         {"undo is one step: the run after a caret move", nullptr,
-         [&] { TEditGrid::Type("xy"); TEditGrid::Key(Qt::Key_Left); TEditGrid::Type("z"); Ctrl(Qt::Key_Z, 26); }, "xy"},
+         [&] { TEditGrid::Type("xy"); Key(Qt::Key_Left); TEditGrid::Type("z"); Ctrl(Qt::Key_Z, 26); }, "xy"},
         {"undoing twice redoes", nullptr, [&] { TEditGrid::Type("xy"); Ctrl(Qt::Key_Z, 26); Ctrl(Qt::Key_Z, 26); }, "xy"},
         {"undo refused by OnEditCanModify",
          [](TEditGrid& E) {
@@ -330,6 +342,100 @@ TEST(GridEdit, ContentsRulesKeepOrRefuseWhatTheyMust)
         ASSERT_TRUE(E.G.Editing()) << C.Name;
         C.Keys();
         EXPECT_EQ(E.EditorText(), C.Expected) << C.Name;
+    }
+}
+
+// The editor holds several lines in every column, so a text comes back as
+// it went in, byte for byte, line breaks of any kind included, when nothing
+// was typed; typed text keeps the breaks the way the cell wrote them.
+TEST(GridEdit, EditorHandsBackTheTextItWasGivenByteForByte)
+{
+    struct TColumnCase {
+        const char* Name;
+        bool WantReturns, WordWrap;
+    };
+    const std::vector<TColumnCase> Columns = {{"plain", false, false}, {"WantReturns", true, false}, {"WordWrap", false, true}};
+    const std::vector<std::string> Texts = {"a\r\nb", "x\r\ny", "x\ny", "one\rtwo", "a\n\r\nb\r", "tab\tand  two blanks "};
+    for (const TColumnCase& C : Columns) {
+        for (const std::string& Text : Texts) {
+            TEditGrid E;
+            E.G.Columns()->Items(1)->SetWantReturns(C.WantReturns);
+            E.G.Columns()->Items(1)->SetWordWrap(C.WordWrap);
+            E.Cells[{1, 0}] = Text;
+            E.G.SetCursor(GridCell(1, 0), true, true);
+            Return();
+            ASSERT_TRUE(E.G.Editing()) << C.Name;
+            EXPECT_EQ(E.EditorText(), Text) << C.Name;
+            E.Take();
+            Return();
+            EXPECT_FALSE(E.G.Editing()) << C.Name;
+            const TLines Expected{"KeyPress 13", "Set 1,0 '" + Text + "'", "Editing 0"};
+            EXPECT_EQ(E.Take(), Expected) << C.Name;
+        }
+        // Typing at the end keeps the cell's line breaks.
+        TEditGrid E;
+        E.G.Columns()->Items(1)->SetWantReturns(C.WantReturns);
+        E.G.Columns()->Items(1)->SetWordWrap(C.WordWrap);
+        E.Cells[{1, 0}] = "x\r\ny";
+        E.G.SetCursor(GridCell(1, 0), true, true);
+        Return();
+        Key(Qt::Key_Right);
+        TEditGrid::Type("z");
+        EXPECT_EQ(E.EditorText(), "x\r\nyz") << C.Name;
+        Return();
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], "x\r\nyz") << C.Name;
+    }
+}
+
+namespace {
+
+// Middle of the pixels in row band Top..Bottom of Image that differ from its
+// pixel at (X0, Top); -1 when there are none.
+int InkMiddle(const QImage& Image, int X0, int Top, int Bottom)
+{
+    const QRgb Back = Image.pixel(X0, Top);
+    int L = Image.width(), R = -1;
+    for (int Y = std::max(Top, 0); Y < std::min(Bottom, Image.height()); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (Image.pixel(X, Y) != Back) {
+                L = std::min(L, X);
+                R = std::max(R, X);
+            }
+    return R < 0 ? -1 : (L + R) / 2;
+}
+
+}   // namespace
+
+// The editor shows the text where the cell showed it, in the column's
+// alignment, so nothing jumps when editing starts.
+TEST(GridEdit, EditorTextKeepsTheColumnsAlignment)
+{
+    for (TAlignment A : {taLeftJustify, taCenter, taRightJustify}) {
+        for (bool WantReturns : {false, true}) {
+            TEditGrid E;
+            E.G.Columns()->Items(1)->SetAlignment(A);
+            E.G.Columns()->Items(1)->SetWantReturns(WantReturns);
+            // The same text in the cell below, which the cursor leaves alone,
+            // shows where the grid paints it.
+            E.Cells[{1, 0}] = "abc";
+            E.Cells[{1, 1}] = "abc";
+            E.G.SetCursor(GridCell(1, 0), false, true);
+            E.G.Invalidate();
+            E.G.Update();
+            const TRect Cell = E.G.GetEditRect(GridCell(1, 0));
+            const TRect Below = E.G.GetEditRect(GridCell(1, 1));
+            const QImage Grid = E.G.Widget()->grab().toImage().copy(Below.Left, Below.Top, Below.Width(), Below.Height());
+            const int Painted = InkMiddle(Grid, 1, 2, Cell.Height() - 2);
+            ASSERT_GT(Painted, 0) << int(A);
+            Return();
+            ASSERT_TRUE(E.G.Editing());
+            // The caret goes after the text, which stays as it is.
+            Key(Qt::Key_End);
+            TCustomGridEdit* Ed = E.G.Edit();
+            const QImage Edited = Ed->Widget()->grab().toImage();
+            const int Shown = InkMiddle(Edited, 1, 2, Ed->Height() - 2) + Ed->Left() - Cell.Left;
+            EXPECT_NEAR(Shown, Painted, 3) << "alignment " << int(A) << (WantReturns ? ", WantReturns" : "");
+        }
     }
 }
 
@@ -362,7 +468,7 @@ TEST(GridEdit, NavigationKeysGoToTheGridOrStayInTheEditor)
         Return();
         TEditGrid::Type("ab");
         const QString Text = C.Key == Qt::Key_Tab ? QString(QChar(9)) : QString();
-        TEditGrid::Key(C.Key, C.Mods, Text);
+        Key(C.Key, C.Mods, Text);
         EXPECT_EQ(E.G.CellFocused(), C.Cursor) << C.Name;
         if (C.Cursor == GridCell(2, 2)) {
             EXPECT_TRUE(E.G.Editing()) << C.Name;
@@ -532,11 +638,11 @@ TEST(GridEdit, AlwaysEditKeepsTheEditorShownWithoutTheFocusAndEscapeUndoes)
     EXPECT_EQ(E.Cells[std::make_pair(1, 1)], "a");
     EXPECT_TRUE(E.G.Editing());
     EXPECT_TRUE(IsWindowVisible(E.G.Edit()->Handle()));
-    EXPECT_EQ(TEditGrid::FocusWindow(), Other.Widget());
+    EXPECT_EQ(FocusWindow(), Other.Widget());
     // A layout change while the grid has no focus moves it, still unfocused.
     E.G.Rows()->SetHeight(21);
     EXPECT_EQ(E.G.Edit()->BoundsRect(), E.G.GetEditRect(GridCell(1, 1)));
-    EXPECT_EQ(TEditGrid::FocusWindow(), Other.Widget());
+    EXPECT_EQ(FocusWindow(), Other.Widget());
 
     // Back in the grid, Escape is the editor's one-step undo: it stays open.
     E.G.SetFocus();

@@ -8,6 +8,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
+#include "tests/common/ClientPixels.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,30 +21,15 @@
 #include <utility>
 #include <vector>
 
-// Colours as the backing image holds them.
-inline TColor Rgb(TColor C)
-{
-    return ColorToRGB(C);
-}
-
-struct TPaintHost {
-    QWidget Widget;
-    explicit TPaintHost(int W, int H)
-    {
-        Widget.resize(W, H);
-        Widget.show();
-        Widget.activateWindow();
-        QApplication::setActiveWindow(&Widget);
-        QApplication::processEvents();
-    }
-};
-
 // Columns of the given widths (0: hidden), FixedCount fixed columns, RowCount
 // rows of 17 pixels under a one-level header of 17 pixels, no border, in a
 // window of W x H client pixels. Texts[{col, row}] are the cell texts.
 template <class TGrid>
-struct TPaintGridOf {
-    TPaintHost Host;
+struct TPaintGridOf : TClientPixels<TPaintGridOf<TGrid>> {
+    using TClientPixels<TPaintGridOf<TGrid>>::At;
+    using TClientPixels<TPaintGridOf<TGrid>>::Image;
+
+    TShownWindow Host;
     TGrid G{nullptr};
     std::map<std::pair<int, int>, std::string> Texts;
 
@@ -68,31 +54,6 @@ struct TPaintGridOf {
         };
     }
 
-    void Focus()
-    {
-        G.SetFocus();
-        QApplication::processEvents();
-    }
-
-    // Repaints the whole client area now.
-    void Paint()
-    {
-        G.Invalidate();
-        G.Update();
-    }
-
-    TColor At(int X, int Y) const { return G.ClientPixel(X, Y); }
-
-    // Pixels of colour C inside R.
-    int Count(const TRect& R, TColor C) const
-    {
-        int N = 0;
-        for (int Y = R.Top; Y < R.Bottom; ++Y)
-            for (int X = R.Left; X < R.Right; ++X)
-                if (At(X, Y) == C) ++N;
-        return N;
-    }
-
     // The smallest rectangle around the pixels inside R that differ from
     // Back; empty when there are none.
     TRect Ink(const TRect& R, TColor Back) const
@@ -108,18 +69,6 @@ struct TPaintGridOf {
             }
         if (B.Left >= B.Right) return TRect{};
         return B;
-    }
-
-    QImage Image() const
-    {
-        const TRect CR = G.ClientRect();
-        QImage I(CR.Right, CR.Bottom, QImage::Format_RGB32);
-        for (int Y = 0; Y < CR.Bottom; ++Y)
-            for (int X = 0; X < CR.Right; ++X) {
-                const TColor C = At(X, Y);
-                I.setPixel(X, Y, qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF));
-            }
-        return I;
     }
 
     void Save(const char* Name) const

@@ -503,8 +503,9 @@ TEST(GridScroll, RealPaintingAfterBarScrollsEqualsAFullRepaint)
     // a two-level header over a fixed column and the focused cursor, in a
     // shown window whose bars are clicked and dragged through Qt events.
     // After every scroll the backing image (moved pixels plus the strips
-    // painted since) must equal a full repaint at the new position, and what
-    // was painted must be only the strip the scroll uncovered.
+    // painted since) must equal a full repaint at the new position, what
+    // was painted must be only the strip the scroll uncovered, and the
+    // screen must show the image.
     enum TStep { stLineDown, stPageDown, stPageUp, stLineRight, stDrag };
     struct TLook {
         std::string What;
@@ -573,6 +574,13 @@ TEST(GridScroll, RealPaintingAfterBarScrollsEqualsAFullRepaint)
             return V;
         };
         const std::size_t HeaderPixels = static_cast<std::size_t>(Grid.Top) * Client.Width();
+        const auto ScreenMismatches = [&G, &Client] {
+            int Bad = 0;
+            for (int Y = Client.Top; Y < Client.Bottom; ++Y)
+                for (int X = Client.Left; X < Client.Right; ++X)
+                    if (G.ScreenPixel(X, Y) != G.ClientPixel(X, Y)) ++Bad;
+            return Bad;
+        };
 
         for (std::size_t I = 0; I < L.Steps.size(); ++I) {
             const std::string What = "step " + std::to_string(I);
@@ -619,6 +627,10 @@ TEST(GridScroll, RealPaintingAfterBarScrollsEqualsAFullRepaint)
                 }
             }
             const std::vector<TColor> Scrolled = Pixels();
+            // The screen shows the image: the pixels Qt moved on screen, the
+            // strip it copied and the focus frame drawn around the scroll.
+            QApplication::processEvents();
+            EXPECT_EQ(ScreenMismatches(), 0) << What;
             P.Paint();
             EXPECT_TRUE(Scrolled == Pixels()) << What;
         }
@@ -654,4 +666,32 @@ TEST(GridScroll, WheelOverTheWindowBarScrollsAsOverTheCells)
         Notch(P.G.Widget(), -120);
         EXPECT_EQ(P.G.VertScrollBar()->Position(), 10);
     }
+}
+
+// This platform has no flat scroll bars: asking for them fails, as the
+// initialisation says, and the grid keeps its standard bars with
+// FlatScrollBars false; nothing else changes.
+TEST(GridScroll, FlatScrollBarsFallBackToTheStandardBars)
+{
+    QWidget Host;
+    EXPECT_FALSE(InitializeFlatSB(nullptr));
+
+    TGridView Early(nullptr);
+    Early.SetFlatScrollBars(true);
+    EXPECT_TRUE(Early.FlatScrollBars()) << "stored while there is no window";
+    Early.SetParentWidget(&Host);
+    Early.HandleNeeded();
+    EXPECT_FALSE(Early.FlatScrollBars()) << "the window could not have them";
+
+    TGridView Late(nullptr);
+    Late.SetParentWidget(&Host);
+    Late.HandleNeeded();
+    EXPECT_FALSE(InitializeFlatSB(Late.Handle()));
+    Late.SetFlatScrollBars(true);
+    EXPECT_FALSE(Late.FlatScrollBars());
+    // The standard bars still work.
+    Late.Columns()->Add()->SetWidth(1000);
+    Late.Rows()->SetCount(100);
+    EXPECT_TRUE(IsScrollBarVisible(Late.Handle(), SB_VERT));
+    EXPECT_TRUE(IsScrollBarVisible(Late.Handle(), SB_HORZ));
 }

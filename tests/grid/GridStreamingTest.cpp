@@ -7,6 +7,7 @@
 #include "grid/GridStreaming.h"
 #include "grid/GridView.h"
 #include "toolkit/ImgList.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 
 #include <QByteArray>
@@ -297,3 +298,63 @@ TEST_F(GridStreamingTest, MutatedGridDescriptionsReadWholeOrFailCleanly)
 }
 
 } // namespace
+
+// The drag settings, the pop-up menu (a reference by name) and the drag
+// events are stored when they differ from the defaults and read back.
+TEST_F(GridStreamingTest, DragSettingsPopupMenuAndDragEventsRoundTrip)
+{
+    Handlers.Add<TDragDropEvent>("GridView1DragDrop", [](TObject*, TObject*, int, int) {});
+    Handlers.Add<TDragOverEvent>("GridView1DragOver", [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; });
+    Handlers.Add<TEndDragEvent>("GridView1EndDrag", [](TObject*, TObject*, int, int) {});
+    Handlers.Add<TStartDragEvent>("GridView1StartDrag", [](TObject*, TObject*&) {});
+
+    TComponent Plain(nullptr);
+    Plain.SetName("Form1");
+    (new TGridView(&Plain))->SetName("GridView1");
+    const QJsonObject D = GridProperties(Parse(WriteComponentText(&Plain, nullptr)));
+    EXPECT_FALSE(D.contains("DragCursor"));
+    EXPECT_FALSE(D.contains("DragMode"));
+    EXPECT_FALSE(D.contains("PopupMenu"));
+    EXPECT_EQ(TGridView(nullptr).DragCursor(), -12);
+
+    TComponent Form(nullptr);
+    Form.SetName("Form1");
+    auto* Menu = new TPopupMenu(&Form);
+    Menu->SetName("PopupMenu1");
+    auto* G = new TGridView(&Form);
+    G->SetName("GridView1");
+    G->SetDragMode(dmAutomatic);
+    G->SetDragCursor(crHandPoint);
+    G->SetPopupMenu(Menu);
+    G->OnDragDrop = [](TObject*, TObject*, int, int) {};
+    G->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool&) {};
+    G->OnEndDrag = [](TObject*, TObject*, int, int) {};
+    G->OnStartDrag = [](TObject*, TObject*&) {};
+    TEventBindings Bindings;
+    Bindings.Bind("GridView1.OnDragDrop", "GridView1DragDrop");
+    Bindings.Bind("GridView1.OnDragOver", "GridView1DragOver");
+    Bindings.Bind("GridView1.OnEndDrag", "GridView1EndDrag");
+    Bindings.Bind("GridView1.OnStartDrag", "GridView1StartDrag");
+    const std::string Text = WriteComponentText(&Form, &Bindings);
+    const QJsonObject P = GridProperties(Parse(Text));
+    EXPECT_EQ(P.value("DragMode").toString(), "dmAutomatic");
+    EXPECT_EQ(P.value("DragCursor").toInteger(), crHandPoint);
+    EXPECT_EQ(P.value("PopupMenu").toString(), "PopupMenu1");
+    EXPECT_EQ(P.value("OnDragOver").toString(), "GridView1DragOver");
+    EXPECT_EQ(P.value("OnStartDrag").toString(), "GridView1StartDrag");
+
+    TComponent Form2(nullptr);
+    TEventBindings Bindings2;
+    ReadComponentText(&Form2, Text, "grid.json", &Handlers, &Bindings2);
+    EXPECT_EQ(WriteComponentText(&Form2, &Bindings2), Text);
+    auto* B = dynamic_cast<TGridView*>(Form2.FindComponent("GridView1"));
+    ASSERT_NE(B, nullptr);
+    EXPECT_EQ(B->DragMode(), dmAutomatic);
+    EXPECT_EQ(B->DragCursor(), crHandPoint);
+    EXPECT_EQ(static_cast<TComponent*>(B->PopupMenu()), Form2.FindComponent("PopupMenu1"));
+    ASSERT_TRUE(static_cast<bool>(B->OnDragOver));
+    bool Accept = false;
+    B->OnDragOver(B, nullptr, 0, 0, dsDragMove, Accept);
+    EXPECT_TRUE(Accept) << "the bound handler answers";
+    EXPECT_TRUE(static_cast<bool>(B->OnDragDrop) && static_cast<bool>(B->OnEndDrag) && static_cast<bool>(B->OnStartDrag));
+}

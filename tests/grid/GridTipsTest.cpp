@@ -3,6 +3,8 @@
 // text does not fit and goes when the pointer moves on or leaves.
 #include "GridPaintFixture.h"
 
+#include "tests/common/XServer.h"
+
 #include "grid/GridTips.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
@@ -122,6 +124,8 @@ TEST(GridTips, TipAppearsOverAClippedCellAndGoesAway)
     const TPoint TL = P.G.ClientToScreen(TPoint{R.Left, R.Top});
     EXPECT_EQ(Tip->BoundsRect(), (TRect{TL.X, TL.Y, TL.X + R.Width(), TL.Y + R.Height()}));
     EXPECT_TRUE(Tip->Visible());
+    ASSERT_TRUE(Tip->HandleAllocated());
+    EXPECT_TRUE(Tip->Widget()->isVisible()) << "the window is shown, not only marked visible";
     Tip->Update();
     EXPECT_EQ(Tip->ClientPixel(Tip->ClientWidth() - 2, 1), 0x80FFFF);
     int Ink = 0;
@@ -145,4 +149,14 @@ TEST(GridTips, TipAppearsOverAClippedCellAndGoesAway)
     QApplication::sendEvent(P.G.Widget(), &Leave);
     EXPECT_EQ(ActiveHintWindow(), nullptr);
     Application->SetHintPause(OldPause);
+}
+
+// The same on a real X server, where the tip is a top-level window of its
+// own and the pointer's motion and crossing events come from the server.
+TEST(GridTips, TipOnARealXServer)
+{
+    TXServer X;
+    if (!X.Start()) GTEST_SKIP() << "no X server for this test: " << X.Problem();
+    const TXServer::TResult R = X.Run(GRID_XCB_CHILD, {"tips"});
+    EXPECT_EQ(R.ExitCode, 0) << R.Output;
 }

@@ -1,0 +1,78 @@
+#include "bench/BenchTables.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+QString BenchCacheDir()
+{
+    QString Dir;
+    if (const char* D = std::getenv("GRIDLIB_BENCH_DIR")) Dir = QString::fromLocal8Bit(D);
+    else if (const char* X = std::getenv("XDG_CACHE_HOME"); X != nullptr && *X != '\0')
+        Dir = QString::fromLocal8Bit(X) + "/gridlib-bench";
+    else
+        Dir = QDir::homePath() + "/.cache/gridlib-bench";
+    QDir().mkpath(Dir);
+    return Dir;
+}
+
+QString BigTableFile()
+{
+    return BenchCacheDir() + "/big-10m.sqlite";
+}
+
+QString MidTableFile()
+{
+    return BenchCacheDir() + "/mid-1m.sqlite";
+}
+
+long RssKiB()
+{
+    std::ifstream In("/proc/self/status");
+    std::string Line;
+    while (std::getline(In, Line))
+        if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
+    return -1;
+}
+
+bool EnsureBenchTable(const QString& File, qint64 Rows)
+{
+    const QString Conn = "bench-build";
+    bool Ok = true;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
+        DB.setDatabaseName(File);
+        if (!DB.open()) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(File), qPrintable(DB.lastError().text()));
+            Ok = false;
+        } else {
+            QSqlQuery Q(DB);
+            if (Q.exec("SELECT rows FROM bench_meta") && Q.next() && Q.value(0).toLongLong() == Rows) {
+                // already built
+            } else {
+                std::fprintf(stderr, "building %lld rows in %s (once)...\n", static_cast<long long>(Rows), qPrintable(File));
+                Q.exec("PRAGMA journal_mode = OFF");
+                Q.exec("PRAGMA synchronous = OFF");
+                Q.exec("DROP TABLE IF EXISTS Big");
+                Q.exec("DROP TABLE IF EXISTS bench_meta");
+                Ok = Q.exec("CREATE TABLE Big (id INTEGER PRIMARY KEY, name VARCHAR(24), amount REAL, day DATE)") &&
+                     Q.exec("BEGIN") &&
+                     Q.exec(QString("WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < %1) "
+                                    "INSERT INTO Big SELECT x, 'name ' || x, x * 0.25, "
+                                    "date('2000-01-01', '+' || (x % 9000) || ' days') FROM C")
+                                .arg(Rows)) &&
+                     Q.exec("CREATE TABLE bench_meta (rows INTEGER)") &&
+                     Q.exec(QString("INSERT INTO bench_meta VALUES (%1)").arg(Rows)) && Q.exec("COMMIT");
+                if (!Ok) std::fprintf(stderr, "building failed: %s\n", qPrintable(Q.lastError().text()));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(Conn);
+    return Ok;
+}

@@ -1,0 +1,79 @@
+// Shared by the sections of dbgrid_bench: the timing and printing helpers, a
+// data-aware grid in a 1920 x 1080 client area on one of the benchmark
+// tables, and the list of sections. A source file of the target adds a
+// section of its own with a static TDBGridBenchSection; main runs them after
+// its own, in the order they were added.
+#pragma once
+
+#include "dataset/DataSource.h"
+#include "dataset/Table.h"
+#include "dbgrid/DBGridView.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dbgrid_bench {
+
+constexpr int ClientWidth = 1920;
+constexpr int ClientHeight = 1080;
+
+double Median(std::vector<double> V);
+// Milliseconds that F takes.
+double Millis(const std::function<void()>& F);
+// Lets the event loop deliver the update Qt has been asked for: the repaint
+// manager paints the dirty widgets into the top-level window's backing store
+// and flushes it (on the offscreen platform that store is the screen).
+void ShowOnScreen();
+
+// "name: value" with three decimals, and the target the figure must meet.
+void PrintMax(const std::string& Name, double Value, double AtMost);
+void PrintLess(const std::string& Name, double Value, double Below);
+void Print(const std::string& Name, double Value);
+
+// Counts the paint events of a widget: proof that a timed run reached Qt's
+// painting of it.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* W);
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* E) override;
+};
+
+// A TDBGridView in a shown top-level window, on table Big of File, its
+// client area (indicator included) 1920 x 1080 while the table is open.
+struct TBenchDBGrid {
+    QWidget Host;
+    TTable Table{nullptr};
+    TDataSource Source{nullptr};
+    TDBGridView G{nullptr};
+
+    explicit TBenchDBGrid(const QString& File);
+    ~TBenchDBGrid();
+    // Opens the table (when closed) and sizes the grid so that its client
+    // area is exactly 1920 x 1080 with the scroll bar shown.
+    void OpenAndFit();
+    bool ClientIsRight() const;
+    // A key press as the keyboard sends it, then the screen.
+    void Key(uint16_t VirtualKey, bool Ctrl = false);
+    // The whole client area invalidated and shown on screen.
+    void Repaint();
+};
+
+// A section of the benchmark: prints its own keys.
+struct TDBGridBenchSection {
+    TDBGridBenchSection(const char* Name, std::function<void()> Run);
+};
+
+struct TSection {
+    const char* Name;
+    std::function<void()> Run;
+};
+std::vector<TSection>& Sections();
+
+} // namespace dbgrid_bench

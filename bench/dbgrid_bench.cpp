@@ -1,0 +1,366 @@
+// Data-aware grid benchmark: a TDBGridView with a 1920 x 1080 client area on
+// the 10,000,000-row SQLite table that dataset_bench builds (the same file in
+// the benchmark cache folder), and Qt's QSqlTableModel with QTableView beside
+// it on the 1,000,000-row copy.
+//
+// Every time runs until the screen shows the result, the way a user waits
+// for it: the action (opening the table, a key press) changes the grid,
+// which asks Qt for an update; the clock stops when the event loop has
+// delivered Qt's update request, Qt has painted the dirty widgets into the
+// top-level window's backing store and flushed it. The peer goes through
+// the same path. Each run is checked to have painted the grid's window.
+//
+// Keys and their targets (printed beside each figure as "<key>_target"):
+//   open_paint_ms              open the table and show the first screen; at most 30
+//   last_paint_ms              Ctrl+End from the first record to the last, shown; at most 20
+//   page_down_paint_ms         Page Down from the first record, shown; at most 15
+//   row_down_ratio_vs_repaint  Down at the window's bottom (one record, the
+//                              pixels scroll and one row paints) over a full
+//                              repaint of the same grid, median of paired
+//                              runs; at most 0.25
+//   rss_growth_kib             resident memory with the 10,000,000-row table
+//                              open, at its end and shown, beyond the same
+//                              grid on a 100-row table; under 8192
+//   last_ratio_vs_qsqltablemodel_1m  our Ctrl+End over QSqlTableModel +
+//                              QTableView reaching the last row of the same
+//                              1,000,000-row table (the peer takes seconds and
+//                              hundreds of megabytes, so it runs once, on the
+//                              1,000,000-row copy); at most 0.01
+//
+// Extra keys show where one record down spends its time: the key with the
+// dataset's move (row_down_key_only_ms) and the grid's painting into its own
+// image (row_down_image_paint_only_ms); the rest is Qt's copy to the screen.
+//
+// Sections of other source files of this target (TDBGridBenchSection) run
+// after these, in the same process. Runs headless; prints "name: value".
+// With --repeat down N only N presses of Down are made (for a profiler).
+#include "bench/BenchScreen.h"
+#include "bench/BenchTables.h"
+#include "bench/DBGridBench.h"
+
+#include "dataset/DataSet.h"
+#include "toolkit/Application.h"
+#include "toolkit/Messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlTableModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace dbgrid_bench {
+
+double Median(std::vector<double> V)
+{
+    if (V.empty()) return 0;
+    std::sort(V.begin(), V.end());
+    const size_t N = V.size();
+    return N % 2 == 1 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
+}
+
+double Millis(const std::function<void()>& F)
+{
+    QElapsedTimer T;
+    T.start();
+    F();
+    return static_cast<double>(T.nsecsElapsed()) / 1e6;
+}
+
+void ShowOnScreen()
+{
+    QApplication::processEvents();
+}
+
+void Print(const std::string& Name, double Value)
+{
+    std::printf("%s: %.3f\n", Name.c_str(), Value);
+}
+
+void PrintMax(const std::string& Name, double Value, double AtMost)
+{
+    Print(Name, Value);
+    std::printf("%s_target: at most %g (%s)\n", Name.c_str(), AtMost, Value <= AtMost ? "met" : "missed");
+}
+
+void PrintLess(const std::string& Name, double Value, double Below)
+{
+    Print(Name, Value);
+    std::printf("%s_target: under %g (%s)\n", Name.c_str(), Below, Value < Below ? "met" : "missed");
+}
+
+TPaintCounter::TPaintCounter(QWidget* W)
+{
+    W->installEventFilter(this);
+}
+
+bool TPaintCounter::eventFilter(QObject*, QEvent* E)
+{
+    if (E->type() == QEvent::Paint) ++Count;
+    return false;
+}
+
+TBenchDBGrid::TBenchDBGrid(const QString& File)
+{
+    Table.SetDatabaseName(File.toStdString());
+    Table.SetTableName("Big");
+    Source.SetDataSet(&Table);
+    G.SetBorderStyle(bsNone);
+    G.SetDataSource(&Source);
+    G.SetBounds(0, 0, ClientWidth, ClientHeight);
+    Host.resize(ClientWidth + 100, ClientHeight + 100);
+    G.SetParentWidget(&Host);
+    Host.show();
+    ShowOnScreen();
+}
+
+TBenchDBGrid::~TBenchDBGrid()
+{
+    G.SetDataSource(nullptr);
+}
+
+void TBenchDBGrid::OpenAndFit()
+{
+    if (!Table.Active()) Table.Open();
+    // The vertical bar takes room outside the client area.
+    for (int I = 0; I < 3; ++I) {
+        const TRect CR = G.TCustomGridView::ClientRect();
+        G.SetBounds(0, 0, G.Width() + ClientWidth - CR.Right, G.Height() + ClientHeight - CR.Bottom);
+        ShowOnScreen();
+    }
+}
+
+bool TBenchDBGrid::ClientIsRight() const
+{
+    const TRect CR = G.TCustomGridView::ClientRect();
+    return CR.Right == ClientWidth && CR.Bottom == ClientHeight;
+}
+
+void TBenchDBGrid::Key(uint16_t VirtualKey, bool Ctrl)
+{
+    G.Perform(WM_KEYDOWN, VirtualKey, Ctrl ? (1 | KF_CTRLDOWN_BIT) : 1);
+    ShowOnScreen();
+}
+
+void TBenchDBGrid::Repaint()
+{
+    G.Invalidate();
+    ShowOnScreen();
+}
+
+TDBGridBenchSection::TDBGridBenchSection(const char* Name, std::function<void()> Run)
+{
+    Sections().push_back(TSection{Name, std::move(Run)});
+}
+
+std::vector<TSection>& Sections()
+{
+    static std::vector<TSection> S;
+    return S;
+}
+
+} // namespace dbgrid_bench
+
+using namespace dbgrid_bench;
+
+namespace {
+
+constexpr int Runs = 21;
+
+// Times Run Runs times after Reset (not timed), checking that every run
+// reached the grid's painting.
+double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
+{
+    TPaintCounter Counter(B.G.Widget());
+    std::vector<double> Ms;
+    for (int I = 0; I < Runs; ++I) {
+        Reset();
+        ShowOnScreen();
+        const int Before = Counter.Count;
+        Ms.push_back(Millis(Run));
+        if (Counter.Count == Before) Painted = false;
+    }
+    return Median(Ms);
+}
+
+// QSqlTableModel and QTableView in a 1920 x 1080 area, reaching the last row
+// of File's table the way the view must: every row fetched, the view at its
+// end, shown. Once: it takes seconds.
+double QtLastRowMs(const QString& File, int& Rows)
+{
+    double Ms = 0;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "bench-peer");
+        DB.setDatabaseName(File);
+        DB.open();
+        {
+            QSqlTableModel Model(nullptr, DB);
+            Model.setTable("Big");
+            Model.select();
+            QTableView View;
+            View.setFrameShape(QFrame::NoFrame);
+            View.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            View.verticalHeader()->setDefaultSectionSize(17);
+            View.setModel(&Model);
+            View.resize(ClientWidth + View.verticalScrollBar()->sizeHint().width(), ClientHeight);
+            View.show();
+            ShowOnScreen();
+            Ms = Millis([&] {
+                while (Model.canFetchMore()) Model.fetchMore();
+                const QModelIndex Last = Model.index(Model.rowCount() - 1, 0);
+                View.setCurrentIndex(Last);
+                View.scrollTo(Last);
+                ShowOnScreen();
+            });
+            Rows = Model.rowCount();
+        }
+        DB.close();
+    }
+    QSqlDatabase::removeDatabase("bench-peer");
+    return Ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UseLargeOffscreenScreen();
+    InitToolkit(argc, argv, /*Headless=*/true);
+    if (!EnsureBenchTable(BigTableFile(), 10'000'000) || !EnsureBenchTable(MidTableFile(), 1'000'000)) return 1;
+    const QString SmallFile = BenchCacheDir() + "/small-100.sqlite";
+    if (!EnsureBenchTable(SmallFile, 100)) return 1;
+
+    // --repeat down N: only N presses of Down at the window's bottom, for a
+    // profiler.
+    if (argc == 4 && std::string(argv[1]) == "--repeat" && std::string(argv[2]) == "down") {
+        TBenchDBGrid B(BigTableFile());
+        B.OpenAndFit();
+        B.Table.MoveBy(B.G.Rows()->Count() - 1);
+        ShowOnScreen();
+        const int N = std::atoi(argv[3]);
+        for (int I = 0; I < N; ++I) B.Key(VK_DOWN);
+        return 0;
+    }
+
+    bool Painted = true;
+    long RssSmall = -1, RssBig = -1;
+    {
+        // Memory first, before any figure opens and closes tables: one grid
+        // and one window on 100 rows, then the same on 10,000,000 rows. The
+        // source switches tables while both are open, so the window keeps
+        // its size (and its image) between the two readings.
+        TBenchDBGrid B(SmallFile);
+        B.OpenAndFit();
+        B.Key(VK_END, true);
+        B.Repaint();
+        RssSmall = RssKiB();
+        {
+            TTable Big(nullptr);
+            Big.SetDatabaseName(BigTableFile().toStdString());
+            Big.SetTableName("Big");
+            Big.Open();
+            B.Source.SetDataSet(&Big);
+            ShowOnScreen();
+            B.Key(VK_END, true);
+            B.Key(VK_PRIOR);
+            B.Key(VK_HOME, true);
+            B.Key(VK_NEXT);
+            B.Key(VK_DOWN);
+            B.Repaint();
+            RssBig = RssKiB();
+            B.Source.SetDataSet(&B.Table);
+        }
+        B.Table.Close();
+        B.Table.SetDatabaseName(BigTableFile().toStdString());
+        B.OpenAndFit();
+        if (!B.ClientIsRight()) std::fprintf(stderr, "warning: the client area is not 1920 x 1080\n");
+        std::printf("rows: %d\n", B.Table.RecordCount());
+        std::printf("window_records: %d\n", B.G.Rows()->Count());
+        std::printf("columns: %d\n", B.G.Columns()->Count());
+
+        const double OpenMs = MedianMs(
+            B, [&] { B.Table.Close(); }, [&] {
+                B.Table.Open();
+                ShowOnScreen();
+            },
+            Painted);
+        B.OpenAndFit();
+        const double LastMs = MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_END, true); }, Painted);
+        const double PageMs = MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_NEXT); }, Painted);
+
+        // Down at the bottom row against a full repaint, paired.
+        std::vector<double> Ratios, DownMs, FullMs;
+        TPaintCounter Counter(B.G.Widget());
+        const int Bottom = B.G.Rows()->Count() - 1;
+        for (int I = 0; I < Runs; ++I) {
+            B.Table.First();
+            B.Table.MoveBy(Bottom + I);   // the cursor on the window's last row
+            ShowOnScreen();
+            int Before = Counter.Count;
+            const double Down = Millis([&] { B.Key(VK_DOWN); });
+            if (Counter.Count == Before) Painted = false;
+            Before = Counter.Count;
+            const double Full = Millis([&] { B.Repaint(); });
+            if (Counter.Count == Before) Painted = false;
+            DownMs.push_back(Down);
+            FullMs.push_back(Full);
+            Ratios.push_back(Full > 0 ? Down / Full : 0);
+        }
+        // Where Down's time goes: the key with the dataset move, then the
+        // grid's painting into its image, then Qt's copy to the screen.
+        std::vector<double> KeyMs, ImageMs;
+        for (int I = 0; I < Runs; ++I) {
+            B.Table.First();
+            B.Table.MoveBy(Bottom + I);
+            ShowOnScreen();
+            KeyMs.push_back(Millis([&] { B.G.Perform(WM_KEYDOWN, VK_DOWN, 1); }));
+            ImageMs.push_back(Millis([&] { B.G.Update(); }));
+            ShowOnScreen();
+        }
+        if (B.G.CellFocused().Row != Bottom) std::fprintf(stderr, "warning: Down left the window's last row\n");
+
+
+        PrintMax("open_paint_ms", OpenMs, 30);
+        PrintMax("last_paint_ms", LastMs, 20);
+        PrintMax("page_down_paint_ms", PageMs, 15);
+        Print("row_down_paint_ms", Median(DownMs));
+        Print("full_repaint_ms", Median(FullMs));
+        Print("row_down_key_only_ms", Median(KeyMs));
+        Print("row_down_image_paint_only_ms", Median(ImageMs));
+        PrintMax("row_down_ratio_vs_repaint", Median(Ratios), 0.25);
+        PrintLess("rss_growth_kib", static_cast<double>(RssBig - RssSmall), 8192);
+    }
+
+    {
+        // Ours on the 1,000,000-row copy, then the peer on the same file.
+        TBenchDBGrid B(MidTableFile());
+        B.OpenAndFit();
+        const double OursMs = MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_END, true); }, Painted);
+        B.Table.Close();
+        int PeerRows = 0;
+        const double PeerMs = QtLastRowMs(MidTableFile(), PeerRows);
+        std::printf("qsqltablemodel_rows: %d\n", PeerRows);
+        Print("last_paint_ms_1m", OursMs);
+        Print("qsqltablemodel_last_row_paint_ms_1m", PeerMs);
+        PrintMax("last_ratio_vs_qsqltablemodel_1m", PeerMs > 0 ? OursMs / PeerMs : 0, 0.01);
+    }
+
+    // The sections other source files of this benchmark add.
+    for (const TSection& S : Sections()) {
+        std::printf("# %s\n", S.Name);
+        S.Run();
+    }
+
+    if (!Painted) {
+        std::fprintf(stderr, "error: a timed run did not reach the grid's painting\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,672 @@
+#include "dataset/DBGrid.h"
+
+#include "dataset/DBTableModel.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSource.h"
+#include "dataset/Fields.h"
+#include "toolkit/Font.h"
+#include "toolkit/Forms.h"
+#include "toolkit/GraphicsQt.h"
+#include "toolkit/Streaming.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// Counts a change the grid makes itself, so that the view's and the scroll
+// bar's reports of it are not taken for the user's.
+class TGuard {
+public:
+    explicit TGuard(int& Counter) : FCounter(Counter) { ++FCounter; }
+    ~TGuard() { --FCounter; }
+    TGuard(const TGuard&) = delete;
+    TGuard& operator=(const TGuard&) = delete;
+
+private:
+    int& FCounter;
+};
+
+bool IsInside(const QWidget* W, const QWidget* Container)
+{
+    return W != nullptr && Container != nullptr && (W == Container || Container->isAncestorOf(W));
+}
+
+}   // namespace
+
+// --- the editor ------------------------------------------------------------------------------
+
+// The cell editor: Qt's line edit. The first change of its text puts the
+// dataset into edit state, as typing into a data control does, so that a
+// post asks for the text (the model's OnUpdateData) before the record is
+// left.
+class TDBGridDelegate : public QStyledItemDelegate {
+public:
+    TDBGridDelegate(TDBGrid* AGrid, QObject* Parent) : QStyledItemDelegate(Parent), FGrid(AGrid) {}
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QWidget* W = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* Edit = qobject_cast<QLineEdit*>(W)) {
+            if (TField* F = FGrid->Model()->Field(Index.column()); F != nullptr && F->Size() > 0)
+                Edit->setMaxLength(F->Size());
+            QObject::connect(Edit, &QLineEdit::textEdited, Edit, [Grid = FGrid] {
+                try {
+                    Grid->Model()->DataLink()->Edit();
+                } catch (...) {
+                    Application->HandleException(Grid);
+                }
+            });
+        }
+        Editor = W;
+        return W;
+    }
+
+    void destroyEditor(QWidget* W, const QModelIndex& Index) const override
+    {
+        if (Editor == W) Editor = nullptr;
+        QStyledItemDelegate::destroyEditor(W, Index);
+    }
+
+    // The open editor, nullptr when none.
+    mutable QPointer<QWidget> Editor;
+
+private:
+    TDBGrid* FGrid;
+};
+
+// --- the view --------------------------------------------------------------------------------
+
+// Qt's table view with the grid's rules for moving: every vertical move is a
+// move of the dataset, and the view itself never scrolls vertically (its rows
+// are the window, which fits in it).
+class TDBGridQtView : public QTableView {
+public:
+    TDBGridQtView(TDBGrid* AGrid, QWidget* Parent, QScrollBar* ABar)
+        : QTableView(Parent), FGrid(AGrid), FModel(AGrid->Model()), FBar(ABar)
+    {
+        FDelegate = new TDBGridDelegate(AGrid, this);
+        setItemDelegate(FDelegate);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
+        setTabKeyNavigation(true);
+        setWordWrap(false);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        verticalHeader()->setSectionsClickable(false);
+        horizontalHeader()->setSectionsClickable(false);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setModel(FModel);
+        FBar->setTracking(false);
+        FBar->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(FBar, &QAbstractSlider::actionTriggered, this, [this](int Action) { BarAction(Action); });
+        QObject::connect(FModel, &QAbstractItemModel::modelReset, this, [this] { SizeColumns(); });
+        FSettleTimer.setSingleShot(true);
+        FSettleTimer.setInterval(0);
+        QObject::connect(&FSettleTimer, &QTimer::timeout, this, [this] {
+            // A change since the paint that armed this is not on screen yet:
+            // its own paint arms the timer again, and the count waits for it.
+            if (FSettlePending) return;
+            if (isVisible()) UpdateBar(true);
+            else FBarStale = true;
+        });
+    }
+
+    // The window, the current record, the count or the state changed.
+    void FollowModel()
+    {
+        TGuard G(FFollowing);
+        DropStaleEditor();
+        const int Row = FModel->ActiveRow();
+        if (Row >= 0 && Row < model()->rowCount()) {
+            const QModelIndex Cur = currentIndex();
+            const int Cols = model()->columnCount();
+            const int Col = Cur.isValid() ? std::clamp(Cur.column(), 0, std::max(0, Cols - 1)) : 0;
+            if (Cols > 0 && (!Cur.isValid() || Cur.row() != Row || Cur.column() != Col))
+                selectionModel()->setCurrentIndex(model()->index(Row, Col), QItemSelectionModel::ClearAndSelect);
+        }
+        // Where the window lies only matters once it is seen; asking may
+        // make the database count.
+        if (isVisible()) UpdateBar();
+        else FBarStale = true;
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    }
+
+    // Settle: the window has been painted, and the bar may now ask for the
+    // count and the position.
+    void UpdateBar(bool Settle = false)
+    {
+        TGuard G(FFollowing);
+        FBarStale = false;
+        const int Rows = FModel->WindowRows();
+        TDataSet* DS = FModel->DataSet();
+        if (!Settle && !FModel->CountKnown() && DS != nullptr) {
+            // The count can cost as much as reading the table: the screen
+            // first shows the window with the bar at the end the dataset is
+            // at, and the count follows once that is painted.
+            const bool Full = model()->rowCount() >= Rows && !(DS->Bof() && DS->Eof());
+            FBar->setRange(0, Full ? ProvisionalRange : 0);
+            FBar->setPageStep(Rows);
+            FBar->setValue(DS->Eof() ? ProvisionalRange : DS->Bof() ? 0 : ProvisionalRange / 2);
+            FSettlePending = true;
+            viewport()->update();
+            if (Full != FBarShown) {
+                FBarShown = Full;
+                FGrid->PlaceView();
+            }
+            return;
+        }
+        const int Max = FModel->Active() ? std::max(0, FModel->RecordCount() - Rows) : 0;
+        FBar->setRange(0, Max);
+        FBar->setPageStep(Rows);
+        FBar->setSingleStep(1);
+        FBar->setValue(Max > 0 ? FModel->WindowTop() : 0);
+        const bool Show = Max > 0;
+        if (Show != FBarShown) {
+            FBarShown = Show;
+            FGrid->PlaceView();
+        }
+    }
+
+    bool BarShown() const { return FBarShown; }
+    QScrollBar* Bar() const { return FBar; }
+
+    // The open editor's text into its field; false with the message when the
+    // field refuses it. No editor, or one whose record is gone, is no
+    // refusal.
+    bool CommitEditor(std::string& Error)
+    {
+        QWidget* E = FDelegate->Editor.data();
+        if (E == nullptr) return true;
+        QTableView::commitData(E);
+        Error = FModel->TakeLastError();
+        return Error.empty();
+    }
+
+    // The dataset is about to post: a refused text stops the post.
+    void WritePendingEdit()
+    {
+        std::string Error;
+        if (!CommitEditor(Error)) throw EDatabaseError(Error);
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override
+    {
+        const QModelIndex Cur = currentIndex();
+        const int Cols = model()->columnCount();
+        if (Cols == 0 || !FModel->Active()) return Cur;
+        int Col = Cur.isValid() ? Cur.column() : 0;
+        const bool Ctrl = Modifiers & Qt::ControlModifier;
+        try {
+            switch (Action) {
+            case MoveDown: FModel->MoveBy(1); break;
+            case MoveUp: FModel->MoveBy(-1); break;
+            case MovePageDown: FModel->MoveBy(FModel->WindowRows()); break;
+            case MovePageUp: FModel->MoveBy(-FModel->WindowRows()); break;
+            case MoveHome:
+                if (!Ctrl) return QTableView::moveCursor(Action, Modifiers);
+                FModel->First();
+                Col = 0;
+                break;
+            case MoveEnd:
+                if (!Ctrl) return QTableView::moveCursor(Action, Modifiers);
+                FModel->Last();
+                Col = Cols - 1;
+                break;
+            case MoveNext:
+                // Tab on the last column goes on to the next record.
+                if (Col < Cols - 1) {
+                    ++Col;
+                } else if (FModel->MoveBy(1) != 0) {
+                    Col = 0;
+                }
+                break;
+            case MovePrevious:
+                if (Col > 0) {
+                    --Col;
+                } else if (FModel->MoveBy(-1) != 0) {
+                    Col = Cols - 1;
+                }
+                break;
+            default: return QTableView::moveCursor(Action, Modifiers);
+            }
+        } catch (...) {
+            // A refused post: the record stays, with what was typed.
+            Application->HandleException(FGrid);
+            return Cur;
+        }
+        const int Row = FModel->ActiveRow();
+        return Row >= 0 ? model()->index(Row, Col) : Cur;
+    }
+
+    // Insert puts a new record before the current one; Ctrl+Delete deletes
+    // the current record once the user agrees (a new one is dropped).
+    void keyPressEvent(QKeyEvent* E) override
+    {
+        const bool Insert = E->key() == Qt::Key_Insert && E->modifiers() == Qt::NoModifier;
+        const bool Delete = E->key() == Qt::Key_Delete && E->modifiers() == Qt::ControlModifier;
+        TDataSet* DS = FModel->DataSet();
+        if ((!Insert && !Delete) || DS == nullptr || !FModel->Active() || FModel->ReadOnly()) {
+            QTableView::keyPressEvent(E);
+            return;
+        }
+        E->accept();
+        try {
+            std::string Error;
+            if (!CommitEditor(Error)) throw EDatabaseError(Error);
+            if (Insert) {
+                DS->Insert();
+            } else if (DS->State() == dsInsert) {
+                DS->Cancel();
+            } else if (!DS->IsEmpty() &&
+                       Application->MessageBox(SDeleteRecordQuestion, Application->Title(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+                DS->Delete();
+            }
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
+    }
+
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override
+    {
+        // The base commits and closes an editor of the previous cell.
+        QTableView::currentChanged(Current, Previous);
+        if (FFollowing > 0 || !Current.isValid()) return;
+        if (FEditorRefused) {
+            // The editor keeps its text and the cursor its cell.
+            TGuard G(FFollowing);
+            if (Previous.isValid()) selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+        if (Current.row() == FModel->ActiveRow()) return;
+        try {
+            FModel->MoveToRow(Current.row());
+        } catch (...) {
+            Application->HandleException(FGrid);
+            FollowModel();
+        }
+    }
+
+    void commitData(QWidget* Editor) override
+    {
+        QTableView::commitData(Editor);
+        const std::string Error = FModel->TakeLastError();
+        FEditorRefused = !Error.empty();
+        if (!FEditorRefused) return;
+        try {
+            throw EDatabaseError(Error);
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
+    }
+
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override
+    {
+        if (FEditorRefused && FClosingStale == 0) {
+            // A refused text stays in its editor until the user changes it
+            // or gives up (Escape); the focus goes back to it when the key
+            // that tried to apply it had it.
+            if (Hint != QAbstractItemDelegate::NoHint && Hint != QAbstractItemDelegate::RevertModelCache) Editor->setFocus();
+            if (Hint != QAbstractItemDelegate::RevertModelCache) return;
+        }
+        FEditorRefused = false;
+        QTableView::closeEditor(Editor, Hint);
+    }
+
+    void scrollContentsBy(int DX, int DY) override
+    {
+        // The rows are the window: they never scroll inside the view.
+        (void)DY;
+        if (DX != 0) QTableView::scrollContentsBy(DX, 0);
+    }
+
+    void wheelEvent(QWheelEvent* E) override
+    {
+        if (std::abs(E->angleDelta().y()) >= std::abs(E->angleDelta().x()) && FBar->isVisible()) {
+            QCoreApplication::sendEvent(FBar, E);
+            return;
+        }
+        QTableView::wheelEvent(E);
+    }
+
+    bool viewportEvent(QEvent* E) override
+    {
+        const bool R = QTableView::viewportEvent(E);
+        if (E->type() == QEvent::Resize) UpdateWindowRows();
+        if (E->type() == QEvent::Paint && FSettlePending) {
+            // A timer, not a posted call: the loop dispatches it on a later
+            // pass than this paint, so input already waiting is served first.
+            FSettlePending = false;
+            FSettleTimer.start();
+        }
+        return R;
+    }
+
+    void showEvent(QShowEvent* E) override
+    {
+        QTableView::showEvent(E);
+        if (FBarStale) UpdateBar();
+    }
+
+private:
+    void UpdateWindowRows()
+    {
+        const int H = std::max(1, verticalHeader()->defaultSectionSize());
+        FModel->SetWindowRows(std::max(1, viewport()->height() / H));
+    }
+
+    void BarAction(int Action)
+    {
+        if (FFollowing > 0) return;
+        (void)Action;
+        const int Target = FBar->sliderPosition();
+        try {
+            std::string Error;
+            if (!CommitEditor(Error)) throw EDatabaseError(Error);
+            FModel->ScrollTo(Target);
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
+        TGuard G(FFollowing);
+        FBar->setSliderPosition(FModel->WindowTop());
+    }
+
+    // An editor whose record the dataset has left (another control moved
+    // it; its text was written when the dataset asked before the move) goes
+    // without writing anything.
+    void DropStaleEditor()
+    {
+        QWidget* E = FDelegate->Editor.data();
+        if (E == nullptr) return;
+        const QModelIndex Cur = currentIndex();
+        if (Cur.isValid() && Cur.row() == FModel->ActiveRow() && FEditorKey == EditorKey()) return;
+        TGuard G(FClosingStale);
+        FEditorRefused = false;
+        QTableView::closeEditor(E, QAbstractItemDelegate::RevertModelCache);
+    }
+
+    std::vector<TVariant> EditorKey() const
+    {
+        TDataSet* DS = FModel->DataSet();
+        return DS != nullptr ? DS->Bookmark() : std::vector<TVariant>();
+    }
+
+public:
+    // Column widths from the fields' display widths in the grid's font,
+    // at least the title's width.
+    void SizeColumns()
+    {
+        const QFontMetrics CellFM(font());
+        const QFontMetrics TitleFM(horizontalHeader()->font());
+        for (int C = 0; C < model()->columnCount(); ++C) {
+            TField* F = FModel->Field(C);
+            if (F == nullptr) continue;
+            const int Cells = F->DisplayWidth() * CellFM.horizontalAdvance(QLatin1Char('0')) + 8;
+            const int Title = TitleFM.horizontalAdvance(QString::fromStdString(F->DisplayLabel())) + 10;
+            horizontalHeader()->resizeSection(C, std::clamp(std::max(Cells, Title), 16, 600));
+        }
+    }
+
+    void EditorOpened() { FEditorKey = EditorKey(); }
+
+protected:
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override
+    {
+        const bool Opened = QTableView::edit(Index, Trigger, Event);
+        if (Opened) EditorOpened();
+        return Opened;
+    }
+
+private:
+    TDBGrid* FGrid;
+    TDBTableModel* FModel;
+    QScrollBar* FBar;
+    TDBGridDelegate* FDelegate = nullptr;
+    int FFollowing = 0;
+    int FClosingStale = 0;
+    bool FEditorRefused = false;   // the open editor holds a text its field refused
+    bool FBarShown = false;
+    bool FBarStale = true;
+    bool FSettlePending = false;   // the bar waits for the count until the window is painted
+    QTimer FSettleTimer;           // counts once the loop has nothing on screen left to paint
+    static constexpr int ProvisionalRange = 10000;
+    std::vector<TVariant> FEditorKey;   // the record the open editor edits
+};
+
+// --- TDBGrid ---------------------------------------------------------------------------------
+
+TDBGrid::TDBGrid(TComponent* AOwner)
+    : TWinControl(AOwner), FModel(std::make_unique<TDBTableModel>()), FTitleFont(std::make_unique<TFont>())
+{
+    SetBounds(Left(), Top(), 320, 120);
+    SetColor(clWindow);
+    SetTabStop(true);
+    FTitleFont->OnChange = [this](TObject*) { TitleFontChanged(); };
+    FModel->OnWindowChanged = [this] {
+        if (FView != nullptr) FView->FollowModel();
+    };
+    FModel->OnUpdateData = [this] {
+        if (FView != nullptr) FView->WritePendingEdit();
+    };
+}
+
+TDBGrid::~TDBGrid()
+{
+    SetDestroying();
+    FModel->OnWindowChanged = nullptr;
+    FModel->OnUpdateData = nullptr;
+    delete FView;
+    FView = nullptr;
+    FModel->SetDataSource(nullptr);
+}
+
+TDataSource* TDBGrid::DataSource() const
+{
+    return FModel->DataSource();
+}
+
+void TDBGrid::SetDataSource(TDataSource* Value)
+{
+    TDataSource* Old = FModel->DataSource();
+    if (Value == Old) return;
+    FModel->SetDataSource(Value);
+    if (Old != nullptr) RemoveFreeNotification(Old);
+    if (Value != nullptr) FreeNotification(Value);
+}
+
+bool TDBGrid::ReadOnly() const
+{
+    return FModel->ReadOnly();
+}
+
+void TDBGrid::SetReadOnly(bool Value)
+{
+    FModel->SetReadOnly(Value);
+}
+
+TField* TDBGrid::SelectedField()
+{
+    return FModel->Field(SelectedIndex());
+}
+
+int TDBGrid::SelectedIndex()
+{
+    if (FView == nullptr) return FModel->columnCount() > 0 ? 0 : -1;
+    const QModelIndex Cur = FView->currentIndex();
+    return Cur.isValid() ? Cur.column() : (FModel->columnCount() > 0 ? 0 : -1);
+}
+
+void TDBGrid::SetSelectedIndex(int Value)
+{
+    QTableView* V = View();
+    const int Row = FModel->ActiveRow();
+    if (V == nullptr || Row < 0 || Value < 0 || Value >= FModel->columnCount()) return;
+    V->setCurrentIndex(FModel->index(Row, Value));
+}
+
+QTableView* TDBGrid::View()
+{
+    HandleNeeded();
+    return FView;
+}
+
+QScrollBar* TDBGrid::VertScrollBar()
+{
+    HandleNeeded();
+    return FView != nullptr ? FView->Bar() : nullptr;
+}
+
+void TDBGrid::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    QWidget* W = Widget();
+    if (W == nullptr) return;
+    if (FView == nullptr || FView->parentWidget() != W) {
+        delete FView;
+        auto* Bar = new QScrollBar(Qt::Vertical, W);
+        Bar->hide();
+        FView = new TDBGridQtView(this, W, Bar);
+        // The window's focus is the view's, and the toolkit hears of the
+        // focus entering or leaving the grid as of its window's own.
+        W->setFocusProxy(FView);
+        QObject::connect(qApp, &QApplication::focusChanged, FView, [W = QPointer<QWidget>(W)](QWidget* Old, QWidget* Now) {
+            if (W.isNull()) return;
+            const bool Was = IsInside(Old, W) && Old != W;
+            const bool Is = IsInside(Now, W) && Now != W;
+            if (Was == Is) return;
+            QFocusEvent E(Is ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(W, &E);
+        });
+        FView->show();
+    }
+    ApplyFonts();
+    PlaceView();
+    FView->FollowModel();
+}
+
+void TDBGrid::DestroyWnd()
+{
+    delete FView;
+    FView = nullptr;
+    TWinControl::DestroyWnd();
+}
+
+void TDBGrid::WindowGone()
+{
+    // The view went with the window.
+    FView = nullptr;
+}
+
+void TDBGrid::WMSize(TMessage& Message)
+{
+    TWinControl::WMSize(Message);
+    PlaceView();
+}
+
+void TDBGrid::PlaceView()
+{
+    if (FView == nullptr || Widget() == nullptr) return;
+    const TRect CR = ClientRect();
+    // The window's border lies around the client area.
+    const QPoint Origin = Widget()->rect().topLeft() + QPoint((Widget()->width() - CR.Width()) / 2,
+                                                             (Widget()->height() - CR.Height()) / 2);
+    const int BarWidth = FView->BarShown() ? FView->Bar()->sizeHint().width() : 0;
+    FView->setGeometry(Origin.x(), Origin.y(), std::max(0, CR.Width() - BarWidth), CR.Height());
+    if (BarWidth > 0) {
+        FView->Bar()->setGeometry(Origin.x() + CR.Width() - BarWidth, Origin.y(), BarWidth, CR.Height());
+        FView->Bar()->show();
+    } else {
+        FView->Bar()->hide();
+    }
+}
+
+void TDBGrid::ApplyFonts()
+{
+    if (FView == nullptr) return;
+    const QFont Cells = ToQFont(*Font());
+    const QFont Titles = ToQFont(*FTitleFont);
+    FView->setFont(Cells);
+    FView->horizontalHeader()->setFont(Titles);
+    QPalette P = FView->palette();
+    P.setColor(QPalette::Text, QColor::fromRgb(ColorRefToRgb32(ColorToRGB(Font()->Color()))));
+    P.setColor(QPalette::Base, QColor::fromRgb(ColorRefToRgb32(ColorToRGB(Color()))));
+    FView->setPalette(P);
+    QPalette HP = FView->horizontalHeader()->palette();
+    HP.setColor(QPalette::ButtonText, QColor::fromRgb(ColorRefToRgb32(ColorToRGB(FTitleFont->Color()))));
+    FView->horizontalHeader()->setPalette(HP);
+    // A row as high as the text and its margins; the title as high as its font.
+    const int RowHeight = QFontMetrics(Cells).height() + 3;
+    FView->verticalHeader()->setDefaultSectionSize(RowHeight);
+    FView->verticalHeader()->setFixedWidth(12);
+    FView->SizeColumns();
+}
+
+void TDBGrid::TitleFontChanged()
+{
+    ApplyFonts();
+}
+
+void TDBGrid::CMFontChanged(TMessage& Message)
+{
+    TWinControl::CMFontChanged(Message);
+    ApplyFonts();
+}
+
+void TDBGrid::CMEnabledChanged(TMessage& Message)
+{
+    TWinControl::CMEnabledChanged(Message);
+    if (FView != nullptr) FView->setEnabled(Enabled());
+}
+
+void TDBGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FModel->DataSource()) SetDataSource(nullptr);
+}
+
+void TDBGrid::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+// --- form descriptions ---------------------------------------------------------------------
+
+void RegisterDBGridClass()
+{
+    RegisterControlClasses();
+    static const std::vector<std::string> AlignNames{"alNone", "alTop",    "alBottom", "alLeft",
+                                                     "alRight", "alClient", "alCustom"};
+    StreamRegistry()
+        .RegisterClass<TDBGrid>("TDBGrid", "TWinControl")
+        .Enum("Align", &TDBGrid::Align, &TDBGrid::SetAlign, alNone, AlignNames)
+        .Color("Color", &TDBGrid::Color, &TDBGrid::SetColor, clWindow)
+        .Reference<TDataSource>("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource)
+        .Object("Font", &TDBGrid::Font)
+        .StoredWhen([](const TDBGrid& G) { return !G.ParentFont(); })
+        .Boolean("ParentFont", &TDBGrid::ParentFont, &TDBGrid::SetParentFont, true)
+        .Boolean("ReadOnly", &TDBGrid::ReadOnly, &TDBGrid::SetReadOnly, false)
+        .Integer("TabOrder", &TDBGrid::TabOrder, &TDBGrid::SetTabOrder, -1)
+        .Boolean("TabStop", &TDBGrid::TabStop, &TDBGrid::SetTabStop, true)
+        .Object("TitleFont", &TDBGrid::TitleFont)
+        .Boolean("Visible", &TDBGrid::Visible, &TDBGrid::SetVisible, true);
+}

@@ -1,0 +1,53 @@
+// The data-aware grid's data link: it attaches the grid to a data source,
+// keeps the grid's record window buffered (as many records as whole rows fit
+// in the cells area) and hands every notification of the dataset to the
+// grid, synchronously, in the order the dataset sends them.
+#pragma once
+
+#include "dataset/DataSource.h"
+
+class TCustomDBGridView;
+class TField;
+
+class TDBGridDataLink : public TDataLink {
+public:
+    explicit TDBGridDataLink(TCustomDBGridView* AGrid);
+    std::string ClassName() const override { return "TDBGridDataLink"; }
+
+    TCustomDBGridView* Grid() const { return FGrid; }
+
+    // The grid's editor holds a change that is not yet in its field. Cleared
+    // by every notification that reloads the record (active, data and record
+    // change) and by a successful write of the pending text.
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    // Above 0 while the link writes the editor's text into the field.
+    int InUpdateData() const { return FInUpdateData; }
+
+    // Moves the dataset by Distance records; returns the records actually
+    // moved (Distance itself when there is no dataset or Distance is 0).
+    int MoveRecords(int Distance);
+    // No dataset, or the dataset stands at its end.
+    bool IsAtEnd() const;
+
+    // The grid calls these itself: the editor's pending text goes into its
+    // field, and the record's values are read again into the editor.
+    void NotifyUpdateData() override;
+    void NotifyRecordChange(TField* Field) override;
+
+protected:
+    void NotifyActiveChange() override;
+    void NotifyDataChange() override;
+    void NotifyScroll(int Distance) override;
+    void NotifyFocusField(TField*& Field) override;
+    void NotifyEditingChange() override;
+    void NotifyLayoutChange() override;
+
+private:
+    friend class TCustomDBGridView;
+    // nullptr once the grid has started to go away: later notifications are
+    // dropped instead of reaching a grid that is half destroyed.
+    TCustomDBGridView* FGrid;
+    bool FModified = false;
+    int FInUpdateData = 0;
+};

@@ -1,0 +1,263 @@
+// How the data-aware grid moves: the cursor row follows the dataset's
+// current record, and every row change the user asks for (keys, clicks, the
+// wheel) becomes a move of the dataset. The plain grid's cursor logic still
+// picks the target cell; the cursor-move bracket catches the requested cell
+// and turns its row difference into a dataset move when the bracket closes.
+#include "dbgrid/DBGridView.h"
+
+#include "dataset/DataSet.h"
+#include "dbgrid/DBGridGuards.h"
+#include "toolkit/MouseWheel.h"
+
+#include <cstdlib>
+
+// The bracket around the handling of one key or mouse action. Close ends it
+// normally (the pending move is made); when an error passes instead, the
+// bracket only closes: an action that failed moves nothing more.
+class TCustomDBGridView::TCursorMoveBracket {
+public:
+    explicit TCursorMoveBracket(TCustomDBGridView* Grid) : FGrid(Grid) { FGrid->BeginCursorMove(); }
+    void Close()
+    {
+        FDone = true;
+        FGrid->EndCursorMove(false);
+    }
+    ~TCursorMoveBracket()
+    {
+        if (!FDone) --FGrid->FCursorLock;
+    }
+    TCursorMoveBracket(const TCursorMoveBracket&) = delete;
+    TCursorMoveBracket& operator=(const TCursorMoveBracket&) = delete;
+
+private:
+    TCustomDBGridView* FGrid;
+    bool FDone = false;
+};
+
+// --- the cursor row ---------------------------------------------------------------------------
+
+void TCustomDBGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
+{
+    // Inside the bracket a request is only noted: the bracket decides.
+    if (FCursorLock > 0 && FCursorRowUpdate == 0) {
+        FPendingCell = Cell;
+        FPendingSelected = Selected;
+        return;
+    }
+    // Only UpdateCursorRow moves the row: everyone else moves columns.
+    if (FCursorRowUpdate == 0) Cell.Row = CellFocused().Row;
+    const int OldRow = CellFocused().Row;
+    TCustomGridView::SetCursor(Cell, Selected, Visible);
+    if (CellFocused().Row != OldRow) {
+        InvalidateIndicatorCell(OldRow);
+        InvalidateIndicatorCell(CellFocused().Row);
+    }
+}
+
+void TCustomDBGridView::MakeCellVisible(TGridCell Cell, bool PartialOK)
+{
+    // The rows never scroll; only the cursor row's cells bring the view
+    // horizontally to them.
+    if (Cell.Row == CellFocused().Row) TCustomGridView::MakeCellVisible(Cell, PartialOK);
+}
+
+void TCustomDBGridView::BeginCursorMove()
+{
+    if (FCursorLock++ == 0) {
+        FPendingCell = CellFocused();
+        FPendingSelected = CellSelected();
+    }
+}
+
+void TCustomDBGridView::EndCursorMove(bool SkipMove)
+{
+    if (--FCursorLock != 0) return;
+    const TGridCell Pending = FPendingCell;
+    const bool PendingSelected = FPendingSelected;
+    if (Pending == CellFocused() && PendingSelected == CellSelected()) return;
+    // The column at once; the row through the dataset, whose scroll report
+    // brings the cursor row to the new record.
+    SetCursor(GridCell(Pending.Col, CellFocused().Row), PendingSelected, true);
+    if (SkipMove || Pending.Row == CellFocused().Row) return;
+    if (FDataLink->Active() && FDataLink->DataSet() != nullptr) FDataLink->MoveRecords(Pending.Row - CellFocused().Row);
+}
+
+// --- records -------------------------------------------------------------------------------------
+
+bool TCustomDBGridView::NextRecord()
+{
+    TDataSet* DS = FDataLink->DataSet();
+    if (!FDataLink->Active() || DS == nullptr) return false;
+    bool Changed = false;
+    if (DS->State() == dsInsert && !DS->Modified() && !FDataLink->Modified()) {
+        // An untouched new record: moving down off it drops it, unless it
+        // is the appended one at the end, where there is nowhere to go.
+        if (DS->Eof()) return false;
+        DS->Cancel();
+        SetEditing(false);
+        Changed = true;
+    } else {
+        Changed = FDataLink->MoveRecords(1) != 0;
+    }
+    if (DS->Eof()) {
+        InsertRecord(true);
+        if (DS->State() == dsInsert) Changed = true;
+    }
+    return Changed;
+}
+
+bool TCustomDBGridView::PriorRecord()
+{
+    TDataSet* DS = FDataLink->DataSet();
+    if (!FDataLink->Active() || DS == nullptr) return false;
+    if (DS->State() == dsInsert && !DS->Modified() && DS->Eof() && !FDataLink->Modified()) {
+        // Up from an untouched appended record takes it away again.
+        SetEditing(false);
+        DS->Cancel();
+        return true;
+    }
+    return FDataLink->MoveRecords(-1) != 0;
+}
+
+// --- keys ------------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsBracketedKey(uint16_t Key)
+{
+    switch (Key) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void TCustomDBGridView::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    if (!IsBracketedKey(Key)) {
+        TCustomGridView::KeyDown(Key, Shift);
+        return;
+    }
+    TCursorMoveBracket Bracket(this);
+    // The column the cursor had before the key: the base handling's own
+    // move is only pending inside the bracket.
+    const int StartCol = CellFocused().Col;
+    TCustomGridView::KeyDown(Key, Shift);
+    TDataSet* DS = FDataLink->DataSet();
+    if (FDataLink->Active() && DS != nullptr) {
+        const bool Ctrl = Shift.Contains(ssCtrl);
+        if (CursorKeys().Contains(gkArrows)) {
+            switch (Key) {
+            case VK_PRIOR: FDataLink->MoveRecords(-VisSize().Row); break;
+            case VK_NEXT: FDataLink->MoveRecords(VisSize().Row); break;
+            case VK_END:
+                if (Ctrl) DS->Last();
+                break;
+            case VK_HOME:
+                if (Ctrl) DS->First();
+                break;
+            case VK_UP:
+                PriorRecord();
+                SetCursor(CellFocused(), true, true);
+                break;
+            case VK_DOWN:
+                NextRecord();
+                SetCursor(CellFocused(), true, true);
+                break;
+            default: break;
+            }
+        }
+        if (CursorKeys().Contains(gkTabs) && Key == VK_TAB && !RowSelect()) {
+            const bool Back = Shift.Contains(ssShift);
+            // On to the other record's far end only when there is another
+            // record: at either end of the dataset Tab does not wrap around
+            // inside the same record.
+            if (!Back && StartCol == Columns()->Count() - 1) {
+                if (NextRecord()) SetCursor(GetCursorCell(CellFocused(), mkRowHome), true, true);
+            } else if (Back && StartCol == Fixed()->RequestedCount()) {
+                if (PriorRecord()) SetCursor(GetCursorCell(CellFocused(), mkRowEnd), true, true);
+            }
+        }
+        if (Key == VK_ESCAPE) {
+            CancelEdit();
+            SetCursor(CellFocused(), true, true);
+        } else if (Key == VK_INSERT && Shift.Empty() && !Editing()) {
+            InsertRecord(false);
+        } else if (Key == VK_DELETE && Shift.Empty() && !Editing()) {
+            DeleteRecord();
+            SetCursor(CellFocused(), true, true);
+        }
+    }
+    Bracket.Close();
+}
+
+void TCustomDBGridView::KeyPress(char32_t& Key)
+{
+    if (!(Key == U'\r' && CursorKeys().Contains(gkReturn) && Editing())) {
+        TCustomGridView::KeyPress(Key);
+        return;
+    }
+    TCursorMoveBracket Bracket(this);
+    const int StartCol = CellFocused().Col;
+    TCustomGridView::KeyPress(Key);
+    // Return on the last column goes on to the next record's first cell.
+    if (StartCol == Columns()->Count() - 1 && NextRecord())
+        SetCursor(GetCursorCell(CellFocused(), mkRowHome), true, true);
+    Bracket.Close();
+}
+
+// --- mouse and wheel --------------------------------------------------------------------------------
+
+void TCustomDBGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TCursorMoveBracket Bracket(this);
+    TCustomGridView::MouseDown(Button, Shift, X, Y);
+    Bracket.Close();
+}
+
+void TCustomDBGridView::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!(Shift.Contains(ssLeft) || (Shift.Contains(ssRight) && RightClickSelect()))) {
+        TCustomGridView::MouseMove(Shift, X, Y);
+        return;
+    }
+    TCursorMoveBracket Bracket(this);
+    TCustomGridView::MouseMove(Shift, X, Y);
+    Bracket.Close();
+}
+
+void TCustomDBGridView::WMNCHitTest(TMessage& Message)
+{
+    TCustomGridView::WMNCHitTest(Message);
+    // The indicator lies outside the plain grid's client area but inside
+    // the window's: it is client area all the same.
+    const TPoint P = ScreenToClient(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+    if (Message.Result == HTBORDER && PtInRect(TCustomGridView::ClientRect(), P)) Message.Result = HTCLIENT;
+}
+
+void TCustomDBGridView::WMMouseWheel(TMessage& Message)
+{
+    if (!FDataLink->Active() || FDataLink->DataSet() == nullptr) {
+        TCustomGridView::WMMouseWheel(Message);
+        return;
+    }
+    // As the scroll bar's line scrolls: three records a whole notch, in one
+    // move (one scroll of the pixels); parts of a notch add up. The dataset
+    // stops at either end by itself.
+    FWheelCarry += TWMMouseWheel(Message).WheelDelta;
+    const int Notches = FWheelCarry / WheelDeltaPerNotch;
+    FWheelCarry -= Notches * WheelDeltaPerNotch;
+    if (Notches != 0) FDataLink->MoveRecords(-Notches * WheelScrollLines);
+    Message.Result = 1;
+}

@@ -1,0 +1,248 @@
+// The data-aware grid: TCustomDBGridView implements it, TDBGridView only
+// publishes it.
+//
+// Words of this grid, beside those of the plain grid (grid/GridView.h):
+//
+//   record window   the consecutive records the data link keeps buffered:
+//                   as many as whole rows fit in the cells area. Grid row i
+//                   shows window record i; Rows.Count is the window's record
+//                   count, so the rows always fit and never scroll.
+//   active record   the window index of the dataset's current record; the
+//                   cursor row always equals it (UpdateCursorRow is the only
+//                   code that moves the cursor row).
+//   indicator       the column left of the header, fixed and cells areas
+//                   that marks the current record with its state (browse,
+//                   edit, insert).
+//   cursor-move bracket  BeginCursorMove/EndCursorMove around key and mouse
+//                   handling: the plain grid's cursor logic picks the target
+//                   cell as usual, and the bracket turns a change of row into
+//                   a move of the dataset by the row difference.
+//   layout lock     BeginLayout/EndLayout around a rebuild of the columns
+//                   from the fields; changes made by the rebuild itself do not
+//                   end the default layout.
+//
+// Where the methods are:
+//   DBGridView.cpp        construction, data source, notifications, layout,
+//                         record window, factories, removal and loading
+//   DBGridPaint.cpp       indicator geometry and painting, cell texts
+//   DBGridNavigation.cpp  cursor row, cursor-move bracket, records, keys,
+//                         mouse and wheel
+//   DBGridColumns.cpp     columns, collection, rows, fixed
+//   DBGridScrollBar.cpp   the vertical bar over the dataset
+//   DBGridDataLink.cpp    the data link
+//   DBGridEditing.cpp     which cells edit, the editor's text into the
+//                         fields, insert, delete, leaving the grid
+//   DBGridEdit.cpp        the editor and its lookup list
+#pragma once
+
+#include "dbgrid/DBGridColumns.h"
+#include "dbgrid/DBGridDataLink.h"
+#include "grid/GridView.h"
+
+#include <functional>
+#include <memory>
+
+class TChangeLink;
+class TDataSet;
+class TDataSource;
+class TField;
+class TImageList;
+
+// DataRow: the window row asked about; ImageIndex: preset with the grid's
+// own choice (-1 for none).
+using TDBGridIndicatorImageEvent = std::function<void(TObject* Sender, int DataRow, int& ImageIndex)>;
+// AllowInsert: preset with AllowInsertRecord.
+using TDBGridInsertEvent = std::function<void(TObject* Sender, bool& AllowInsert)>;
+// AllowDelete: preset with AllowDeleteRecord; the handler replaces the question.
+using TDBGridDeleteEvent = std::function<void(TObject* Sender, bool& AllowDelete)>;
+
+class TCustomDBGridView : public TCustomGridView {
+public:
+    explicit TCustomDBGridView(TComponent* AOwner);
+    ~TCustomDBGridView() override;
+    std::string ClassName() const override { return "TCustomDBGridView"; }
+
+    // --- owned objects, typed ----------------------------------------------------
+    TDBGridDataLink* DataLink() const { return FDataLink.get(); }
+    TDBGridColumns* Columns() const { return static_cast<TDBGridColumns*>(TCustomGridView::Columns()); }
+    TDBGridRows* Rows() const { return static_cast<TDBGridRows*>(TCustomGridView::Rows()); }
+    TDBGridFixed* Fixed() const { return static_cast<TDBGridFixed*>(TCustomGridView::Fixed()); }
+
+    // --- published -----------------------------------------------------------------
+    TDataSource* DataSource() const { return FDataLink->DataSource(); }
+    // Raises the data layer's error, leaving DataSource as it was, while
+    // the link is writing a record.
+    void SetDataSource(TDataSource* Value);
+    bool DefaultLayout() const { return FDefaultLayout; }
+    void SetDefaultLayout(bool Value);
+    bool ShowIndicator() const { return FShowIndicator; }
+    void SetShowIndicator(bool Value);
+    int IndicatorWidth() const { return FIndicatorWidth; }
+    void SetIndicatorWidth(int Value);
+    // nullptr: the built-in images (triangle, I-beam, asterisk, two empty).
+    TImageList* IndicatorImages() const { return FIndicatorImages; }
+    void SetIndicatorImages(TImageList* Value);
+    // The images the indicator draws with: IndicatorImages or the built-in ones.
+    TImageList* ActiveIndicatorImages() const;
+
+    TDBGridIndicatorImageEvent OnGetIndicatorImage;
+
+    // --- fields and records ------------------------------------------------------------
+    // The field of the cursor column; nullptr on a fixed column or none.
+    TField* SelectedField() const;
+    // Moves the cursor to another column of the current row.
+    void SelectColumn(int Col);
+    // The first column showing Field; nothing when none does.
+    void SelectFieldColumn(TField* Field);
+    // Down and Up as the keys do it: past the last record a new one is
+    // appended (when insertion is allowed); an untouched new record is
+    // dropped again by moving back off it. True when the current record
+    // changed (a move, or a new record begun or dropped).
+    virtual bool NextRecord();
+    virtual bool PriorRecord();
+
+    // The client area of the plain grid starts right of the indicator.
+    TRect ClientRect() const override;
+
+    // --- indicator geometry ----------------------------------------------------------
+    TRect GetIndicatorRect() const;
+    TRect GetIndicatorHeaderRect() const;
+    TRect GetIndicatorFixedRect() const;
+    TRect GetIndicatorCellRect(int DataRow) const;
+    void InvalidateIndicator();
+    void InvalidateIndicatorCell(int DataRow);
+    // The image of a window row: -1 but on the active record, which shows
+    // 0 (browse), 1 (edit) or 2 (insert); OnGetIndicatorImage decides last.
+    virtual int GetIndicatorImage(int DataRow);
+
+    // --- the record window and the layout ----------------------------------------------
+    virtual void UpdateRowCount();
+    virtual void UpdateCursorRow();
+    virtual void UpdateLayout();
+    virtual void BeginLayout();
+    virtual void EndLayout(bool SkipRebuild);
+    virtual void UpdateIndicator();
+    // The base ranges, then the dataset's place on the vertical bar.
+    void UpdateScrollBars() override;
+    // Re-clamps the requested fixed count (not the clamped one) to the
+    // columns.
+    void UpdateFixed() override;
+    int LayoutLock() const { return FLayoutLock; }
+
+    // --- what the link reports -----------------------------------------------------------
+    virtual void DataActiveChanged(bool Active);
+    virtual void DataChanged();
+    virtual void DataScrolled(int Distance);
+    virtual void DataRecordChanged(TField* Field);
+
+    // --- overrides of the plain grid --------------------------------------------------------
+    std::string GetCellText(TGridCell Cell) override;
+    void PaintCell(TGridCell Cell, TRect Rect) override;
+    void SetCursor(TGridCell Cell, bool Selected, bool Visible) override;
+    void MakeCellVisible(TGridCell Cell, bool PartialOK) override;
+    TGridColumnClass GetColumnClass() const override;
+
+    // --- editing, insertion and deletion (DBGridEditing.cpp) ----------------------------------
+    // The default answer of the insert decision (OnInsertRecord may change it).
+    bool AllowInsertRecord() const { return FAllowInsertRecord; }
+    void SetAllowInsertRecord(bool Value) { FAllowInsertRecord = Value; }
+    // Whether records may be deleted from the keyboard.
+    bool AllowDeleteRecord() const { return FAllowDeleteRecord; }
+    void SetAllowDeleteRecord(bool Value) { FAllowDeleteRecord = Value; }
+    TDBGridInsertEvent OnInsertRecord;
+    TDBGridDeleteEvent OnDeleteRecord;
+
+    // The field of the edit cell's column; nullptr when there is none.
+    TField* EditField() const;
+    // A new record before the current one, or after the last (Append), when
+    // the dataset, the grid and OnInsertRecord allow; the editor opens on it.
+    virtual void InsertRecord(bool Append);
+    // Deletes the current record after asking (or after OnDeleteRecord).
+    virtual void DeleteRecord();
+    // Writes the editor's text into the edit field; only while the link
+    // writes pending edits.
+    virtual void UpdateFieldText();
+
+    bool EditCanShow(TGridCell Cell) override;
+    TGridEditClass GetEditClass(TGridCell Cell) override;
+    bool IsCellReadOnly(TGridCell Cell) override;
+    bool EditAcceptKey(TGridCell Cell, char32_t Key) override;
+    bool EditCanModify(TGridCell Cell) override;
+    std::string GetEditText(TGridCell Cell) override;
+    void SetEditText(TGridCell Cell, std::string& Value) override;
+    void ApplyEdit() override;
+    void CancelEdit() override;
+    void UndoEdit() override;
+
+protected:
+    std::unique_ptr<TGridScrollBar> CreateScrollBar(int Kind) override;
+    std::unique_ptr<TGridColumns> CreateColumns() override;
+    std::unique_ptr<TCustomGridRows> CreateRows() override;
+    std::unique_ptr<TCustomGridFixed> CreateFixed() override;
+
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Resize() override;
+    // Leaving the grid drops an untouched new record and writes pending
+    // editor text into its field (DBGridEditing.cpp).
+    void CMExit(TMessage& Message) override;
+
+    // Painting: the indicator first, then the plain grid (DBGridPaint.cpp).
+    void Paint() override;
+    virtual void PaintIndicator();
+    virtual void PaintIndicatorHeader();
+    virtual void PaintIndicatorGridLines();
+    virtual void PaintIndicatorImage(TRect Rect, int DataRow);
+
+    // Keys, mouse and wheel (DBGridNavigation.cpp).
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char32_t& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void WMNCHitTest(TMessage& Message) override;
+    void WMMouseWheel(TMessage& Message) override;
+    void BeginCursorMove();
+    void EndCursorMove(bool SkipMove);
+    int CursorLock() const { return FCursorLock; }
+
+    // Rebuilds the columns from the fields (default layout) or rebinds them;
+    // runs only inside EndLayout.
+    virtual void UpdateColumns();
+
+private:
+    friend class TDBGridColumns;
+    friend class TDBGridDataLink;
+    class TCursorMoveBracket;
+    class TLayoutBracket;
+
+    // The data link exists before anything else of the grid and is detached
+    // first when the grid goes away.
+    std::unique_ptr<TDBGridDataLink> FDataLink;
+    std::unique_ptr<TImageList> FDefaultIndicatorImages;
+    std::unique_ptr<TChangeLink> FIndicatorChangeLink;
+    TImageList* FIndicatorImages = nullptr;   // kept valid by removal notification
+    bool FDefaultLayout = true;
+    bool FShowIndicator = true;
+    int FIndicatorWidth = 12;
+    int FLayoutLock = 0;
+    // Cursor-move bracket depth; FPendingCell and FPendingSelected are the
+    // last request made inside it and mean something only while it is > 0.
+    int FCursorLock = 0;
+    TGridCell FPendingCell{0, 0};
+    bool FPendingSelected = false;
+    // Above 0 while UpdateCursorRow moves the cursor row.
+    int FCursorRowUpdate = 0;
+    bool FAllowInsertRecord = true;
+    bool FAllowDeleteRecord = true;
+    // The exit handling of CMExit runs only while this is true.
+    bool FCancelOnExit = true;
+    // The part of a wheel notch not yet turned into records.
+    int FWheelCarry = 0;
+};
+
+// The published data-aware grid; it adds no behaviour.
+class TDBGridView : public TCustomDBGridView {
+public:
+    explicit TDBGridView(TComponent* AOwner) : TCustomDBGridView(AOwner) {}
+    std::string ClassName() const override { return "TDBGridView"; }
+};

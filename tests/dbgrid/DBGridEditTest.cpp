@@ -1,0 +1,307 @@
+// Editing the data-aware grid through real keys over a real SQLite file:
+// typing starts the record's edit, Escape takes back first the text and
+// then the record, Insert, Delete and appending at the end, which cells
+// refuse editing, and what reaches the database file (read back through a
+// connection of its own).
+#include "DBEditFixture.h"
+
+#include <functional>
+
+namespace {
+
+TEST_F(DBEditTest, TypingEditsTheRecordAndEscapeTakesBackTextThenRecord)
+{
+    Open();
+    GoTo(cName);
+    Type("Max");
+    EXPECT_EQ(EditorText(), "Max");
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_TRUE(Grid->DataLink()->Modified());
+    EXPECT_EQ(Grid->GetIndicatorImage(Grid->CellFocused().Row), 1) << "the I-beam";
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex") << "the text is not in the field yet";
+
+    Escape();
+    EXPECT_EQ(Table->State(), dsEdit) << "the first Escape keeps the record in its edit state";
+    EXPECT_FALSE(Grid->DataLink()->Modified());
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex");
+    EXPECT_EQ(Grid->Cells(cName, 0), "Rex");
+    Escape();
+    EXPECT_EQ(Table->State(), dsBrowse) << "the second one cancels the record";
+    EXPECT_EQ(Db("SELECT name FROM pets WHERE id = 1"), "Rex");
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBEditTest, AppliedTextIsRevertedByEscapeAndPostedByMovingOn)
+{
+    Open();
+    GoTo(cName);
+    Type("Max");
+    Return();   // applied: the text is in the field, not posted
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "Max");
+    EXPECT_EQ(Db("SELECT name FROM pets WHERE id = 1"), "Rex");
+    Escape();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex") << "Escape restores the record's values";
+
+    GoTo(cQty);
+    Type("42");
+    Down();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(Db("SELECT qty FROM pets WHERE id = 1"), "42");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(DBEditTest, DeleteAsksFirstAndRemovesExactlyOneRecord)
+{
+    struct Case {
+        const char* Name;
+        bool Allow;          // AllowDeleteRecord
+        int Handler;         // -1: none, else what OnDeleteRecord answers
+        int Answer;          // the message box's answer
+        bool Inserting;      // Delete on a new record
+        int Boxes;
+        int Left;            // records afterwards
+    };
+    const std::vector<Case> Cases = {
+        {"Yes", true, -1, IDYES, false, 1, 2},
+        {"No", true, -1, IDNO, false, 1, 3},
+        {"not allowed, no handler: nothing asked", false, -1, IDYES, false, 0, 3},
+        {"handler allows", false, 1, IDNO, false, 0, 2},
+        {"handler refuses", true, 0, IDYES, false, 0, 3},
+        {"new record: nothing deleted", true, -1, IDYES, true, 0, 3},
+    };
+    Open();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetAllowDeleteRecord(C.Allow);
+        Grid->OnDeleteRecord = nullptr;
+        if (C.Handler >= 0)
+            Grid->OnDeleteRecord = [&](TObject* Sender, bool& AllowDelete) {
+                EXPECT_EQ(Sender, Grid.get());
+                EXPECT_EQ(AllowDelete, C.Allow) << "preset with AllowDeleteRecord";
+                AllowDelete = C.Handler == 1;
+            };
+        BoxAnswer = C.Answer;
+        Boxes.clear();
+        Table->First();
+        Table->MoveBy(1);
+        if (C.Inserting) Key(Qt::Key_Insert);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(static_cast<int>(Boxes.size()), C.Boxes);
+        if (C.Boxes > 0) EXPECT_EQ(Boxes[0], "Delete record?|" + Application->Title() + "|" + std::to_string(MB_ICONQUESTION | MB_YESNO));
+        if (C.Inserting) {
+            EXPECT_EQ(Table->State(), dsInsert);
+            Escape();
+        }
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM pets"), std::to_string(C.Left));
+        EXPECT_EQ(Table->RecordCount(), C.Left);
+        if (C.Left == 2) {
+            EXPECT_EQ(Db("SELECT group_concat(id) FROM (SELECT id FROM pets ORDER BY id)"), "1,3") << "the current record went";
+            ExecSql(File(), {"INSERT INTO pets VALUES (2, 'Tom', 2, 1)"});
+            Table->Refresh();
+        }
+    }
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBEditTest, InsertAndAppendFollowTheInsertDecision)
+{
+    struct Case {
+        const char* Name;
+        bool Allow;      // AllowInsertRecord
+        int Handler;     // -1: none, else what OnInsertRecord answers
+        bool Inserts;
+    };
+    const std::vector<Case> Cases = {
+        {"allowed", true, -1, true},
+        {"not allowed", false, -1, false},
+        {"not allowed, handler allows", false, 1, true},
+        {"allowed, handler refuses", true, 0, false},
+    };
+    Open();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetAllowInsertRecord(C.Allow);
+        Grid->OnInsertRecord = nullptr;
+        if (C.Handler >= 0) Grid->OnInsertRecord = [&](TObject*, bool& AllowInsert) { AllowInsert = C.Handler == 1; };
+        for (const char* How : {"Insert key", "Down on the last record"}) {
+            SCOPED_TRACE(How);
+            if (How[0] == 'I') {
+                Table->First();
+                Key(Qt::Key_Insert);
+            } else {
+                Table->Last();
+                Down();
+            }
+            EXPECT_EQ(Table->State(), C.Inserts ? dsInsert : dsBrowse);
+            EXPECT_EQ(Grid->Editing(), C.Inserts) << "the editor opens on the new record";
+            if (C.Inserts) {
+                EXPECT_EQ(Grid->GetIndicatorImage(Grid->CellFocused().Row), 2) << "the asterisk";
+                Escape();   // untouched: removed
+                EXPECT_EQ(Table->State(), dsBrowse);
+            }
+            EXPECT_EQ(Table->RecordCount(), 3);
+        }
+    }
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBEditTest, EscapeOnANewRecordTakesBackTextFirstThenTheRecord)
+{
+    Open();
+    Table->Last();
+    Down();   // appended, untouched
+    ASSERT_EQ(Table->State(), dsInsert);
+    GoTo(cName);
+    Type("Ann");
+    Escape();
+    EXPECT_EQ(Table->State(), dsInsert) << "the typed text goes first";
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "");
+    Escape();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(Table->RecordCount(), 3);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBEditTest, ReturnOnTheLastColumnOfTheLastRecordAppendsAndTheValuesReachTheFile)
+{
+    Open();
+    Table->Last();
+    GoTo(cLabel);
+    Return();   // opens the (read-only) editor of the last column
+    ASSERT_TRUE(Grid->Editing());
+    Return();   // on the last column of the last record: a new record
+    EXPECT_EQ(Table->State(), dsInsert);
+    EXPECT_EQ(Grid->CellFocused().Col, cId) << "on the new record's first cell";
+    Type("7");
+    Key(Qt::Key_Tab);
+    Type("Bob");
+    Key(Qt::Key_Tab);
+    Type("4");
+    Return();
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM pets"), "3") << "not posted before leaving the record";
+    Up();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_EQ(Db("SELECT name || ':' || qty FROM pets WHERE id = 7"), "Bob:4");
+    EXPECT_EQ(Table->RecordCount(), 4);
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(DBEditTest, CellsTheGridCannotWriteRefuseTyping)
+{
+    struct Case {
+        const char* Name;
+        int Col;
+        const char* Typed;
+        std::string Field;   // the field that must keep its value
+    };
+    const std::vector<Case> Cases = {
+        {"calculated field", cLabel, "x", "Label"},
+        {"lookup field (its key is edited through the list)", cKind, "x", "Kind"},
+        {"letter in an integer field", cQty, "x", "qty"},
+    };
+    Open();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Before = Table->FieldByName(C.Field)->DisplayText();
+        GoTo(C.Col);
+        Type(C.Typed);
+        EXPECT_EQ(Table->State(), dsBrowse) << "no edit began";
+        EXPECT_FALSE(Grid->DataLink()->Modified());
+        EXPECT_NE(Grid->Editing() ? Grid->Edit()->Text() : std::string(), C.Typed);
+        Escape();
+        EXPECT_EQ(Table->FieldByName(C.Field)->DisplayText(), Before);
+    }
+    // The editor takes the field's edit mask (through its column).
+    Table->FieldByName("qty")->SetEditMask("999;0;_");
+    Grid->UpdateLayout();
+    GoTo(cQty);
+    Return();
+    ASSERT_TRUE(Grid->Editing());
+    EXPECT_EQ(Grid->Edit()->EditMask(), "999;0;_");
+    Escape();
+    EXPECT_TRUE(Grid->IsCellReadOnly(GridCell(cLabel, 0)));
+    EXPECT_TRUE(Grid->IsCellReadOnly(GridCell(cKind, 0)));
+    EXPECT_FALSE(Grid->IsCellReadOnly(GridCell(cQty, 0)));
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(DBEditTest, ReadOnlyDatasetOpensNoEditorAndChangesNothing)
+{
+    TDatabaseParams P;
+    P.DatabaseName = FileName();
+    P.ConnectOptions = "QSQLITE_OPEN_READONLY";
+    RegisterDatabaseAlias("RODB", P);
+    Open("RODB");
+    ASSERT_FALSE(Table->CanModify());
+    GoTo(cName);
+    Type("Max");
+    EXPECT_FALSE(Grid->Editing());
+    Return();
+    EXPECT_FALSE(Grid->Editing()) << "no editor at all";
+    Key(Qt::Key_Insert);
+    Key(Qt::Key_Delete);
+    Table->Last();
+    Down();
+    EXPECT_EQ(Table->State(), dsBrowse);
+    EXPECT_TRUE(Boxes.empty()) << "nothing is asked";
+    EXPECT_EQ(Table->RecordCount(), 3);
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+    TearDown();
+    UnregisterDatabaseAlias("RODB");
+}
+
+TEST_F(DBEditTest, LeavingTheGridDropsAnUntouchedRecordAndWritesTypedText)
+{
+    Open();
+    TMaskEdit Other(nullptr);
+    Other.SetBounds(0, 200, 100, 20);
+    Other.SetParentWidget(&Host);
+    Table->Last();
+    Down();
+    ASSERT_EQ(Table->State(), dsInsert);
+    Other.SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Table->State(), dsBrowse) << "the untouched new record went";
+    EXPECT_EQ(Table->RecordCount(), 3);
+
+    Grid->SetFocus();
+    Table->First();
+    GoTo(cName);
+    Type("Rexa");
+    Other.SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rexa") << "written into the field";
+    EXPECT_EQ(Db("SELECT name FROM pets WHERE id = 1"), "Rex") << "but not posted";
+    EXPECT_TRUE(Errors.empty());
+    Table->Cancel();
+
+    // A text the field refuses keeps the focus in the grid, with the text.
+    int Exits = 0;
+    Grid->OnExit = [&](TObject*) { ++Exits; };
+    Table->FieldByName("name")->OnSetText = [](TField*, const std::string& Text) {
+        if (Text == "bad") throw EDatabaseError("'bad' is no name");
+    };
+    Grid->SetFocus();
+    QApplication::processEvents();
+    GoTo(cName);
+    Type("bad");
+    Other.SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "'bad' is no name");
+    EXPECT_TRUE(FocusWindow() == Grid->Widget() || FocusWindow() == Grid->Edit()->Widget());
+    EXPECT_EQ(EditorText(), "bad");
+    EXPECT_EQ(Exits, 0) << "the grid was not left";
+    EXPECT_TRUE(Grid->DataLink()->Modified()) << "the text is written again on the next attempt";
+    Table->FieldByName("name")->OnSetText = nullptr;
+    Escape();
+    Escape();
+    EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// What the data-aware grid paints: the indicator on the current record in
+// its three states, the layout shift the indicator makes, and moves of the
+// record window that scroll pixels (painting only the rows that come into
+// view) or repaint the cells area, always ending in the picture a full
+// repaint gives.
+#include "DBGridFixture.h"
+
+#include "toolkit/ImgList.h"
+
+namespace {
+
+std::vector<TColor> Pixels(TDBGridView& G)
+{
+    const TRect CR = G.ClientRect();
+    std::vector<TColor> P;
+    for (int Y = 0; Y < CR.Bottom; ++Y)
+        for (int X = 0; X < CR.Right; ++X) P.push_back(G.ClientPixel(X, Y));
+    return P;
+}
+
+int BlackIn(TDBGridView& G, const TRect& R)
+{
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+            if (G.ClientPixel(X, Y) == ColorToRGB(clBlack)) ++N;
+    return N;
+}
+
+} // namespace
+
+TEST_F(DBGridTest, IndicatorMarksTheCurrentRecordInItsState)
+{
+    OpenNumbers(20, 5);
+    Table->MoveBy(2);
+    Paint();
+    std::vector<int> Black;
+    for (int R = 0; R < 5; ++R) Black.push_back(BlackIn(*Grid, Grid->GetIndicatorCellRect(R)));
+    EXPECT_EQ(Black[0], 0);
+    EXPECT_GT(Black[2], 8);   // the triangle
+    EXPECT_EQ(Black[4], 0);
+    // The header corner and the cells start right of the 12-pixel indicator.
+    EXPECT_EQ(Grid->GetIndicatorRect().Right, 12);
+    EXPECT_EQ(Grid->GetCellRect(GridCell(0, 0)).Left, 12);
+
+    const TRect Cell = Grid->GetIndicatorCellRect(2);
+    struct TState {
+        const char* Name;
+        std::function<void()> Enter;
+        int Image;
+    };
+    std::vector<std::vector<TColor>> Looks;
+    const std::vector<TState> States{
+        {"browse", [] {}, 0},
+        {"edit", [&] { Table->Edit(); }, 1},
+        {"insert",
+         [&] {
+             Table->Cancel();
+             Table->Insert();
+         },
+         2},
+    };
+    for (const TState& S : States) {
+        SCOPED_TRACE(S.Name);
+        S.Enter();
+        EXPECT_EQ(Grid->GetIndicatorImage(Grid->DataLink()->ActiveRecord()), S.Image);
+        Grid->Update();   // what the state change invalidated
+        std::vector<TColor> L;
+        for (int Y = Cell.Top; Y < Cell.Bottom; ++Y)
+            for (int X = Cell.Left; X < Cell.Right; ++X) L.push_back(Grid->ClientPixel(X, Y));
+        Looks.push_back(L);
+    }
+    EXPECT_NE(Looks[0], Looks[1]);
+    EXPECT_NE(Looks[1], Looks[2]);
+    EXPECT_NE(Looks[0], Looks[2]);
+    Table->Cancel();
+
+    // A handler may show an empty built-in image, or nothing at all.
+    Grid->OnGetIndicatorImage = [](TObject*, int, int& Index) { Index = Index == 0 ? 3 : Index; };
+    Paint();
+    EXPECT_EQ(BlackIn(*Grid, Grid->GetIndicatorRect()), 0);
+}
+
+TEST_F(DBGridTest, WithoutTheIndicatorTheGridIsPlain)
+{
+    OpenNumbers(20, 5);
+    const int Left = Grid->GetCellRect(GridCell(1, 0)).Left;
+    Grid->SetShowIndicator(false);
+    EXPECT_EQ(Grid->GetCellRect(GridCell(1, 0)).Left, Left - 12);
+    EXPECT_EQ(Grid->GetHeaderRect().Left, 0);
+    Paint();
+    EXPECT_EQ(BlackIn(*Grid, TRect{0, 17, 12, 17 + 5 * 17}), 0);
+    Grid->SetShowIndicator(true);
+    Grid->SetIndicatorWidth(20);
+    EXPECT_EQ(Grid->GetCellRect(GridCell(1, 0)).Left, Left + 8);
+}
+
+TEST_F(DBGridTest, IndicatorImagesOfTheHostAndTheirRemoval)
+{
+    OpenNumbers(20, 5);
+    auto List = std::make_unique<TImageList>(16, 16);
+    TBitmap Red(16, 16);
+    Red.Canvas()->Brush()->SetColor(clRed);
+    Red.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    List->Add(&Red, nullptr);
+    Grid->SetIndicatorImages(List.get());
+    Paint();
+    const TRect Cell = Grid->GetIndicatorCellRect(0);
+    EXPECT_EQ(Grid->ClientPixel(Cell.Left + 5, Cell.Top + 8), ColorToRGB(clRed));
+    List.reset();
+    EXPECT_EQ(Grid->IndicatorImages(), nullptr);
+    Paint();
+    EXPECT_GT(BlackIn(*Grid, Cell), 8);
+}
+
+TEST_F(DBGridTest, SmallMovesScrollPixelsAndLargeOnesRepaint)
+{
+    struct TCase {
+        int Start;      // id of the current record, at the window's bottom
+        int Distance;
+        bool Scrolls;   // fewer cells painted than a full repaint
+        TGridStyles Style;
+        int Fixed;
+    };
+    const TGridStyles Plain{gsHorzLine, gsVertLine};
+    const TGridStyles List{gsHorzLine, gsVertLine, gsFullHorzLine, gsListViewLike, gsDotLines};
+    // 8 rows in view, 2 columns: a full repaint asks 16 cell texts.
+    const std::vector<TCase> Cases{
+        {8, 1, true, Plain, 0},   {8, 3, true, Plain, 0},    {8, 8, true, Plain, 0},  {8, 9, false, Plain, 0},
+        {40, -2, true, Plain, 0}, {40, -9, false, Plain, 0}, {8, 2, true, List, 0},  {40, -4, true, List, 0},
+        {8, 1, true, Plain, 1},   {40, -2, true, List, 1},
+        // Dotted lines moved by an odd number of pixels (rows of 17) would
+        // break their checker: those moves repaint.
+        {8, 1, false, List, 0},   {40, -3, false, List, 1},
+    };
+    OpenNumbers(200, 8);
+    int Asked = 0;
+    Grid->OnGetCellText = [&](TObject*, TGridCell, std::string&) { ++Asked; };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Start) + " by " + std::to_string(C.Distance) + (C.Style == List ? " list" : "") +
+                     " fixed " + std::to_string(C.Fixed));
+        Grid->SetGridStyle(C.Style);
+        Grid->Fixed()->SetCount(C.Fixed);
+        Table->First();
+        Table->MoveBy(C.Start - 1);
+        if (C.Distance < 0) Table->MoveBy(-7);   // to the window's top
+        Paint();
+        Asked = 0;
+        Table->MoveBy(C.Distance);
+        Grid->Update();
+        const int Painted = Asked;
+        const std::vector<TColor> AfterMove = Pixels(*Grid);
+        Asked = 0;
+        Paint();
+        EXPECT_EQ(Asked, 16);
+        const std::vector<TColor> Full = Pixels(*Grid);
+        int Differ = -1;
+        for (size_t I = 0; I < Full.size() && Differ < 0; ++I)
+            if (Full[I] != AfterMove[I]) Differ = static_cast<int>(I);
+        const int Width = Grid->ClientRect().Right;
+        EXPECT_EQ(Differ, -1) << "the scrolled picture differs from a full repaint at (" << Differ % Width << ", "
+                              << Differ / Width << ")";
+        if (C.Scrolls) {
+            // The rows that came into view, plus the row the cursor left.
+            EXPECT_LE(Painted, 2 * (std::abs(C.Distance) + 1));
+        } else {
+            EXPECT_EQ(Painted, 16);
+        }
+    }
+}
