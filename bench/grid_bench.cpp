@@ -21,6 +21,10 @@
 // exactly as the grid shortens it and drawn as one glyph run per cell, and
 // the grid lines in one call.
 //
+// Keys with "qt_scroll_floor" time a plain widget of the same size scrolled
+// by one row through QWidget::scroll, its strip painted with one fill: what
+// Qt's own path costs for any one-row scroll, the lowest the grid can reach.
+//
 // Keys ending in "_image_only" time the grid's own image without Qt's copy
 // to the screen; they show what the copy costs.
 //
@@ -42,6 +46,7 @@
 #include <QGlyphRun>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
@@ -431,6 +436,47 @@ struct TBenchFloor {
     }
 };
 
+// The least any widget can do for a one-row scroll on Qt's path: a plain
+// widget of the grid's client size moved up by one row with QWidget::scroll
+// (Qt moves the pixels in the backing store), the uncovered strip painted
+// with a single fill, and the screen updated. No grid can scroll for less,
+// so this bounds the grid's scroll ratio from below.
+class TScrollFloorWidget : public QWidget {
+public:
+    int Painted = 0;
+
+protected:
+    void paintEvent(QPaintEvent* E) override
+    {
+        QPainter P(this);
+        P.fillRect(E->rect(), Qt::white);
+        Painted += E->rect().width() * E->rect().height();
+    }
+};
+
+struct TBenchScrollFloor {
+    QWidget Host;
+    TScrollFloorWidget* W = new TScrollFloorWidget;
+
+    TBenchScrollFloor()
+    {
+        Host.resize(ClientWidth + 100, ClientHeight + 100);
+        // Opaque, as the grid's window is: Qt moves the pixels of an opaque
+        // widget only, and repaints a see-through one whole.
+        W->setAttribute(Qt::WA_OpaquePaintEvent);
+        W->setParent(&Host);
+        W->setGeometry(0, 0, ClientWidth, ClientHeight);
+        Host.show();
+        QApplication::processEvents();
+    }
+
+    void ScrollOneRow()
+    {
+        W->scroll(0, -RowHeight);
+        ShowOnScreen();
+    }
+};
+
 void SavePng(QWidget* Top, const QString& Dir, const char* Name)
 {
     const QImage S = ScreenOf(Top);
@@ -493,6 +539,7 @@ int main(int argc, char** argv)
     TBenchGrid Small(SmallRows);
     TBenchTable Table;
     TBenchFloor Floor;
+    TBenchScrollFloor ScrollFloor;
     if (!Big.ClientIsRight() || !Small.ClientIsRight()) {
         std::fprintf(stderr, "grid_bench: the grid's client area is not %d x %d\n", ClientWidth, ClientHeight);
         return 1;
@@ -506,11 +553,13 @@ int main(int argc, char** argv)
         Floor.Repaint();
         Big.ScrollOneRow();
         Table.ScrollOneRow();
+        ScrollFloor.ScrollOneRow();
     }
 
     std::vector<double> GridMs, TableMs, FloorMs, SmallMs, ScrollMs, RepaintForScrollMs, TableScrollMs;
     std::vector<double> RatioTable, RatioFloor, RatioRows, RatioScroll;
     std::vector<double> GridImageMs, ScrollImageMs, RatioScrollImage;
+    std::vector<double> ScrollFloorMs, RatioScrollFloor, RatioScrollVsFloor;
     const int GridPaints = Big.Paints->Count, SmallPaints = Small.Paints->Count;
     const int TablePaints = Table.Paints->Count, FloorPaints = Floor.Paints->Count;
     for (int I = 0; I < Runs; ++I) {
@@ -526,6 +575,15 @@ int main(int argc, char** argv)
         const double G2 = Millis([&] { Big.Repaint(); });
         const double Sc = Millis([&] { Big.ScrollOneRow(); });
         const double TSc = Millis([&] { Table.ScrollOneRow(); });
+        const int FloorPainted = ScrollFloor.W->Painted;
+        const double FSc = Millis([&] { ScrollFloor.ScrollOneRow(); });
+        // Only the uncovered strip may have been painted, else the floor
+        // repainted the widget and is no floor.
+        if (ScrollFloor.W->Painted - FloorPainted != ClientWidth * RowHeight) {
+            std::fprintf(stderr, "grid_bench: the scroll floor painted %d pixels, not one row's strip\n",
+                         ScrollFloor.W->Painted - FloorPainted);
+            return 1;
+        }
         const double GI = Millis([&] { Big.RepaintImageOnly(); });
         ShowOnScreen();
         const double ScI = Millis([&] { Big.ScrollOneRowImageOnly(); });
@@ -544,6 +602,9 @@ int main(int argc, char** argv)
         RatioRows.push_back(G / S);
         RatioScroll.push_back(Sc / G2);
         RatioScrollImage.push_back(ScI / GI);
+        ScrollFloorMs.push_back(FSc);
+        RatioScrollFloor.push_back(FSc / G2);
+        RatioScrollVsFloor.push_back(Sc / FSc);
     }
 
     // Every timed run reached Qt's painting of its widget, and what the
@@ -582,6 +643,9 @@ int main(int argc, char** argv)
     std::printf("repaint_ratio_rows_1e8_vs_100: %.3f\n", Median(RatioRows));
     std::printf("scroll_one_row_ratio_vs_repaint: %.3f\n", Median(RatioScroll));
     std::printf("scroll_one_row_ratio_image_only_vs_repaint: %.3f\n", Median(RatioScrollImage));
+    std::printf("scroll_one_row_ms_qt_scroll_floor: %.3f\n", Median(ScrollFloorMs));
+    std::printf("scroll_one_row_qt_scroll_floor_ratio_vs_repaint: %.3f\n", Median(RatioScrollFloor));
+    std::printf("scroll_one_row_ratio_vs_qt_scroll_floor: %.3f\n", Median(RatioScrollVsFloor));
     std::printf("rss_growth_kib_rows_1e8_vs_100: %ld\n", RssGrowth);
     return 0;
 }
