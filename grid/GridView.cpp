@@ -30,17 +30,19 @@ void LoadGridBitmap(TBitmap* Bitmap, const char* Name)
 
 TCustomGridView::TCustomGridView(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    // 1. The control itself. No owned object exists yet, so the size message
-    //    this sends only reaches the toolkit (FOwnedObjectsReady is false).
+    // The control itself. No owned object exists yet, so the size message
+    // this sends only reaches the toolkit (FOwnedObjectsReady is false).
     SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
     SetBounds(Left(), Top(), 185, 105);
     SetColor(clWindow);
     SetParentColor(false);
     SetTabStop(true);
-    // 2.-8. Scroll bars, header, columns, rows, fixed, image change link.
+    // The owned objects: scroll bars, header, columns, rows, fixed area and
+    // the image change link. The option fields need nothing here: they take
+    // their initial values where they are declared.
     CreateOwnedObjects();
-    // 9. The option fields carry their initial values from the declaration.
-    // 10. The bitmaps.
+    // The bitmaps of check boxes, radio buttons and sort marks, with the
+    // buffers and the dotted line pattern that painting draws through.
     FCheckBoxBitmap = std::make_unique<TBitmap>();
     LoadGridBitmap(FCheckBoxBitmap.get(), "BM_GRIDVIEW_CB");
     FRadioButtonBitmap = std::make_unique<TBitmap>();
@@ -203,7 +205,7 @@ bool TCustomGridView::IsLoadingOrReading() const
 void TCustomGridView::ColumnsChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
-    // 1. While loading, Loaded makes up for the fixed and header steps.
+    // While loading, Loaded makes up for the fixed and header steps.
     if (!IsLoadingOrReading()) {
         UpdateFixed();
         UpdateHeader();
@@ -211,24 +213,15 @@ void TCustomGridView::ColumnsChange(TObject*)
         // then stays as it is.
         if (!FHeader->AutoSynchronize()) FHeader->SetSynchronized(false);
     }
-    UpdateScrollBars();         // 2.
-    UpdateVisOriginSize();      // 3.
-    NotifyAccessibleTableChanged(this);
-    UpdateCursor();             // 4.
-    UpdateEdit(Editing());      // 5.
-    Invalidate();               // 6.
-    ChangeColumns();            // 7.
+    UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
+    ChangeColumns();
 }
 
 void TCustomGridView::FixedChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
     UpdateRows();
-    UpdateScrollBars();
-    UpdateVisOriginSize();
-    UpdateCursor();
-    UpdateEdit(Editing());
-    Invalidate();
+    UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/true);
     ChangeFixed();
 }
 
@@ -236,20 +229,24 @@ void TCustomGridView::RowsChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
     Application->CancelHint();
-    UpdateScrollBars();
-    UpdateVisOriginSize();
-    NotifyAccessibleTableChanged(this);
-    UpdateCursor();
-    UpdateEdit(Editing());
-    Invalidate();
+    UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
     ChangeRows();
 }
 
 void TCustomGridView::HeaderChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
+    UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/false);
+}
+
+void TCustomGridView::UpdateAfterChange(bool TableChanged, bool CursorChanged)
+{
     UpdateScrollBars();
     UpdateVisOriginSize();
+    // A reader hears of the new row or column count before the cursor
+    // moves, so that the focus event names a cell of the new table.
+    if (TableChanged) NotifyAccessibleTableChanged(this);
+    if (CursorChanged) UpdateCursor();
     UpdateEdit(Editing());
     Invalidate();
 }

@@ -612,6 +612,11 @@ protected:
     void FixedChange(TObject* Sender);
     void RowsChange(TObject* Sender);
     void HeaderChange(TObject* Sender);
+    // The end the pipelines share, in their order: scroll ranges, visible
+    // origin and size, the reader's table when the row or column count may
+    // have changed (TableChanged), the cursor when its cell may be gone or
+    // refuse it (CursorChanged), the editor, the repaint.
+    void UpdateAfterChange(bool TableChanged, bool CursorChanged);
     void ImagesChange(TObject* Sender);
     void HorzScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
     void VertScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
