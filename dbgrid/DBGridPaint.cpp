@@ -173,7 +173,7 @@ void TCustomDBGridView::PaintIndicator()
     HDC DC = C->Handle();
     const bool HasFixed = Columns()->Count() > 0 && Fixed()->RequestedCount() >= 1;
     const int RowHeight = Rows()->Height();
-    // 1.-2. One cell per visible row, each with its image.
+    // One cell per visible row, each with its image.
     TRect R = GetIndicatorFixedRect();
     int Y = GetRowTopBottom(VisOrigin().Row).Top;
     for (int I = 0; I < VisSize().Row; ++I) {
@@ -184,7 +184,7 @@ void TCustomDBGridView::PaintIndicator()
         C->FillRect(Cell);
         PaintIndicatorImage(Cell, I);
     }
-    // 3. Below the records: the fixed colour where the fixed area or the
+    // Below the records: the fixed colour where the fixed area or the
     // list-view look continues, the grid's colour otherwise.
     const TRect Rest{R.Left, Y, R.Right, R.Bottom};
     if (Rest.Bottom > Rest.Top) {
@@ -192,9 +192,9 @@ void TCustomDBGridView::PaintIndicator()
         C->Brush()->SetColor(KeepFixed ? Fixed()->Color() : Color());
         C->FillRect(Rest);
     }
-    // 4. A raised indicator gets its lines from PaintIndicatorGridLines.
+    // A raised indicator gets its lines from PaintIndicatorGridLines.
     if (!Fixed()->Flat()) return;
-    // 5.-6. The flat separator at the right edge.
+    // Otherwise the flat separator at the right edge.
     if (!HasFixed) {
         if (VisSize().Row == 0) return;
         R.Bottom = GetRowTopBottom(VisOrigin().Row + VisSize().Row).Top;

@@ -1,3 +1,6 @@
+// The grid's shape settings: the columns (TCustomGridColumn, TGridColumns),
+// the rows (TCustomGridRows) and the fixed leading columns
+// (TCustomGridFixed), each reporting its changes to the grid.
 #include "grid/GridColumns.h"
 
 #include "grid/GridDraw.h"

@@ -93,8 +93,8 @@ TGridCell TCustomGridView::GetCursorCell(TGridCell Cell, TGridCursorMove Kind)
             if (ScanColumn(I, R - 1, std::max(S.Row, 0), -1, Found)) return Found;
         return S;
     case mkNearest:
-        // 1. The cell itself; 2.-5. toward the cursor along the row, then
-        // along the column, each scan starting again from the cell.
+        // The cell itself; else toward the cursor along the row, then along
+        // the column, each scan starting again from the cell.
         if (Accept(S.Col, S.Row)) return S;
         if (S.Col < P.Col && ScanRow(S.Row, std::max(S.Col, F), P.Col, 1, Found)) return Found;
         if (S.Col > P.Col && ScanRow(S.Row, std::min(S.Col, N - 1), P.Col, -1, Found)) return Found;
@@ -132,22 +132,23 @@ void TCustomGridView::UpdateSelection(TGridCell& Cell, bool& Selected)
     const int F = FFixed->Count();
     const int N = FColumns->Count();
     const int R = FRows->Count();
-    // 1.-2. Nothing can be selected in a grid without cells.
+    // AlwaysSelected keeps a cell selected; nothing can be selected in a
+    // grid without cells.
     Selected = (Selected || FAlwaysSelected) && R > 0 && N > 0;
-    // 3.-4. Into the scrollable columns and the rows; an empty dimension
+    // Into the scrollable columns and the rows; an empty dimension
     // leaves -1, which no cell accepts, so mkNearest keeps the cursor.
     if (Cell.Col < F) Cell.Col = F;
     if (Cell.Col < 0) Cell.Col = 0;
     if (Cell.Col > N - 1) Cell.Col = N - 1;
     if (Cell.Row < 0) Cell.Row = 0;
     if (Cell.Row > R - 1) Cell.Row = R - 1;
-    // 5. A refused cell gives way to the nearest one toward the cursor.
+    // A refused cell gives way to the nearest one toward the cursor.
     Cell = GetCursorCell(Cell, mkNearest);
 }
 
 void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
 {
-    // 1.-2. A request for the current state only scrolls.
+    // The request is clamped first; one for the current state only scrolls.
     UpdateSelection(Cell, Selected);
     if (Cell == FCellFocused && Selected == FCellSelected) {
         if (Visible) MakeCellVisible(FCellFocused, false);
@@ -156,10 +157,10 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
         NotifyAccessibleCursor(this);
         return;
     }
-    // 3. The host may redirect the move or change the flag.
+    // The host may redirect the move or change the flag.
     Changing(Cell, Selected);
     if (Cell != FCellFocused) {
-        // 4. The edit is applied before anything moves: a host that rejects
+        // The edit is applied before anything moves: a host that rejects
         // the text raises here and the cursor stays where it is.
         Application->CancelHint();
         SetEditing(false);
@@ -172,7 +173,7 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
         if (Visible) MakeCellVisible(FCellFocused, false);
         ShowCursor();
     } else if (Selected != FCellSelected) {
-        // 5. Only the flag. While editing the editor is the cursor and keeps
+        // Only the flag. While editing the editor is the cursor and keeps
         // the cell selected (showing it sets the flag), so it is refreshed.
         if (Editing()) {
             ShowEdit();
@@ -183,7 +184,8 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
             ShowCursor();
         }
     }
-    // 6. Also when OnChanging turned the request back into the current state.
+    // The host hears of the move, also when OnChanging turned the request
+    // back into the current state.
     NotifyAccessibleCursor(this);
     Change(FCellFocused, FCellSelected);
 }
@@ -199,16 +201,16 @@ void TCustomGridView::UpdateCursor()
         HideEdit();
         EditCanceled(Cell);
     }
-    // 1. A cursor that may stay is only re-clamped, without scrolling.
+    // A cursor that may stay is only re-clamped, without scrolling.
     if (IsCellValid(FCellFocused) && IsCellAcceptCursor(FCellFocused)) {
         SetCursor(FCellFocused, FCellSelected, false);
         return;
     }
-    // 2. Otherwise it goes on in the reading direction of its column: in an
+    // Otherwise it goes on in the reading direction of its column: in an
     // ascending column the next cell, else the previous one.
     TGridHeaderSection* Section = GetHeaderSection(FCellFocused.Col, -1);
     const TGridCursorMove Kind = Section != nullptr && GetSortDirection(Section) == sdAscending ? mkNext : mkPrev;
-    // 3.-4. At an end of the grid, the first cell that takes it.
+    // At an end of the grid, the first cell that takes it.
     TGridCell Cell = GetCursorCell(FCellFocused, Kind);
     if (Cell == FCellFocused) Cell = GetCursorCell(FCellFocused, mkFirst);
     // No cell takes it: a cursor that may not stay where it is (its cell is

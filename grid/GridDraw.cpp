@@ -1,3 +1,6 @@
+// The drawing and measuring routines of GridDraw.h: 3D frames and button
+// faces, the inverting checker, font measurements, integer-array helpers and
+// the text comparison of the text search.
 #include "grid/GridDraw.h"
 
 #include "toolkit/Font.h"

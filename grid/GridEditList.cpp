@@ -69,21 +69,21 @@ TWinControl* TCustomGridEdit::GetDropList()
 
 void TCustomGridEdit::DropDown()
 {
-    // 1.
+    // Only the list styles drop down, and only once.
     if (FDropListVisible || FGrid == nullptr || (FEditStyle != gePickList && FEditStyle != geDataList)) return;
-    // 2.
+    // The list of the style; it tells the editor when it is freed.
     FActiveList = GetDropList();
     if (FActiveList == nullptr) return;
     FActiveList->FreeNotification(this);
-    // 3. Prepared first, so that the items are measured in the list's font
-    //    and the bounds are computed for the items just filled in.
+    // Prepared first, so that the items are measured in the list's font
+    // and the bounds are computed for the items just filled in.
     UpdateList();
     UpdateListItems();
     UpdateListBounds();
-    // 4.
+    // Shown on top without taking the activation: the keys stay with the
+    // editor, which takes the focus once the list is marked open.
     SetWindowPos(FActiveList->Handle(), HWND_TOP, FActiveList->Left(), FActiveList->Top(), 0, 0,
                  SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    // 5.
     FDropListVisible = true;
     Invalidate();
     if (HandleAllocated()) ::SetFocus(Handle());
@@ -115,7 +115,8 @@ void TCustomGridEdit::UpdateListItems()
 void TCustomGridEdit::UpdateListBounds()
 {
     if (FGrid == nullptr || FActiveList == nullptr) return;
-    // 1.
+    // A list box is as wide as its widest item (100 pixels when empty) and
+    // as high as DropDownCount items.
     if (auto* List = dynamic_cast<TGridListBox*>(FActiveList)) {
         List->Canvas()->Font()->Assign(List->Font());
         const int Count = List->Items()->Count();
@@ -129,17 +130,17 @@ void TCustomGridEdit::UpdateListBounds()
                                                           : List->ItemHeight();
         List->SetClientSize(W, H);
     }
-    // 2.
+    // Never narrower than the cell.
     const int CellWidth = FGrid->GetCellRect(FGrid->EditCell()).Width();
     if (FActiveList->Width() < CellWidth) FActiveList->SetWidth(CellWidth);
-    // 3. Right edges aligned, below the editor; above it when the screen
-    //    ends first (even if it does not fit there either).
+    // Right edges aligned, below the editor; above it when the screen
+    // ends first (even if it does not fit there either).
     const TPoint O = ClientOrigin();
     const int Left = O.X + Width() - FActiveList->Width();
     int Top = O.Y + Height();
     if (GetSystemMetrics(SM_CYSCREEN) < Top + FActiveList->Height()) Top = O.Y - FActiveList->Height();
     FActiveList->SetBounds(Left, Top, FActiveList->Width(), FActiveList->Height());
-    // 4.
+    // The host has the last word on the bounds.
     TRect R = FActiveList->BoundsRect();
     FGrid->GetEditListBounds(FGrid->EditCell(), R);
     FActiveList->SetBoundsRect(R);
@@ -147,18 +148,16 @@ void TCustomGridEdit::UpdateListBounds()
 
 void TCustomGridEdit::CloseUp(bool Accept)
 {
-    // 1. Also while a close is running: releasing the capture below ends a
-    //    drag in the list, whose release asks for a close once more.
+    // Also while a close is running: releasing the capture below ends a
+    // drag in the list, whose release asks for a close once more.
     if (!FDropListVisible || FClosingUp) return;
     FClosingUp = true;
     try {
-        // 2.
+        // A press or drag held by the list (or anyone) ends first.
         if (HWND Captured = GetCapture()) SendMessage(Captured, WM_CANCELMODE, 0, 0);
-        // 3.
         if (FActiveList != nullptr && FActiveList->HandleAllocated())
             SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-        // 4.
         FDropListVisible = false;
         Invalidate();
     } catch (...) {
@@ -166,7 +165,7 @@ void TCustomGridEdit::CloseUp(bool Accept)
         throw;
     }
     FClosingUp = false;
-    // 5.
+    // The host hears of the choice once the list is hidden.
     UpdateListValue(Accept);
 }
 

@@ -27,12 +27,12 @@ TGridEditClass TCustomGridView::GetEditClass(TGridCell)
 
 bool TCustomGridView::EditCanShow(TGridCell)
 {
-    // 1.
+    // Never while the grid is loaded, read, destroyed or designed.
     const TComponentState State = ComponentState();
     if (IsLoadingOrReading() || State.Contains(csDestroying) || State.Contains(csDesigning)) return false;
-    // 2.
+    // Nothing to edit without a scrollable column and a row.
     if (FColumns->Count() == FFixed->Count() || FRows->Count() == 0) return false;
-    // 3. With AlwaysEdit the editor shows on a grid without the focus too.
+    // With AlwaysEdit the editor shows on a grid without the focus too.
     return HandleAllocated() && FAllowEdit && (FAlwaysEdit || IsActiveControl());
 }
 
@@ -41,15 +41,15 @@ bool TCustomGridView::EditCanShow(TGridCell)
 void TCustomGridView::SetEditing(bool Value)
 {
     if (Value && FAllowEdit) {
-        // 1.
+        // The editor opens only when the grid has, or can take, the focus.
         if (AcquireFocus()) ShowEdit();
     } else if (!Value && FEditing) {
-        // 2. A refused text raises here: the editor stays open and
+        // A refused text raises here: the editor stays open and
         //    OnChangeEditing does not fire.
         UpdateEditText();
         if (!FAlwaysEdit) HideEdit();
     }
-    // 3. On every assignment, also when nothing changed.
+    // OnChangeEditing fires on every assignment, also when nothing changed.
     ChangeEditing();
 }
 
@@ -76,14 +76,13 @@ void TCustomGridView::ApplyEdit()
 
 void TCustomGridView::CancelEdit()
 {
-    // 1.
     if (!Editing()) return;
-    // 2.
+    // Kept for the event: hiding the editor clears the edit cell.
     const TGridCell Cell = FEditCell;
-    // 3. An editor that is always open stays, with the cell's text again.
+    // An editor that is always open stays, with the cell's text again.
     if (!FAlwaysEdit) HideEdit();
     else UpdateEditContents(false);
-    // 4.
+    // The host hears of it once the editor is closed or reloaded.
     EditCanceled(Cell);
 }
 
@@ -96,8 +95,8 @@ void TCustomGridView::UndoEdit()
 
 void TCustomGridView::UpdateEdit(bool Activate)
 {
-    // 5. The editor of the cursor cell's class: the one there is when it is
-    //    exactly of that class, else a new one.
+    // Create: the editor of the cursor cell's class; the one there is when
+    // it is exactly of that class, else a new one.
     auto Create = [this] {
         const TGridEditClass K = GetEditClass(FCellFocused);
         if (FEdit != nullptr && FEditClass == K) return;
@@ -111,8 +110,8 @@ void TCustomGridView::UpdateEdit(bool Activate)
         FEdit->SetParent(this);
         FEdit->SetGrid(this);
     };
-    // 6. Loaded with the cell's contents and style; the whole text selected,
-    //    so that a typed character replaces it.
+    // Prepare: loaded with the cell's contents and style; the whole text
+    // selected, so that a typed character replaces it.
     auto Prepare = [this] {
         FEditCell = FCellFocused;
         FEdit->UpdateContents();
@@ -127,24 +126,25 @@ void TCustomGridView::UpdateEdit(bool Activate)
         if (!Editing()) HideEdit();
         return;
     }
-    // 1.
+    // A grid that may not show an editor now closes the one that is open.
     if (!EditCanShow(FCellFocused)) {
         AbandonEdit();
         return;
     }
     if (FEdit == nullptr) {
-        // 2.
+        // The first editor.
         Create();
         Prepare();
     } else if (!IsCellEqual(FEditCell, FCellFocused) || !Editing()) {
-        // 3.
+        // Another cell, or a hidden editor: reloaded for the cursor cell, and
+        // shown again when it was open or is always open.
         Activate = Activate || Editing() || FAlwaysEdit;
         HideEdit();
         Create();
         Prepare();
     }
-    // 4. An open editor on the same cell only takes its colours and place
-    //    again.
+    // An open editor on the same cell only takes its colours and place
+    // again.
     if (Activate) FEdit->Show();
 }
 
@@ -167,22 +167,22 @@ void TCustomGridView::AbandonEdit()
 
 void TCustomGridView::UpdateEditText()
 {
-    // 1. The editor was loaded read-only from IsCellReadOnly(EditCell). A
-    //    cell whose column was hidden while it was edited still takes its
-    //    text; one that no longer exists does not (UpdateCursor cancels that
-    //    edit with its event).
+    // The editor was loaded read-only from IsCellReadOnly(EditCell). A
+    // cell whose column was hidden while it was edited still takes its
+    // text; one that no longer exists does not (UpdateCursor cancels that
+    // edit with its event).
     if (FReadOnly || FEdit == nullptr || FEdit->ReadOnly() || !IsCellValidEx(FEditCell, true, false)) return;
-    // 2.
+    // Taken before the handler runs, which may change the text.
     const bool WasEditing = Editing();
     std::string Value = FEdit->Text();
-    // 3. The editor shows the value as the handler left it, also when the
-    //    handler refused it.
+    // The editor shows the value as the handler left it, also when the
+    // handler refused it.
     try {
         SetEditText(FEditCell, Value);
     } catch (...) {
         if (FEdit != nullptr && FEdit->Text() != Value) FEdit->SetText(Value);
-        // 4. Back to the cell and into the editor; the caller's action is
-        //    abandoned with the exception.
+        // Back to the cell and into the editor; the caller's action is
+        // abandoned with the exception.
         MakeCellVisible(FCellFocused, false);
         if (WasEditing && FEdit != nullptr && FEdit->HandleAllocated() && IsWindowVisible(FEdit->Handle()))
             FEdit->SetFocus();

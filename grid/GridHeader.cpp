@@ -1,3 +1,6 @@
+// The header: its sections (TGridHeaderSection, TGridHeaderSections) and
+// TGridHeader, which numbers and lays out the section tree and keeps it in
+// step with the columns.
 #include "grid/GridHeader.h"
 
 #include "grid/GridColumns.h"
@@ -469,9 +472,9 @@ void TGridHeader::UpdateSections()
 {
     if (FGrid == nullptr || GridLoading()) return;
 
-    // 1. Numbering, depth first in collection order: leaves take consecutive
-    //    column numbers, a parent takes its last child's. Bounds below need
-    //    the numbers, because a leaf's width is its column's.
+    // Numbering, depth first in collection order: leaves take consecutive
+    // column numbers, a parent takes its last child's. Bounds below need
+    // the numbers, because a leaf's width is its column's.
     int Counter = 0;
     auto Number = [&Counter](auto& Self, TGridHeaderSections* Sections) -> void {
         for (int I = 0; I < Sections->Count(); ++I) {
@@ -486,9 +489,9 @@ void TGridHeader::UpdateSections()
     };
     Number(Number, FSections.get());
 
-    // 2. Bounds: each level is laid out left to right inside its parent's
-    //    rectangle; a leaf reaches down to the header's bottom whatever its
-    //    level, a parent covers one level.
+    // Bounds: each level is laid out left to right inside its parent's
+    // rectangle; a leaf reaches down to the header's bottom whatever its
+    // level, a parent covers one level.
     const TRect Client = FGrid->ClientRect();
     int ColumnsWidth = 0;
     for (int I = 0; I < FGrid->Columns()->Count(); ++I) ColumnsWidth += FGrid->Columns()->Items(I)->Width();

@@ -156,8 +156,8 @@ void TCustomGridView::WMKillFocus(TMessage& Message)
 
 bool TCustomGridView::IsActiveControl() const
 {
-    // The toolkit has no forms with an active control, so the keyboard focus
-    // decides: the grid's window or one inside it (the editor) has it.
+    // The keyboard focus decides: the grid is the active control while the
+    // focused window is its own or one inside it (the editor).
     if (!HandleAllocated()) return false;
     HWND Own = const_cast<TCustomGridView*>(this)->Handle();
     for (HWND W = GetFocus(); W != nullptr && IsWindow(W); W = GetParent(W))

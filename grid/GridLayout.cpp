@@ -293,12 +293,12 @@ bool TCustomGridView::IsCellVisible(TGridCell Cell, bool PartialOK) const
 
 void TCustomGridView::MakeCellVisible(TGridCell Cell, bool PartialOK)
 {
-    // 1. Nothing to do for a cell already in view.
+    // Nothing to do for a cell already in view.
     if (IsCellVisible(Cell, PartialOK)) return;
-    // 2. dx in pixels, dy first in pixels and then in rows.
+    // DX in pixels, DY first in pixels and then in rows.
     int64_t DX = 0, DY = 0;
     const TRect G = GetGridRect();
-    // 3. Columns: bring the column's right edge in, then its left edge; a
+    // Columns: bring the column's right edge in, then its left edge; a
     // column wider than the scrollable area is aligned to its left edge.
     if (!FRowSelect) {
         const TRect K = GetColumnRect(Cell.Col);
@@ -308,7 +308,7 @@ void TCustomGridView::MakeCellVisible(TGridCell Cell, bool PartialOK)
         if (static_cast<int64_t>(K.Right) - K.Left > static_cast<int64_t>(G.Right) - L)
             DX = static_cast<int64_t>(L) - K.Left;
     }
-    // 4. Rows: the same, then rounded to whole rows. A row below the view
+    // Rows: the same, then rounded to whole rows. A row below the view
     // comes up until its bottom is fully visible (one more row than the
     // truncated pixel distance); with at most one visible row the row's top
     // goes to the top of the cells area instead.
@@ -323,7 +323,7 @@ void TCustomGridView::MakeCellVisible(TGridCell Cell, bool PartialOK)
         if (FVisSize.Row > 1 && DY % Height != 0) --N;
         DY = N;
     }
-    // 5. Vertical first, then horizontal; each clamps to its range.
+    // Vertical first, then horizontal; each clamps to its range.
     FVertScrollBar->SetPosition(Saturate(FVertScrollBar->Position() - DY));
     FHorzScrollBar->SetPosition(Saturate(FHorzScrollBar->Position() - DX));
 }

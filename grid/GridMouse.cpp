@@ -86,7 +86,7 @@ void TCustomGridView::WMSetCursor(TMessage& Message)
 
 void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    // 1. Focus refused: the press ends here, and the capture the toolkit took
+    // Focus refused: the press ends here, and the capture the toolkit took
     // for it goes.
     if (!AcquireFocus()) {
         SetMouseCapture(false);
@@ -94,7 +94,7 @@ void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     }
     const TPoint P{X, Y};
     const bool Double = Shift.Contains(ssDouble);
-    // 2. The header: a border sizes (or on a double click fits) its column,
+    // The header: a border sizes (or on a double click fits) its column,
     // a section is a button. Nothing here reaches OnMouseDown.
     if (Button == mbLeft && FShowHeader && PtInRect(GetHeaderRect(), P)) {
         if (TGridHeaderSection* Section = GetResizeSectionAt(X, Y)) {
@@ -132,7 +132,8 @@ void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         }
         return;
     }
-    // 3. The cells.
+    // The cells: the press moves the cursor, clicks a check box or, doubled
+    // on the cursor cell, starts an edit.
     if ((Button == mbLeft || (Button == mbRight && FRightClickSelect)) && FCursorKeys.Contains(gkMouse) &&
         PtInRect(GetGridRect(), P)) {
         const TGridCell Cell = GetCellAt(X, Y);
@@ -155,7 +156,7 @@ void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
             if (Editing()) return;
         }
     }
-    // 4. A right press aborts a drag in progress.
+    // A right press aborts a drag in progress.
     if (Button == mbRight) {
         if (ColResizing()) {
             StopColResize(true);
@@ -166,7 +167,7 @@ void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
             return;
         }
     }
-    // 5. OnMouseDown.
+    // Whatever is left reaches OnMouseDown.
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
@@ -221,7 +222,7 @@ bool TCustomGridView::IsResizeLineShown() const
 
 void TCustomGridView::StartColResize(TGridHeaderSection* Section, int X)
 {
-    // 1.-2. The sized column and its limits; a section beyond the columns
+    // The sized column and its limits; a section beyond the columns
     // sizes only itself, between 0 and 10000.
     FColResizeSection = Section;
     FColResizeIndex = Section->ResizeColumnIndex();
@@ -235,11 +236,11 @@ void TCustomGridView::StartColResize(TGridHeaderSection* Section, int X)
         FColResizeMinWidth = 0;
         FColResizeMaxWidth = 10000;
     }
-    // 3. The line runs from the top of the sized section to the bottom of
+    // The line runs from the top of the sized section to the bottom of
     // the control.
     FColResizeRect.Top = Section->Level() * FHeader->SectionHeight();
     FColResizeRect.Bottom = Height();
-    // 4. The border follows the mouse at the distance it was grabbed.
+    // The border follows the mouse at the distance it was grabbed.
     FColResizePos = FColResizeRect.Right;
     FColResizeOffset = FColResizePos - X;
     FColResizeCount = 0;
@@ -251,25 +252,25 @@ void TCustomGridView::StepColResize(int X, int)
 {
     if (!ColResizing()) return;
     auto Clamp = [this](int W) { return std::min(std::max(W, FColResizeMinWidth), FColResizeMaxWidth); };
-    // 2.-4. The proposed width, limited, offered to the host, limited again.
+    // The proposed width, limited, offered to the host, limited again.
     X += FColResizeOffset;
     int W = Clamp(X - FColResizeRect.Left);
     ColumnResizing(FColResizeIndex, W);
     W = Clamp(W);
     X = FColResizeRect.Left + W;
     const bool LineInUse = !FColumnsFullDrag || FColResizeIndex >= FColumns->Count();
-    // 5. No change of width: the first step shows the line where it is.
+    // No change of width: the first step shows the line where it is.
     if (X == FColResizePos) {
         if (FColResizeCount == 0 && LineInUse) PaintResizeLine();
         ++FColResizeCount;
         return;
     }
-    // 6. The xor line at the old place is removed by drawing it again.
+    // The xor line at the old place is removed by drawing it again.
     if (FColResizeCount > 0 && LineInUse) PaintResizeLine();
     ++FColResizeCount;
     FColResizePos = X;
     if (FColumnsFullDrag && FColResizeIndex < FColumns->Count()) {
-        // 7. Live: only the cells right of the column's left edge and the
+        // Live: only the cells right of the column's left edge and the
         // top-level section above it are repainted, once, at the new width.
         const TRect Fixed = GetFixedRect();
         TRect R = ClientRect();
@@ -299,7 +300,7 @@ void TCustomGridView::StepColResize(int X, int)
         UnLockUpdate(false);
         Update();
     } else {
-        // 8. The line at the new place.
+        // Otherwise the line at the new place.
         PaintResizeLine();
     }
 }

@@ -113,7 +113,7 @@ void TCustomGridView::WMPaint(TMessage& Message)
 
 void TCustomGridView::Paint()
 {
-    // 1. The host may paint everything itself.
+    // The host may paint everything itself.
     bool DefaultDrawing = true;
     if (OnDraw) {
         try {
@@ -128,14 +128,14 @@ void TCustomGridView::Paint()
     // later steps cannot paint over it and no pixel is painted twice.
     HDC DC = Canvas()->Handle();
 
-    // 2. Only the client area.
+    // Only the client area.
     const TRect CR = ClientRect();
     ExcludeClipRect(DC, 0, CR.Top, CR.Left, CR.Bottom);
     ExcludeClipRect(DC, CR.Left, 0, CR.Right, CR.Top);
     ExcludeClipRect(DC, CR.Right, CR.Top, Width(), CR.Bottom);
     ExcludeClipRect(DC, CR.Left, CR.Bottom, CR.Right, Height());
 
-    // 3. The header: the sections over the fixed columns first, so that the
+    // The header: the sections over the fixed columns first, so that the
     // scrolled sections cannot paint over them.
     const TRect HR = GetHeaderRect();
     if (FShowHeader && RectVisible(DC, HR)) {
@@ -146,10 +146,10 @@ void TCustomGridView::Paint()
         ExcludeClipRect(DC, HR.Left, HR.Top, HR.Right, HR.Bottom);
     }
 
-    // 4. Right of the last column and below the last row.
+    // Right of the last column and below the last row.
     PaintFreeField();
 
-    // 5. The fixed columns.
+    // The fixed columns.
     const TRect FR = GetFixedRect();
     if (FFixed->Count() > 0 && RectVisible(DC, FR)) {
         PaintFixed();
@@ -157,7 +157,7 @@ void TCustomGridView::Paint()
         ExcludeClipRect(DC, FR.Left, FR.Top, FR.Right, FR.Bottom);
     }
 
-    // 6. The scrollable cells and the focus frame over them.
+    // The scrollable cells and the focus frame over them.
     if (FVisSize.Col > 0 && FVisSize.Row > 0) {
         if (Editing()) {
             const TRect E = GetEditRect(FEditCell);
@@ -167,10 +167,10 @@ void TCustomGridView::Paint()
         if (IsFocusAllowed()) PaintFocus();
     }
 
-    // 7. The lines into the strips the cells left free.
+    // The lines into the strips the cells left free.
     if (FGridLines) PaintGridLines();
 
-    // 8. A column-sizing line that was on screen is drawn again over the
+    // A column-sizing line that was on screen is drawn again over the
     // repainted pixels.
     if (IsResizeLineShown()) PaintResizeLine();
 }
@@ -246,10 +246,10 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
             return;
         C->FillRect(Part);
     };
-    // 1. Colours and font.
+    // Colours and font.
     GetCellColors(Cell, C);
 
-    // 2. The host may paint the cell itself, or change its rectangle.
+    // The host may paint the cell itself, or change its rectangle.
     bool DefaultDrawing = true;
     if (OnDrawCell) {
         try {
@@ -260,14 +260,14 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
     }
     if (!DefaultDrawing) return;
 
-    // 3. The last pixel column and row stay free for the grid lines.
+    // The last pixel column and row stay free for the grid lines.
     const TRect Full = Rect;
     if (FGridLines) {
         if (FGridStyle.Contains(gsVertLine)) Rect.Right -= FGridLineWidth;
         if (FGridStyle.Contains(gsHorzLine)) Rect.Bottom -= FGridLineWidth;
     }
 
-    // 4.-5. With ImageHighlight false the check box and image of the
+    // With ImageHighlight false the check box and image of the
     // highlighted cell keep the grid's colour; only the text part shows the
     // selection.
     const TGridCheckKind CheckKind = GetCheckKind(Cell);
@@ -277,7 +277,7 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
                                    : IsCellEqual(Cell, FCellFocused);
     const bool Plain = !FImageHighlight && Anchor && (Saved == clHighlight || Saved == clBtnFace);
 
-    // 6. The check box, cut where the cell ends.
+    // The check box, cut where the cell ends.
     if (CheckKind != gcNone) {
         if (Plain) C->Brush()->SetColor(Color());
         TRect CR = Rect;
@@ -307,7 +307,7 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
         }
     }
 
-    // 7. The image, cut the same way.
+    // The image, cut the same way.
     if (ImageIndex != -1 && FImages != nullptr) {
         if (Plain) C->Brush()->SetColor(Color());
         TRect IR = Rect;
@@ -332,10 +332,10 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
         }
     }
 
-    // 8.
+    // The text part takes the cell's own colour again.
     C->Brush()->SetColor(Saved);
 
-    // 9. The text, unless the editor stands over the cell.
+    // The text, unless the editor stands over the cell.
     if (IsCellEqual(Cell, FEditCell) && !IsFocusAllowed()) return;
     if (Rect.Left >= Full.Right) return;
     const TPoint TI = GetCellTextIndent(Cell);

@@ -53,7 +53,7 @@ void TCustomGridView::PaintGridLines()
     const bool ListView = FGridStyle.Contains(gsListViewLike);
     const int RowHeight = FRows->Height();
 
-    // 1. How many lines: list-view-like grids rule every whole row slot of
+    // How many lines: list-view-like grids rule every whole row slot of
     // the cells area, rows or not.
     int HorzCount = 0;
     if (Horz) HorzCount = ListView ? (RowHeight > 0 ? GetGridHeight() / RowHeight : 0) : FVisSize.Row;
@@ -64,7 +64,7 @@ void TCustomGridView::PaintGridLines()
     L.Points.reserve(static_cast<size_t>(2 * (HorzCount + VertCount)));
     const TRect GR = GetGridRect();
 
-    // 3. Vertical lines along the right pixel column of each visible column;
+    // Vertical lines along the right pixel column of each visible column;
     // a hidden column repeats its neighbour's line.
     if (Vert) {
         const int Top = GR.Top;
@@ -78,7 +78,7 @@ void TCustomGridView::PaintGridLines()
         }
     }
 
-    // 4. Horizontal lines along the bottom pixel row of each counted row.
+    // Horizontal lines along the bottom pixel row of each counted row.
     if (Horz) {
         const int Left = GR.Left + GetFixedWidth();
         int Right = GR.Right;
@@ -91,7 +91,7 @@ void TCustomGridView::PaintGridLines()
         }
     }
 
-    // 5.
+    // All of them in one call, dotted or in the grid line colour.
     if (FGridStyle.Contains(gsDotLines))
         PaintDotLines(L.Points.data(), static_cast<int>(L.Points.size()));
     else
@@ -100,7 +100,7 @@ void TCustomGridView::PaintGridLines()
 
 void TCustomGridView::PaintDotLines(const TPoint* Points, int Count)
 {
-    // 1. The pattern follows the horizontal scroll position, so the dots move
+    // The pattern follows the horizontal scroll position, so the dots move
     // with the content rather than stay with the window.
     TBitmap* Pattern = FLinePattern.get();
     const TColor Back = Color();
@@ -112,7 +112,7 @@ void TCustomGridView::PaintDotLines(const TPoint* Points, int Count)
     PC->SetPixel(0, 1, Even ? Line : Back);
     PC->SetPixel(1, 0, Even ? Line : Back);
 
-    // 2.-4. Each line is a one-pixel-wide fill with the pattern.
+    // Each line is a one-pixel-wide fill with the pattern.
     TBrush* Brush = Canvas()->Brush();
     Brush->SetBitmap(Pattern);
     try {
@@ -135,7 +135,7 @@ void TCustomGridView::PaintDotLines(const TPoint* Points, int Count)
 
 void TCustomGridView::PaintFixed()
 {
-    // 1. The fixed cells, hidden columns skipped.
+    // The fixed cells, hidden columns skipped.
     HDC DC = Canvas()->Handle();
     const int RowHeight = FRows->Height();
     const int Left = GetGridRect().Left;
@@ -153,7 +153,7 @@ void TCustomGridView::PaintFixed()
         }
     }
 
-    // 2. A flat fixed area is separated from the scrolling cells by a line at
+    // A flat fixed area is separated from the scrolling cells by a line at
     // its right edge, grid lines or not; a raised one by its frames alone.
     if (FFixed->Flat()) {
         const TRect FR = GetFixedRect();
@@ -179,7 +179,8 @@ void TCustomGridView::PaintFixed()
         }
     }
 
-    // 3.
+    // A column-sizing line that was on screen is drawn again over the
+    // repainted pixels.
     if (IsResizeLineShown()) PaintResizeLine();
 }
 
@@ -192,7 +193,7 @@ void TCustomGridView::PaintFixedGrid()
     const TRect FR = GetFixedRect();
 
     if (FFixed->Flat()) {
-        // 1. Lines as in the scrolling area, but one pixel further in: the
+        // Lines as in the scrolling area, but one pixel further in: the
         // fixed cells' own last column and row carry the highlight of the
         // etched line.
         int HorzCount = 0;
@@ -201,7 +202,7 @@ void TCustomGridView::PaintFixedGrid()
         if (HorzCount + VertCount <= 0) return;
         TLines L;
         L.Points.reserve(static_cast<size_t>(2 * (HorzCount + VertCount)));
-        // 2. One vertical line per fixed column, hidden ones included.
+        // One vertical line per fixed column, hidden ones included.
         if (Vert) {
             int Bottom = FR.Bottom;
             if (!FGridStyle.Contains(gsFullVertLine) && !ListView)
@@ -213,7 +214,7 @@ void TCustomGridView::PaintFixedGrid()
             }
         }
         const size_t VertPoints = L.Points.size();
-        // 3.
+        // One horizontal line per counted row, across the fixed columns.
         if (Horz) {
             int Y = GetRowRect(FVisOrigin.Row).Top;
             for (int R = 0; R < HorzCount; ++R) {
@@ -222,7 +223,7 @@ void TCustomGridView::PaintFixedGrid()
             }
         }
         if (FFixed->GridColor()) {
-            // 4. Single lines in the grid colour on the cells' last pixels.
+            // Single lines in the grid colour on the cells' last pixels.
             L.Shift(1, 0, 0, VertPoints);
             L.Shift(0, 1, VertPoints, L.Points.size());
             if (FGridStyle.Contains(gsDotLines))
@@ -230,7 +231,7 @@ void TCustomGridView::PaintFixedGrid()
             else
                 DrawLines(Canvas(), L, GetGridLineColor(Color()), FGridLineWidth);
         } else {
-            // 5. Etched: shadow, then highlight one pixel right or down.
+            // Etched: shadow, then highlight one pixel right or down.
             DrawLines(Canvas(), L, clBtnShadow, 1);
             L.Shift(1, 0, 0, VertPoints);
             L.Shift(0, 1, VertPoints, L.Points.size());
@@ -301,13 +302,13 @@ void TCustomGridView::PaintFreeField()
 {
     TCanvas* C = Canvas();
     const TRect GR = GetGridRect();
-    // 1. Right of the last column, the whole height.
+    // Right of the last column, the whole height.
     const int X = GetColumnRect(FVisOrigin.Col + FVisSize.Col).Left;
     if (X < GR.Right) {
         C->Brush()->SetColor(Color());
         C->FillRect(TRect{X, GR.Top, GR.Right, GR.Bottom});
     }
-    // 2. Below the last row; the fixed columns keep their colour there.
+    // Below the last row; the fixed columns keep their colour there.
     const int Y = GetRowRect(FVisOrigin.Row + FVisSize.Row).Top;
     if (Y < GR.Bottom) {
         const TRect FR = GetFixedRect();
@@ -316,7 +317,8 @@ void TCustomGridView::PaintFreeField()
         C->Brush()->SetColor(FFixed->Color());
         C->FillRect(TRect{FR.Left, Y, FR.Right, GR.Bottom});
     }
-    // 3.
+    // A column-sizing line that was on screen is drawn again over the
+    // repainted pixels.
     if (IsResizeLineShown()) PaintResizeLine();
 }
 
@@ -324,26 +326,25 @@ void TCustomGridView::PaintFreeField()
 
 void TCustomGridView::PaintFocus()
 {
-    // 1.
+    // The frame shows with ShowFocusRect on a focused grid with a row in view.
     if (!FShowFocusRect || !Focused() || FVisSize.Row < 1) return;
-    // 2. The frame stays off the grid lines.
+    // The frame stays off the grid lines.
     TRect R = GetFocusRect();
     if (FGridLines) {
         if (FGridStyle.Contains(gsVertLine)) R.Right -= FGridLineWidth;
         if (FGridStyle.Contains(gsHorzLine)) R.Bottom -= FGridLineWidth;
     }
-    // 3. White and black make the dotted frame invert every other pixel.
+    // White and black make the dotted frame invert every other pixel.
     HDC DC = Canvas()->Handle();
     SetTextColor(DC, 0xFFFFFF);
     SetBkColor(DC, 0);
     SetBkMode(DC, OPAQUE);
     SetROP2(DC, R2_COPYPEN);
-    // 4. Confined to the scrolling cells; within Paint the grid lines drawn
+    // Confined to the scrolling cells; within Paint the grid lines drawn
     // afterwards stay confined too.
     const TRect FR = GetFixedRect();
     const TRect GR = GetGridRect();
     IntersectClipRect(DC, FR.Right, GR.Top, GR.Right, GR.Bottom);
-    // 5.
     DrawFocusRect(DC, R);
 }
 

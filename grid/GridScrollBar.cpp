@@ -1,3 +1,5 @@
+// TGridScrollBar, one scroll direction of a grid (range, position, scrolling
+// the window's pixels), and the grid's scroll messages that drive it.
 #include "grid/GridScrollBar.h"
 
 #include "grid/GridColumns.h"
@@ -77,15 +79,16 @@ void TGridScrollBar::SetParams(int NewMin, int NewMax, int NewLineStep, int NewP
 
 void TGridScrollBar::SetPositionEx(int Pos, int ScrollCode)
 {
-    // 1. - 3. Clamp, let OnChanging see (and change) the target, clamp again.
+    // Clamp, let OnChanging see (and change) the target, clamp again.
     Pos = ClampPosition(Pos);
     if (Pos != FPosition) {
         Changing(ScrollCode, Pos);
         Pos = ClampPosition(Pos);
     }
     if (Pos == FPosition) return;
-    // 4. - 7. The xor focus frame must not move with the pixels: it is taken
-    // off first and drawn again at the new place afterwards.
+    // The xor focus frame must not move with the pixels: it is taken off
+    // first and drawn again at the new place afterwards. The bar and the
+    // host hear of the new position last.
     if (FGrid != nullptr) FGrid->HideFocus();
     ScrollWindow(FPosition - Pos);
     FPosition = Pos;

@@ -119,23 +119,24 @@ TRect TCustomGridView::GetCellHintRect(TGridCell Cell)
 
 TRect TCustomGridView::GetTipsRect(TGridCell Cell)
 {
-    // 1.
+    // No cell, no tip: the empty rectangle.
     if (!IsCellValid(Cell)) return TRect{};
-    // 2. A window of the tips class only lends its canvas for measuring.
+    // A window of the tips class only lends its canvas for measuring.
     std::unique_ptr<TGridTipsWindow> Window(GetTipsWindowClass()(this));
     TCanvas* C = Window->Canvas();
-    // 3.-5. The text's rectangle, never smaller than the edit rectangle.
+    // The text's rectangle in the cell's colours and font, never smaller
+    // than the edit rectangle.
     GetCellColors(Cell, C);
     TRect E = GetEditRect(Cell);
     const TPoint TI = GetCellTextIndent(Cell);
     const TCustomGridColumn* Column = FColumns->Items(Cell.Col);
     const std::string Text = GetTipsText(Cell);
     E = GetTextRect(C, E, TI.X, TI.Y, Column->Alignment(), Column->WantReturns(), Column->WordWrap(), Text);
-    // 6. Several lines get the top margin below them as well.
+    // Several lines get the top margin below them as well.
     if (E.Height() > FRows->Height()) E.Bottom += 2 * FTextTopIndent;
-    // 7. Room for the frame.
+    // Room for the frame.
     InflateRect(E, 1, 1);
-    // 8.
+    // The host has the last word.
     if (OnGetTipsRect) OnGetTipsRect(this, Cell, E);
     return E;
 }

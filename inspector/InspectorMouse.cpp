@@ -47,20 +47,20 @@ bool TCustomInspector::IsOnDivider(int X) const
 
 void TCustomInspector::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    // 1. A press that cannot take the focus does nothing, not even in the
+    // A press that cannot take the focus does nothing, not even in the
     // base handling, and gives the capture back.
     if (!AcquireFocus()) {
         SetMouseCapture(false);
         return;
     }
-    // 2. The divider sizes the name column through the column-sizing drag
+    // The divider sizes the name column through the column-sizing drag
     // of the header, whose limits ColumnResizing keeps.
     TGridHeaderSections* Sections = Header()->Sections();
     if (Button == mbLeft && IsOnDivider(X) && Sections->Count() > 0) {
         StartColResize(Sections->Items(0), X);
         return;
     }
-    // 3.
+    // Any other press is the grid's.
     TCustomGridView::MouseDown(Button, Shift, X, Y);
 }
 

@@ -28,7 +28,7 @@ void TCustomInspector::PaintCell(TGridCell Cell, TRect Rect)
     const bool Category = IsCategoryRow(Cell.Row);
     const bool CursorRow = Cell.Row == CellFocused().Row;
 
-    // 1. A category row is painted once, across the whole width, by its
+    // A category row is painted once, across the whole width, by its
     // name cell. When only the value cell is to be repainted, the name cell
     // is not visited: the value cell then paints the row itself.
     if (Category) {
@@ -42,11 +42,11 @@ void TCustomInspector::PaintCell(TGridCell Cell, TRect Rect)
         }
     }
 
-    // 2. Text and background from GetCellText and GetCellColors.
+    // Text and background from GetCellText and GetCellColors.
     TCustomGridView::PaintCell(Cell, Rect);
     DC = C->Handle();
 
-    // 3. The dotted separator on the last pixel row of every row but the
+    // The dotted separator on the last pixel row of every row but the
     // cursor row.
     if (!CursorRow) {
         C->Brush()->SetColor(SeparatorXorColor);
@@ -55,7 +55,7 @@ void TCustomInspector::PaintCell(TGridCell Cell, TRect Rect)
         InvertCheckerRect(DC, TRect{Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom});
     }
 
-    // 4. The divider: a shadow line with a highlight line right of it, both
+    // The divider: a shadow line with a highlight line right of it, both
     // reaching one pixel up into the row above so that the rows join.
     if (Cell.Col == 0 && !Category) {
         TPen* Pen = C->Pen();
@@ -70,7 +70,7 @@ void TCustomInspector::PaintCell(TGridCell Cell, TRect Rect)
         C->LineTo(Rect.Right - 1, Rect.Top - 1);
     }
 
-    // 5.-6. The sunken strip: a light line under the cursor row, and a
+    // The sunken strip: a light line under the cursor row, and a
     // shadow line over a dark one at the bottom of the row above it.
     DC = C->Handle();
     if (CursorRow) {

@@ -761,8 +761,8 @@ void TWinControl::ActiveControlChanged(TWinControl* New, QWidget* Top)
     auto StillCurrent = [&] { return Map.count(Top) != 0 && Map[Top] == New; };
     const std::vector<HWND> Exits = Chain(Old);
     const std::vector<HWND> Entries = Chain(New);
-    // 1. Exits, innermost first, up to the first control that holds New too.
-    //    A handler that moves the focus again has the later change do the rest.
+    // Exits, innermost first, up to the first control that holds New too.
+    // A handler that moves the focus again has the later change do the rest.
     for (HWND Wnd : Exits) {
         TWinControl* C = FindControl(Wnd);
         if (C == nullptr) continue;
@@ -777,7 +777,7 @@ void TWinControl::ActiveControlChanged(TWinControl* New, QWidget* Top)
         }
         if (!StillCurrent()) return;
     }
-    // 2. Entries, outermost first, without the top-level control itself.
+    // Then entries, outermost first, without the top-level control itself.
     for (auto It = Entries.rbegin(); It != Entries.rend(); ++It) {
         TWinControl* C = FindControl(*It);
         if (C == nullptr || C->FEntered) continue;
