@@ -2,6 +2,7 @@
 // top is the window's place in the dataset after every kind of move and
 // change, and it reads no more records than the window needs.
 #include "DataSetFixture.h"
+#include "tests/common/ReadBack.h"
 
 #include "dataset/DBTableModel.h"
 #include "dataset/Fields.h"
@@ -9,21 +10,6 @@
 #include <sstream>
 
 namespace {
-
-// Reads one value through a connection of its own, as another program would.
-std::string ReadValue(const QString& File, const std::string& Sql)
-{
-    std::string Result = "<none>";
-    {
-        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-read-model");
-        DB.setDatabaseName(File);
-        DB.open();
-        QSqlQuery Q(DB);
-        if (Q.exec(QString::fromStdString(Sql)) && Q.next()) Result = Q.value(0).toString().toStdString();
-    }
-    QSqlDatabase::removeDatabase("test-read-model");
-    return Result;
-}
 
 // A table that counts what it is asked for: records fetched, whole-table
 // counts and counts of the records before or after one (a position).
@@ -246,7 +232,7 @@ TEST_F(DBTableModelTest, EditsGoThroughTheFieldsAndARefusedTextChangesNothing)
     EXPECT_EQ(Table->State(), dsEdit);
     EXPECT_EQ(Model.data(Model.index(0, 1)).toString(), "7");
     Table->Post();
-    EXPECT_EQ(ReadValue(File(), "SELECT qty FROM T WHERE id = 1"), "7");
+    EXPECT_EQ(ReadBack(File(), "SELECT qty FROM T WHERE id = 1"), "7");
     Model.SetReadOnly(true);
     EXPECT_FALSE(Model.flags(Model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(Model.setData(Model.index(0, 1), "8"));

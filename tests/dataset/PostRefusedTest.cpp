@@ -2,6 +2,7 @@
 // message, the dataset keeps its edit or insert state and the user's values,
 // the database holds nothing of the attempt, and a later post can succeed.
 #include "DataSetFixture.h"
+#include "tests/common/ReadBack.h"
 
 #include "dataset/Database.h"
 #include "dataset/SqlDatabase.h"
@@ -10,20 +11,6 @@
 
 namespace {
 
-std::string Scalar(const QString& File, const std::string& Sql)
-{
-    std::string Result = "<none>";
-    {
-        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-scalar");
-        DB.setDatabaseName(File);
-        DB.open();
-        QSqlQuery Q(DB);
-        if (Q.exec(QString::fromStdString(Sql)) && Q.next()) Result = Q.value(0).toString().toStdString();
-    }
-    QSqlDatabase::removeDatabase("test-scalar");
-    return Result;
-}
-
 class PostRefused : public SqliteTest {
 protected:
     void SetUp() override
@@ -31,7 +18,7 @@ protected:
         ExecSql(File(), {"CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR(20) UNIQUE, qty INTEGER CHECK (qty >= 0))",
                          "INSERT INTO T VALUES (1, 'one', 1), (2, 'two', 2)"});
     }
-    std::string Snapshot() { return Scalar(File(), "SELECT group_concat(id || ':' || name || ':' || qty, ' ') FROM T"); }
+    std::string Snapshot() { return ReadBack(File(), "SELECT group_concat(id || ':' || name || ':' || qty, ' ') FROM T"); }
 };
 
 TEST_F(PostRefused, KeepsStateValuesAndDatabase)
@@ -116,7 +103,7 @@ TEST_F(PostRefused, KeepsStateValuesAndDatabase)
                 T.Post();
                 EXPECT_EQ(T.State(), dsBrowse);
                 EXPECT_EQ(T.FieldByName("name")->AsString(), Name);
-                EXPECT_EQ(Scalar(File(), "SELECT COUNT(*) FROM T WHERE name = '" + Name + "'"), "1");
+                EXPECT_EQ(ReadBack(File(), "SELECT COUNT(*) FROM T WHERE name = '" + Name + "'"), "1");
                 ExecSql(File(), {"DELETE FROM T WHERE id > 2"});
             } else {
                 EXPECT_EQ(Snapshot(), Before) << "nothing of the refused record was written";
@@ -142,7 +129,7 @@ TEST_F(PostRefused, MovingAwayFromARefusedRecordKeepsItToo)
     EXPECT_TRUE(T->Active()) << "closing does not throw the edit away";
     T->FieldByName("name")->SetAsString("uno");
     T->Close();
-    EXPECT_EQ(Scalar(File(), "SELECT name FROM T WHERE id = 1"), "uno");
+    EXPECT_EQ(ReadBack(File(), "SELECT name FROM T WHERE id = 1"), "uno");
 }
 
 TEST_F(PostRefused, RequiredFieldAndReadOnlyTable)

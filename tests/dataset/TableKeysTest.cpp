@@ -1,6 +1,7 @@
 // What a table is keyed by and how its name is found: SQLite keys that may
 // hold NULLs, and table names matched against the database's catalogue.
 #include "DataSetFixture.h"
+#include "tests/common/ReadBack.h"
 
 #include <QFile>
 
@@ -31,19 +32,7 @@ protected:
         return W;
     }
 
-    std::string Scalar(const std::string& Sql)
-    {
-        std::string Result = "<none>";
-        {
-            QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-keys-read");
-            DB.setDatabaseName(File());
-            DB.open();
-            QSqlQuery Q(DB);
-            if (Q.exec(QString::fromStdString(Sql)) && Q.next()) Result = Q.value(0).toString().toStdString();
-        }
-        QSqlDatabase::removeDatabase("test-keys-read");
-        return Result;
-    }
+    std::string Scalar(const std::string& Sql) { return ReadBack(File(), Sql); }
 };
 
 using Names = std::vector<std::string>;

@@ -1,6 +1,7 @@
 // Tables through Qt SQL on SQLite: database names, identifier quoting and
 // bound values, keyset reading, and posts the database refuses.
 #include "DataSetFixture.h"
+#include "tests/common/ReadBack.h"
 
 #include "dataset/Database.h"
 #include "dataset/SqlDatabase.h"
@@ -11,21 +12,6 @@
 #include <QFile>
 
 namespace {
-
-// Reads one value through a connection of its own, as another program would.
-std::string ReadBack(const QString& File, const std::string& Sql)
-{
-    std::string Result = "<none>";
-    {
-        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-read");
-        DB.setDatabaseName(File);
-        DB.open();
-        QSqlQuery Q(DB);
-        if (Q.exec(QString::fromStdString(Sql)) && Q.next()) Result = Q.value(0).toString().toStdString();
-    }
-    QSqlDatabase::removeDatabase("test-read");
-    return Result;
-}
 
 class Tables : public SqliteTest {};
 

@@ -5,6 +5,7 @@
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/SysUtils.h"
+#include "tests/common/Bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TColor Sentinel = clFuchsia;
-
-std::unique_ptr<TBitmap> MakeBitmap(int W, int H, TColor Fill = Sentinel)
-{
-    auto B = std::make_unique<TBitmap>(W, H);
-    B->Canvas()->Brush()->SetColor(Fill);
-    B->Canvas()->FillRect(Rect(0, 0, W, H));
-    return B;
-}
 
 // One letter per pixel: H button highlight, L 3D light, S button shadow,
 // D 3D dark shadow, F button face, . untouched.

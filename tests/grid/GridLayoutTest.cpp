@@ -7,6 +7,7 @@
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "toolkit/Controls.h"
+#include "tests/common/GridShape.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +46,10 @@ public:
     }
 };
 
-// Without a parent the client area is the control's own size, so geometry is
-// exact without any window. Width x Height is the client area; the header is
-// one level of 17 pixels, synchronized with the columns.
-void Shape(TCustomGridView& G, int Width, int Height, std::initializer_list<int> Widths, int FixedCount, int RowCount)
-{
-    G.SetBounds(0, 0, Width, Height);
-    G.Columns()->BeginUpdate();
-    for (int W : Widths) G.Columns()->Add()->SetWidth(W);
-    G.Columns()->EndUpdate();
-    G.Fixed()->SetCount(FixedCount);
-    G.Rows()->SetCount(RowCount);
-}
-
 // One fixed column of 50 and four of 64 (scrollable width 256), ten rows of
-// 17 under a 17-pixel header in a 185 x 117 client: the cells area is 100
-// pixels high and 135 pixels wide right of the fixed column.
+// 17 under a 17-pixel header (one level, synchronized with the columns) in a
+// 185 x 117 client: the cells area is 100 pixels high and 135 pixels wide
+// right of the fixed column.
 void StandardShape(TCustomGridView& G)
 {
     Shape(G, 185, 117, {50, 64, 64, 64, 64}, 1, 10);

@@ -1,6 +1,7 @@
 // What the grid gives the screen: a cursor move through real key events
 // copies only the cells it repainted, and the screen then shows the image.
 #include "GridPaintFixture.h"
+#include "tests/common/PaintedRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The union of the regions Qt had a widget paint.
-class TPaintedRegion : public QObject {
-public:
-    explicit TPaintedRegion(QWidget* W) { W->installEventFilter(this); }
-    QRegion Region;
-
-protected:
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(E)->region();
-        return false;
-    }
-};
 
 QRegion ToRegion(const TRect& R)
 {

@@ -10,6 +10,7 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/ScrollBars.h"
 #include "GridPaintFixture.h"
+#include "tests/common/GridShape.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@
 #include <vector>
 
 namespace {
-
-void Shape(TCustomGridView& G, int Width, int Height, std::initializer_list<int> Widths, int FixedCount, int RowCount)
-{
-    G.SetBounds(0, 0, Width, Height);
-    G.Columns()->BeginUpdate();
-    for (int W : Widths) G.Columns()->Add()->SetWidth(W);
-    G.Columns()->EndUpdate();
-    G.Fixed()->SetCount(FixedCount);
-    G.Rows()->SetCount(RowCount);
-}
 
 // A scroll bar without a grid whose callbacks write short lines.
 struct TRecordedBar {

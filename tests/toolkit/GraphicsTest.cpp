@@ -3,6 +3,7 @@
 // lifetime of GDI objects.
 #include "toolkit/Graphics.h"
 #include "toolkit/GraphicsQt.h"
+#include "tests/common/Bitmaps.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TColor Sentinel = clFuchsia;
-
-// A bitmap filled with the sentinel colour.
-std::unique_ptr<TBitmap> MakeBitmap(int W, int H, TColor Fill = Sentinel)
-{
-    auto B = std::make_unique<TBitmap>(W, H);
-    B->Canvas()->Brush()->SetColor(Fill);
-    B->Canvas()->FillRect(Rect(0, 0, W, H));
-    return B;
-}
 
 // Compares the pixels with a picture of one letter per pixel.
 void ExpectPicture(const TBitmap& B, int X0, int Y0, const std::vector<std::string>& Rows,

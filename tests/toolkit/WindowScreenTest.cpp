@@ -4,6 +4,7 @@
 // screen), and afterwards the screen shows exactly the image.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "tests/common/PaintedRegion.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,20 +44,6 @@ protected:
                 C->Brush()->SetColor(RGB((Band * 37 + Tint) % 256, (Row * 5) % 256, (Band * 11 + Row) % 256));
                 C->FillRect(TRect{X, Y, X + 8, Y + 1});
             }
-    }
-};
-
-// The union of the regions Qt had a widget paint.
-class TPaintedRegion : public QObject {
-public:
-    explicit TPaintedRegion(QWidget* W) { W->installEventFilter(this); }
-    QRegion Region;
-
-protected:
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(E)->region();
-        return false;
     }
 };
 
