@@ -71,7 +71,8 @@ void TCustomGridEdit::DropDown()
 {
     // Only the list styles drop down, and only once.
     if (FDropListVisible || FGrid == nullptr || (FEditStyle != gePickList && FEditStyle != geDataList)) return;
-    // The list of the style; it tells the editor when it is freed.
+    // The style's list (a subclass may give its own); the editor hears when
+    // it is freed.
     FActiveList = GetDropList();
     if (FActiveList == nullptr) return;
     FActiveList->FreeNotification(this);

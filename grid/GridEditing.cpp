@@ -136,8 +136,9 @@ void TCustomGridView::UpdateEdit(bool Activate)
         Create();
         Prepare();
     } else if (!IsCellEqual(FEditCell, FCellFocused) || !Editing()) {
-        // Another cell, or a hidden editor: reloaded for the cursor cell, and
-        // shown again when it was open or is always open.
+        // Another cell, or an editor not in use: reloaded for the cursor
+        // cell, and shown when asked, when it was open or when it is always
+        // open.
         Activate = Activate || Editing() || FAlwaysEdit;
         HideEdit();
         Create();
