@@ -613,90 +613,65 @@ int TDataSet::MoveBy(int Distance)
         ShiftLinks(0, true);
         return 0;
     }
+    // Both directions are one walk away from the window's edge in the
+    // direction of the move: Dir is +1 down the table, -1 up it. Positions
+    // count from the old window's first record, so that the new active
+    // record's position gives both how far the cursor moved and how far the
+    // window's first record moved.
+    const bool Forward = Distance > 0;
+    const int64_t Dir = Forward ? 1 : -1;
     const int64_t Count = static_cast<int64_t>(FBuffers.size());
     const int64_t Old = FActiveRecord;
-    int64_t Moved = 0;
-    int64_t Shift = 0;   // how far the window's first record moved
-    if (Distance > 0) {
-        const int64_t Target = Old + Distance;
-        if (Target < Count) {
-            FActiveRecord = static_cast<int>(Target);
-            Moved = Distance;
+    const int64_t Edge = Forward ? Count - 1 : 0;   // the window's last record down, its first up
+    bool& AtEnd = Forward ? FEof : FBof;
+    const int64_t Target = Old + Distance;
+    const int64_t Need = Dir * (Target - Edge);       // records beyond the edge
+    int64_t NewPos = Target;                         // where the new active record stands
+    if (Need <= 0) {
+        FActiveRecord = static_cast<int>(Target);
+    } else if (Need <= FBufferCount) {
+        const TRecordBuffer& EdgeRecord = FBuffers[static_cast<size_t>(Edge)];
+        std::vector<TRecordBuffer> More = Fetch(&EdgeRecord, Forward, false, 0, static_cast<int>(Need));
+        const int64_t Got = static_cast<int64_t>(More.size());
+        if (Got < Need) AtEnd = true;
+        // The records join at the edge in table order and as many leave at
+        // the window's other end as it must lose to keep its size.
+        if (Forward) {
+            for (TRecordBuffer& B : More) FBuffers.push_back(std::move(B));
+            const int64_t Drop = std::max<int64_t>(0, static_cast<int64_t>(FBuffers.size()) - FBufferCount);
+            FBuffers.erase(FBuffers.begin(), FBuffers.begin() + Drop);
         } else {
-            const int64_t Need = Target - (Count - 1);   // records past the window's last
-            if (Need <= FBufferCount) {
-                std::vector<TRecordBuffer> More = Fetch(&FBuffers.back(), true, false, 0, static_cast<int>(Need));
-                const int64_t Got = static_cast<int64_t>(More.size());
-                if (Got < Need) FEof = true;
-                for (TRecordBuffer& B : More) FBuffers.push_back(std::move(B));
-                const int64_t Drop = std::max<int64_t>(0, static_cast<int64_t>(FBuffers.size()) - FBufferCount);
-                FBuffers.erase(FBuffers.begin(), FBuffers.begin() + Drop);
-                FActiveRecord = static_cast<int>(FBuffers.size()) - 1;
-                Moved = (Count - 1 - Old) + Got;
-                Shift = Drop;
-            } else {
-                // Far away: one keyset query finds the target, and only when it
-                // lies beyond the end does the database count what is left.
-                int64_t Beyond = Need;
-                std::vector<TRecordBuffer> T = Fetch(&FBuffers.back(), true, false, static_cast<int>(Need - 1), 1);
-                if (T.empty()) {
-                    Beyond = CountRecords(&FBuffers.back().Key, true);
-                    FEof = true;
-                    if (Beyond > 0) T = Fetch(&FBuffers.back(), true, false, static_cast<int>(Beyond - 1), 1);
-                }
-                if (T.empty()) {
-                    FActiveRecord = static_cast<int>(Count - 1);
-                    Moved = Count - 1 - Old;
-                } else {
-                    const std::vector<TVariant> Key = T[0].Key;
-                    LoadWindow(&Key, FBufferCount - 1);
-                    Moved = (Count - 1 - Old) + Beyond;
-                    Shift = (Count - 1 + Beyond) - FActiveRecord;
-                }
-            }
+            std::vector<TRecordBuffer> W;
+            W.reserve(static_cast<size_t>(FBufferCount) + More.size());
+            for (auto It = More.rbegin(); It != More.rend(); ++It) W.push_back(std::move(*It));
+            for (TRecordBuffer& B : FBuffers) W.push_back(std::move(B));
+            if (static_cast<int64_t>(W.size()) > FBufferCount) W.resize(static_cast<size_t>(FBufferCount));
+            FBuffers = std::move(W);
         }
+        FActiveRecord = Forward ? static_cast<int>(FBuffers.size()) - 1 : 0;
+        NewPos = Edge + Dir * Got;
     } else {
-        const int64_t Target = Old + Distance;
-        if (Target >= 0) {
-            FActiveRecord = static_cast<int>(Target);
-            Moved = Distance;
+        // Far away: one keyset query finds the target, and only when it lies
+        // beyond the table's end does the database count what is left.
+        const TRecordBuffer& EdgeRecord = FBuffers[static_cast<size_t>(Edge)];
+        int64_t Beyond = Need;
+        std::vector<TRecordBuffer> T = Fetch(&EdgeRecord, Forward, false, static_cast<int>(Need - 1), 1);
+        if (T.empty()) {
+            Beyond = CountRecords(&EdgeRecord.Key, Forward);
+            AtEnd = true;
+            if (Beyond > 0) T = Fetch(&EdgeRecord, Forward, false, static_cast<int>(Beyond - 1), 1);
+        }
+        if (T.empty()) {
+            FActiveRecord = static_cast<int>(Edge);
+            NewPos = Edge;
         } else {
-            const int64_t Need = -Target;   // records before the window's first
-            if (Need <= FBufferCount) {
-                std::vector<TRecordBuffer> More = Fetch(&FBuffers.front(), false, false, 0, static_cast<int>(Need));
-                const int64_t Got = static_cast<int64_t>(More.size());
-                if (Got < Need) FBof = true;
-                std::vector<TRecordBuffer> W;
-                W.reserve(static_cast<size_t>(FBufferCount) + More.size());
-                for (auto It = More.rbegin(); It != More.rend(); ++It) W.push_back(std::move(*It));
-                for (TRecordBuffer& B : FBuffers) W.push_back(std::move(B));
-                if (static_cast<int64_t>(W.size()) > FBufferCount) W.resize(static_cast<size_t>(FBufferCount));
-                FBuffers = std::move(W);
-                FActiveRecord = 0;
-                Moved = -(Old + Got);
-                Shift = -Got;
-            } else {
-                int64_t Beyond = Need;
-                std::vector<TRecordBuffer> T = Fetch(&FBuffers.front(), false, false, static_cast<int>(Need - 1), 1);
-                if (T.empty()) {
-                    Beyond = CountRecords(&FBuffers.front().Key, false);
-                    FBof = true;
-                    if (Beyond > 0) T = Fetch(&FBuffers.front(), false, false, static_cast<int>(Beyond - 1), 1);
-                }
-                if (T.empty()) {
-                    FActiveRecord = 0;
-                    Moved = -Old;
-                } else {
-                    const std::vector<TVariant> Key = T[0].Key;
-                    LoadWindow(&Key, 0);
-                    Moved = -(Old + Beyond);
-                    Shift = -Beyond - FActiveRecord;
-                }
-            }
+            const std::vector<TVariant> Key = T[0].Key;
+            LoadWindow(&Key, Forward ? FBufferCount - 1 : 0);
+            NewPos = Edge + Dir * Beyond;
         }
     }
-    ShiftLinks(static_cast<int>(Shift), true);
-    return static_cast<int>(Moved);
+    ShiftLinks(static_cast<int>(NewPos - FActiveRecord), true);
+    return static_cast<int>(NewPos - Old);
 }
 
 // --- editing ---------------------------------------------------------------------
