@@ -7,6 +7,7 @@
 // host changes what is shown by changing its data and invalidating.
 #include "grid/GridView.h"
 
+#include "grid/GridCellLayout.h"
 #include "grid/GridColumns.h"
 #include "grid/GridScrollBar.h"
 #include "toolkit/CommCtrl.h"
@@ -16,38 +17,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-unsigned AlignmentFormat(TAlignment Alignment)
-{
-    switch (Alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-    }
-}
-
-// The layout of a column's cells; a cell outside the columns gets the
-// defaults of a new column.
-struct TCellLayout {
-    TAlignment Alignment = taLeftJustify;
-    bool WantReturns = false;
-    bool WordWrap = false;
-};
-
-TCellLayout ColumnLayout(const TGridColumns* Columns, int Col)
-{
-    TCellLayout L;
-    if (Col < 0 || Col >= Columns->Count()) return L;
-    const TCustomGridColumn* C = Columns->Items(Col);
-    L.Alignment = C->Alignment();
-    L.WantReturns = C->WantReturns();
-    L.WordWrap = C->WordWrap();
-    return L;
-}
-
-} // namespace
 
 COLORREF ToImageListColor(TColor Color)
 {
@@ -345,23 +314,6 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
     PaintText(C, Rect, TI.X, TI.Y, L.Alignment, L.WantReturns, L.WordWrap, Text);
 }
 
-// --- cell rectangles -----------------------------------------------------------------
-
-TRect TCustomGridView::GetCellImageRect(TGridCell Cell)
-{
-    if (!IsCellHasImage(Cell)) return TRect{};
-    TRect CR = GetCellRect(Cell);
-    if (IsCellHasCheck(Cell)) CR.Left += GetCheckIndent(Cell).X + FCheckWidth;
-    const TPoint P = GetCellImageIndent(Cell);
-    TRect R;
-    R.Left = CR.Left + P.X;
-    R.Right = std::min(R.Left + FImages->Width(), CR.Right);
-    R.Top = CR.Top + P.Y;
-    // Measured from the cell's top, without the indent.
-    R.Bottom = CR.Top + FImages->Height();
-    return R;
-}
-
 // --- text ---------------------------------------------------------------------------------
 
 void TCustomGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
@@ -405,72 +357,6 @@ void TCustomGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, in
     SetTextAlign(DC, Align);
     ExtTextOut(DC, Rect.Left + D, Rect.Top + TopIndent, ETO_CLIPPED, &Rect, Text);
     SetTextAlign(DC, TA_LEFT);
-}
-
-TRect TCustomGridView::GetTextRect(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
-                                   bool WantReturns, bool WordWrap, const std::string& Text)
-{
-    HDC DC = ACanvas->Handle();
-    int W = 0, H = 0;
-    if (WordWrap || WantReturns || FEndEllipsis) {
-        DRAWTEXTPARAMS P;
-        P.cbSize = 20;
-        P.iLeftMargin = LeftIndent;
-        P.iRightMargin = FTextRightIndent;
-        unsigned Format = DT_NOPREFIX | AlignmentFormat(Alignment);
-        // Measured without an ellipsis: the whole text's size.
-        if (!WordWrap && !WantReturns) Format |= DT_SINGLELINE | DT_NOCLIP;
-        if (WordWrap) Format |= DT_WORDBREAK;
-        TRect M = Rect;
-        DrawTextEx(DC, Text, M, Format | DT_CALCRECT, &P);
-        W = std::max(Rect.Width(), M.Width());
-        H = std::max(Rect.Height(), M.Height());
-    } else {
-        // Measured as ExtTextOut draws it: one line in the canvas's font.
-        TRect M{0, 0, 0, 0};
-        DrawTextEx(DC, Text, M, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_CALCRECT, nullptr);
-        W = std::max(Rect.Width(), M.Width() + LeftIndent + FTextRightIndent);
-        H = std::max(Rect.Height(), M.Height());
-    }
-    TRect R;
-    R.Top = Rect.Top;
-    R.Bottom = R.Top + H;
-    switch (Alignment) {
-    case taRightJustify:
-        R.Right = Rect.Right;
-        R.Left = R.Right - W;
-        break;
-    case taCenter:
-        R.Left = Rect.Left - (W - Rect.Width()) / 2;
-        R.Right = R.Left + W;
-        break;
-    default:
-        R.Left = Rect.Left;
-        R.Right = R.Left + W;
-        break;
-    }
-    return R;
-}
-
-TRect TCustomGridView::GetCellTextBounds(TGridCell Cell)
-{
-    if (Cell.Col < 0 || Cell.Col >= FColumns->Count()) return TRect{};
-    TCanvas* C = Canvas();
-    // The canvas takes the cell's font first.
-    GetCellColors(Cell, C);
-    const TPoint TI = GetCellTextIndent(Cell);
-    const std::string Text = GetCellText(Cell);
-    const TCellLayout L = ColumnLayout(FColumns.get(), Cell.Col);
-    TRect R{};
-    if (L.WordWrap) {
-        // Wrapped at the width the editor would have.
-        R = GetEditRect(Cell);
-        OffsetRect(R, -R.Left, -R.Top);
-        R.Bottom = R.Top;
-    }
-    R = GetTextRect(C, R, TI.X, TI.Y, L.Alignment, L.WantReturns, L.WordWrap, Text);
-    OffsetRect(R, -R.Left, -R.Top);
-    return R;
 }
 
 // --- colours -------------------------------------------------------------------------------

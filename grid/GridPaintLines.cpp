@@ -384,3 +384,24 @@ void TCustomGridView::DrawDragRect(TGridCell Cell)
     DrawFocusRect(DC, R);
     RestoreDC(DC, Saved);
 }
+
+// --- column-sizing line -------------------------------------------------------------------
+
+void TCustomGridView::PaintResizeLine()
+{
+    TPen* Pen = Canvas()->Pen();
+    TPen Saved;
+    Saved.Assign(Pen);
+    try {
+        Pen->SetColor(static_cast<TColor>(0xFFFFFF));
+        Pen->SetStyle(psSolid);
+        Pen->SetMode(pmXor);
+        Pen->SetWidth(1);
+        Canvas()->MoveTo(FColResizePos, FColResizeRect.Top);
+        Canvas()->LineTo(FColResizePos, FColResizeRect.Bottom);
+    } catch (...) {
+        Pen->Assign(&Saved);
+        throw;
+    }
+    Pen->Assign(&Saved);
+}

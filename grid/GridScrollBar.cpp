@@ -181,13 +181,6 @@ void TGridScrollBar::Changing(int ScrollCode, int& ScrollPos)
 
 // --- the grid's side --------------------------------------------------------------------
 
-void TCustomGridView::UpdateScrollPos()
-{
-    // Re-applies the visible origin as positions.
-    FVertScrollBar->SetPosition(FVisOrigin.Row);
-    FHorzScrollBar->SetPosition(GetColumnsWidth(FFixed->Count(), FVisOrigin.Col - 1));
-}
-
 void TCustomGridView::WMHScroll(TMessage& Message)
 {
     // A separate scroll bar control (LParam) is not ours to follow.
