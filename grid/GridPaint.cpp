@@ -1,7 +1,8 @@
 // Painting of the grid: the paint message with its optional off-screen
 // bitmap, the order in which Paint paints the parts of the control, the loop
-// over the visible cells, one cell (check box, image, text), the text routines
-// every part of the grid draws and measures with, and the line colour.
+// over the visible cells, one cell (check box, image, text), the text routine
+// every part of the grid draws with (GetTextRect in GridLayout.cpp measures
+// it the same way), and the line colour.
 //
 // Nothing is cached between paints: every cell asks its getters again, so a
 // host changes what is shown by changing its data and invalidating.

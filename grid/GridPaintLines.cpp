@@ -1,6 +1,7 @@
 // What lies between and around the cells: the grid lines of the scrolling
 // area, the fixed columns with their flat or raised lines, the free field,
-// the focus frame and the xor frame of a drop target.
+// the focus frame, the xor frame of a drop target and the xor line of a
+// column-sizing drag.
 //
 // All lines of one area are collected as point pairs and drawn with one
 // PolyPolyline (or one pattern fill per line when dotted); only visible rows

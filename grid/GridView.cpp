@@ -2,7 +2,7 @@
 // factories, the update pipelines, the toolkit's notifications, loading,
 // scaling and the update lock. Setters are in GridViewProps.cpp, the
 // operations that fire the host's events in GridViewEvents.cpp, the geometry
-// the pipelines need in GridViewLayout.cpp.
+// and the pipelines' update steps in GridLayout.cpp.
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"

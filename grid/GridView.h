@@ -27,6 +27,35 @@
 // position or of the image list runs one fixed sequence of updates (the update
 // pipelines in GridView.cpp). Geometry is never cached beyond the visible
 // origin and size.
+//
+// Where the methods of TCustomGridView are:
+//   GridView.cpp           construction, owned objects and their factories,
+//                          the update pipelines and the change callbacks,
+//                          the toolkit's notifications, loading, scaling,
+//                          the update lock, the client area
+//   GridViewProps.cpp      the setters of the options
+//   GridViewEvents.cpp     the operations that fire the host's events
+//   GridLayout.cpp         geometry: areas, column sums, cell tests, the
+//                          rectangles of columns, rows, cells, the focus and
+//                          a cell's check box, image and text; hit tests,
+//                          header-section lookups, MakeCellVisible,
+//                          invalidation of areas; the update operations of
+//                          the pipelines (scroll ranges, visible origin,
+//                          scroll positions)
+//   GridPaint.cpp          the paint message, Paint, the cells, the text
+//                          drawing, the grid line colour
+//   GridPaintHeader.cpp    the header and its sections
+//   GridPaintLines.cpp     grid lines, fixed area, free field, focus frame,
+//                          drop-target frame, the column-sizing line
+//   GridCursor.cpp         cursor cell, selection, cursor moves, text search
+//   GridKeys.cpp           keys and focus
+//   GridMouse.cpp          mouse messages and hooks, the header drags
+//   GridEditing.cpp        the grid's side of in-place editing
+//   GridTips.cpp           cell tips and the tips window class
+//   GridScrollBar.cpp      the window's scroll messages (beside TGridScrollBar)
+//   GridAccessibility.cpp  the grid as a table to assistive technology
+// The editor control is in GridEdit.cpp and GridEditList.cpp, the published
+// properties in GridStreaming.cpp.
 #pragma once
 
 #include "grid/GridTypes.h"
@@ -368,24 +397,30 @@ public:
     virtual void UpdateText();
 
     // --- update operations -------------------------------------------------------------
+    // The steps of the update pipelines (GridLayout.cpp).
     virtual void UpdateColors();
-    virtual void UpdateCursor();
-    virtual void UpdateEdit(bool Activate);
-    virtual void UpdateEditContents(bool SaveText);
     virtual void UpdateFixed();
-    virtual void UpdateFocus();
     virtual void UpdateFonts();
     virtual void UpdateHeader();
     virtual void UpdateRows();
     virtual void UpdateScrollBars();
     virtual void UpdateVisOriginSize();
+    // Re-applies the visible origin as scroll positions.
+    virtual void UpdateScrollPos();
+    virtual void UpdateCursor();   // GridCursor.cpp
+    virtual void UpdateFocus();    // GridKeys.cpp
+    // The editor after a change of the cursor or the settings (GridEditing.cpp).
+    virtual void UpdateEdit(bool Activate);
+    virtual void UpdateEditContents(bool SaveText);
     virtual void HideEdit();
+    void InvalidateEdit();
+    // Invalidation of areas (GridLayout.cpp; InvalidateClientRect GridView.cpp).
     virtual void InvalidateFocus();
     void InvalidateClientRect(TRect R);
-    void InvalidateEdit();
     void InvalidateGrid();
 
-    // Geometry that the pipelines need.
+    // --- geometry (GridLayout.cpp) ------------------------------------------------------
+    // Areas, sums and cell tests that the pipelines need.
     virtual TRect GetHeaderRect() const;
     virtual TRect GetGridRect() const;
     virtual TRect GetFixedRect() const;
@@ -401,15 +436,14 @@ public:
     // images, checks and texts move down by one pixel then.
     bool IsFixed3D() const;
 
-    // Cell geometry, hit tests and header lookups (GridLayout.cpp). All in
-    // client coordinates, recomputed from the settings on every call.
+    // Cell geometry, hit tests and header lookups. All in client
+    // coordinates, recomputed from the settings on every call.
     virtual TRect GetFocusRect();
     virtual TRect GetEditRect(TGridCell Cell);
     virtual int GetColumnAt(int X, int Y) const;
     virtual int GetRowAt(int X, int Y) const;
     virtual TGridCell GetCellAt(int X, int Y) const;
     virtual void MakeCellVisible(TGridCell Cell, bool PartialOK);
-    virtual void UpdateScrollPos();
     TPoint GetGridOrigin() const;
     int GetRowsHeight(int First, int Last) const;
     // Only Left and Right (GetColumnLeftRight) or Top and Bottom
@@ -427,13 +461,22 @@ public:
     TGridHeaderSection* GetResizeSectionAt(int X, int Y) const;
     bool IsCellVisible(TGridCell Cell, bool PartialOK) const;
     void InvalidateColumn(int Column);
-
-    // Painting operations that geometry and scrolling call.
+    // The parts of a cell. The check box is empty when the cell shows none;
+    // clicks are hit-tested with it.
+    virtual TRect GetCheckRect(TGridCell Cell);
+    virtual TRect GetCellImageRect(TGridCell Cell);
+    // Measures a cell text the way PaintText lays it out (margins LeftIndent
+    // and TextRightIndent, TopIndent from the top).
+    virtual TRect GetTextRect(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                              bool WantReturns, bool WordWrap, const std::string& Text);
     virtual TRect GetCellTextBounds(TGridCell Cell);
+
+    // Hiding and showing the xor focus frame, which geometry and scrolling
+    // call around what they invalidate (GridPaintLines.cpp).
     virtual void HideFocus();
     virtual void ShowFocus();
 
-    // --- painting (GridPaint*.cpp) ----------------------------------------------------
+    // --- painting (GridPaint.cpp, GridPaintHeader.cpp, GridPaintLines.cpp) --------------
     // The painters of the control's parts. Paint calls them in this order,
     // narrowing the clipping region after each part so that nothing is
     // painted twice: header, free field, fixed area, cells, focus, grid lines.
@@ -450,18 +493,19 @@ public:
     // Count points, two per line, filled one pixel wide with the 2 x 2 dot
     // pattern that follows the horizontal scroll position.
     void PaintDotLines(const TPoint* Points, int Count);
-    // Draws and measures a cell text the way every part of the grid lays it
-    // out (margins LeftIndent and TextRightIndent, TopIndent from the top).
+    // Draws a cell text the way every part of the grid lays it out (margins
+    // LeftIndent and TextRightIndent, TopIndent from the top); GetTextRect
+    // measures it.
     virtual void PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
                            bool WantReturns, bool WordWrap, const std::string& Text);
-    virtual TRect GetTextRect(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
-                              bool WantReturns, bool WordWrap, const std::string& Text);
     // The grid line colour on a background, changed when it would vanish.
     virtual TColor GetGridLineColor(TColor BkColor);
-    virtual TRect GetCellImageRect(TGridCell Cell);
     // An xor frame over a cell's edit rectangle for hosts that show a drop
     // target; a second call removes it.
     virtual void DrawDragRect(TGridCell Cell);
+    // The xor line of a column-sizing drag at FColResizePos; drawing it
+    // twice removes it.
+    void PaintResizeLine();
 
     // --- cell tips (GridTips.cpp) -------------------------------------------------------
     virtual TRect GetTipsRect(TGridCell Cell);
@@ -470,12 +514,6 @@ public:
     // The cell and text of the tip being shown; (-1, -1) and empty when none.
     TGridCell TipsCell() const { return FTipsCell; }
     const std::string& TipsText() const { return FTipsText; }
-    // The check box of a cell, empty when the cell shows none; clicks are
-    // hit-tested with it.
-    virtual TRect GetCheckRect(TGridCell Cell);
-    // The xor line of a column-sizing drag at FColResizePos; drawing it
-    // twice removes it.
-    void PaintResizeLine();
 
     // --- cursor and selection (GridCursor.cpp) ----------------------------------
     // Writing CellFocused moves the cursor there with the current selection
@@ -573,12 +611,13 @@ protected:
     // (GridEditing.cpp).
     void CMExit(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
-    // Painting: double buffering around the ordinary paint, and the cell
-    // tips offered to the hint machinery (GridPaint.cpp, GridTips.cpp).
+    // Painting: double buffering around the ordinary paint (GridPaint.cpp),
+    // and the cell tips offered to the hint machinery (GridTips.cpp).
     void WMPaint(TMessage& Message) override;
     void Paint() override;
     void CMHintShow(TMessage& Message) override;
-    // The window's own scroll bars go to HorzScrollBar / VertScrollBar.
+    // The window's own scroll bars go to HorzScrollBar / VertScrollBar
+    // (GridScrollBar.cpp).
     void WMHScroll(TMessage& Message) override;
     void WMVScroll(TMessage& Message) override;
 
