@@ -250,16 +250,8 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
     // The check box, cut where the cell ends.
     if (CheckKind != gcNone) {
         if (Plain) C->Brush()->SetColor(Color());
-        TRect CR = Rect;
-        const TPoint P = GetCheckIndent(Cell);
-        CR.Right = std::min(CR.Left + P.X + FCheckWidth, Rect.Right);
-        if (CR.Left < Full.Right) {
-            const int X = CR.Left + P.X;
-            const int Y = CR.Top + P.Y;
-            int W = FCheckWidth;
-            if (X + W > CR.Right) W = CR.Right - X;
-            int H = FCheckHeight;
-            if (Y + H > CR.Bottom) H = CR.Bottom - Y;
+        const TPictureClip P = ClipPicture(Rect, GetCheckIndent(Cell), FCheckWidth, FCheckHeight);
+        if (P.Slot.Left < Full.Right) {
             TBitmap* Strip = nullptr;
             int SX = 0;
             if (CheckKind == gcUserDefine) {
@@ -269,36 +261,29 @@ void TCustomGridView::PaintCell(TGridCell Cell, TRect Rect)
                 Strip = CheckKind == gcRadioButton ? FRadioButtonBitmap.get() : FCheckBoxBitmap.get();
                 SX = static_cast<int>(GetCheckState(Cell)) * FCheckWidth + static_cast<int>(FCheckStyle) * 4 * FCheckWidth;
             }
-            Fill(CR);
+            Fill(P.Slot);
             // Pixels of the picture's transparent colour take the brush's.
-            if (!Strip->Empty() && W > 0 && H > 0)
-                C->BrushCopy(TRect{X, Y, X + W, Y + H}, Strip, TRect{SX, 0, SX + W, H}, Strip->TransparentColor());
-            Rect.Left = CR.Right;
+            if (!Strip->Empty() && P.W > 0 && P.H > 0)
+                C->BrushCopy(TRect{P.X, P.Y, P.X + P.W, P.Y + P.H}, Strip, TRect{SX, 0, SX + P.W, P.H},
+                             Strip->TransparentColor());
+            Rect.Left = P.Slot.Right;
         }
     }
 
     // The image, cut the same way.
     if (ImageIndex != -1 && FImages != nullptr) {
         if (Plain) C->Brush()->SetColor(Color());
-        TRect IR = Rect;
-        const TPoint P = GetCellImageIndent(Cell);
-        IR.Right = std::min(IR.Left + P.X + FImages->Width(), Rect.Right);
-        if (IR.Left < Full.Right) {
-            const int X = IR.Left + P.X;
-            const int Y = IR.Top + P.Y;
-            int W = FImages->Width();
-            if (X + W > IR.Right) W = IR.Right - X;
-            int H = FImages->Height();
-            if (Y + H > IR.Bottom) H = IR.Bottom - Y;
+        const TPictureClip P = ClipPicture(Rect, GetCellImageIndent(Cell), FImages->Width(), FImages->Height());
+        if (P.Slot.Left < Full.Right) {
             const unsigned Style =
                 IsCellFocused(Cell) && FCellSelected && Focused() && Plain ? ILD_SELECTED : ILD_NORMAL;
-            Fill(IR);
+            Fill(P.Slot);
             // A size of 0 would ask the image list for the whole picture:
             // an image cut away completely is not drawn at all.
-            if (W > 0 && H > 0)
-                ImageList_DrawEx(FImages, ImageIndex, C->Handle(), X, Y, W, H, ToImageListColor(FImages->BkColor()),
-                                 ToImageListColor(FImages->BlendColor()), Style);
-            Rect.Left = IR.Right;
+            if (P.W > 0 && P.H > 0)
+                ImageList_DrawEx(FImages, ImageIndex, C->Handle(), P.X, P.Y, P.W, P.H,
+                                 ToImageListColor(FImages->BkColor()), ToImageListColor(FImages->BlendColor()), Style);
+            Rect.Left = P.Slot.Right;
         }
     }
 

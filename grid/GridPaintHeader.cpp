@@ -4,6 +4,7 @@
 // bottom line.
 #include "grid/GridView.h"
 
+#include "grid/GridCellLayout.h"
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
 #include "toolkit/CommCtrl.h"
@@ -106,20 +107,14 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
     const int ImageIndex = GetHeaderImage(Section);
     TImageList* Images = FHeader->Images();
     if (ImageIndex != -1 && Images != nullptr) {
-        TRect IR = Rect;
-        IR.Right = std::min(IR.Left + Images->Width() + 2, Rect.Right);
-        if (IR.Left < Rect.Right) {
-            const int X = IR.Left + 2;
-            const int Y = IR.Top + (FHeader->Flat() ? 1 : 2);
-            int W = Images->Width();
-            if (X + W > IR.Right) W = IR.Right - X;
-            int H = Images->Height();
-            if (Y + H > IR.Bottom) H = IR.Bottom - Y;
+        const TPoint Indent{2, FHeader->Flat() ? 1 : 2};
+        const TPictureClip P = ClipPicture(Rect, Indent, Images->Width(), Images->Height());
+        if (P.Slot.Left < Rect.Right) {
             // A size of 0 would draw the whole picture.
-            if (W > 0 && H > 0)
-                ImageList_DrawEx(Images, ImageIndex, C->Handle(), X, Y, W, H, ToImageListColor(Images->BkColor()),
-                                 ToImageListColor(Images->BlendColor()), ILD_NORMAL);
-            Rect.Left = IR.Right;
+            if (P.W > 0 && P.H > 0)
+                ImageList_DrawEx(Images, ImageIndex, C->Handle(), P.X, P.Y, P.W, P.H,
+                                 ToImageListColor(Images->BkColor()), ToImageListColor(Images->BlendColor()), ILD_NORMAL);
+            Rect.Left = P.Slot.Right;
         }
     }
 
