@@ -73,13 +73,7 @@ TCustomGridView::~TCustomGridView()
     // its links go and is no longer a whole image list.
     if (TImageList* L = FImagesLink->Sender()) L->UnRegisterChanges(FImagesLink.get());
     FImagesLink.reset();
-    DetachOwnedObjects();
-    FFixed.reset();
-    FRows.reset();
-    FColumns.reset();
-    FHeader.reset();
-    FHorzScrollBar.reset();
-    FVertScrollBar.reset();
+    FreeOwnedObjects();
 }
 
 void TCustomGridView::CreateOwnedObjects()
@@ -109,7 +103,7 @@ void TCustomGridView::CreateOwnedObjects()
     FOwnedObjectsReady = true;
 }
 
-void TCustomGridView::DetachOwnedObjects()
+void TCustomGridView::FreeOwnedObjects()
 {
     // Freeing one object must not run a pipeline over the others.
     if (FHorzScrollBar) { FHorzScrollBar->OnChanging = nullptr; FHorzScrollBar->OnChange = nullptr; }
@@ -118,11 +112,6 @@ void TCustomGridView::DetachOwnedObjects()
     if (FColumns) FColumns->OnChange = nullptr;
     if (FRows) FRows->OnChange = nullptr;
     if (FFixed) FFixed->OnChange = nullptr;
-}
-
-void TCustomGridView::RecreateOwnedObjects()
-{
-    DetachOwnedObjects();
     // In the destruction order, so that the header (which may look at the
     // columns) goes after the objects made after it.
     FFixed.reset();
@@ -131,6 +120,11 @@ void TCustomGridView::RecreateOwnedObjects()
     FHeader.reset();
     FHorzScrollBar.reset();
     FVertScrollBar.reset();
+}
+
+void TCustomGridView::RecreateOwnedObjects()
+{
+    FreeOwnedObjects();
     CreateOwnedObjects();
 }
 

@@ -696,7 +696,9 @@ protected:
 
 private:
     void CreateOwnedObjects();
-    void DetachOwnedObjects();
+    // Detaches the owned objects' callbacks, then frees the objects (the
+    // image change link stays).
+    void FreeOwnedObjects();
     void ScrollChanging();
     void ScrollChange();
     // False until every owned object exists: notifications the toolkit sends
