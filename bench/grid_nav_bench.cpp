@@ -8,6 +8,7 @@
 #include "grid/GridView.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScrollBars.h"
+#include "tests/common/ScrollBarMouse.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

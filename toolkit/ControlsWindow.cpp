@@ -7,19 +7,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -884,6 +888,77 @@ int ReleaseDC(HWND Wnd, HDC DC)
     return DC != nullptr ? 1 : 0;
 }
 
+// --- scrolling pixels --------------------------------------------------------------------
+
+int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
+                   TRect* UpdateRect, unsigned Flags)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    if (W == nullptr) return RGN_ERROR;
+    QImage& Image = W->Image();
+    const QRect Client(0, 0, Image.width(), Image.height());
+    const auto ToQRect = [](const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); };
+    const QRect S = (Scroll != nullptr ? ToQRect(*Scroll) : Client) & Client;
+    const QRect C = (Clip != nullptr ? ToQRect(*Clip) : Client) & Client;
+    // Pixels of S land at S + (DX, DY); only what lands inside the clip is
+    // written. Whatever part of S and the clip received no pixel is the
+    // uncovered strip.
+    const QRect Written = S.translated(DX, DY) & C;
+    const QRegion Uncovered = QRegion(S & C).subtracted(QRegion(Written));
+    if (!Written.isEmpty()) {
+        // A painter left open on the image (text drawn outside a paint)
+        // must not see its pixels change underneath.
+        GdiFlush(W->WindowDC());
+        // The screen must hold everything drawn so far before its pixels
+        // move with the image's.
+        W->Refresh();
+    }
+    // A full-width vertical scroll moves where the image starts in its
+    // store; anything else moves the pixels.
+    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 && Written.width() == Image.width() &&
+                         W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY);
+    if (!Written.isEmpty() && !Shifted) {
+        const int Width = Written.width();
+        const int Bpl = static_cast<int>(Image.bytesPerLine());
+        uchar* Bits = Image.bits();
+        const auto Row = [&](int Y) {
+            uchar* Dest = Bits + static_cast<ptrdiff_t>(Y) * Bpl + static_cast<ptrdiff_t>(Written.left()) * 4;
+            const uchar* Src = Bits + static_cast<ptrdiff_t>(Y - DY) * Bpl + static_cast<ptrdiff_t>(Written.left() - DX) * 4;
+            std::memmove(Dest, Src, static_cast<size_t>(Width) * 4);
+        };
+        // Rows are copied in the direction that never reads a row already
+        // overwritten.
+        if (DY > 0)
+            for (int Y = Written.bottom(); Y >= Written.top(); --Y) Row(Y);
+        else
+            for (int Y = Written.top(); Y <= Written.bottom(); ++Y) Row(Y);
+    }
+    if (!Written.isEmpty()) W->ScrollScreen(S, C, DX, DY);
+    // What was waiting to be painted inside S moves with its pixels.
+    const QRegion Waiting = W->UpdateRgn & S;
+    if (!Waiting.isEmpty() || !Written.isEmpty()) {
+        const QRegion Moved = Waiting.translated(DX, DY) & QRegion(C);
+        W->UpdateRgn = W->UpdateRgn.subtracted(QRegion(Written)) + Moved;
+    }
+    if (Flags & SW_INVALIDATE)
+        W->Invalidate(Uncovered, (Flags & SW_ERASE) != 0);
+    if (UpdateRgn != nullptr) {
+        SetRectRgn(UpdateRgn, 0, 0, 0, 0);
+        for (const QRect& R : Uncovered) {
+            HRGN Part = CreateRectRgn(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+            CombineRgn(UpdateRgn, UpdateRgn, Part, RGN_OR);
+            DeleteObject(Part);
+        }
+    }
+    if (UpdateRect != nullptr) {
+        const QRect B = Uncovered.boundingRect();
+        *UpdateRect = B.isEmpty() ? TRect{} : TRect{B.left(), B.top(), B.right() + 1, B.bottom() + 1};
+    }
+    W->Refresh();
+    if (Uncovered.isEmpty()) return NULLREGION;
+    return Uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 HWND GetFocus()
 {
     return WindowOf(QApplication::focusWidget());
@@ -918,6 +993,116 @@ bool ReleaseCapture()
 long GetMessageTime()
 {
     return GMessageTime;
+}
+
+// --- system metrics, placement, pop-up windows, discarded messages ----------------------
+
+int GetSystemMetrics(int Index)
+{
+    switch (Index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        const QScreen* Screen = QGuiApplication::primaryScreen();
+        if (Screen == nullptr) return 0;
+        return Index == SM_CXSCREEN ? Screen->geometry().width() : Screen->geometry().height();
+    }
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    default: return 0;
+    }
+}
+
+TPoint GetCursorPos()
+{
+    const QPoint P = QCursor::pos();
+    return TPoint{P.x(), P.y()};
+}
+
+bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, unsigned Flags)
+{
+    (void)InsertAfter;
+    TWindowWidget* W = LiveWindow(Wnd);
+    TWinControl* C = FindControl(Wnd);
+    if (W == nullptr || C == nullptr) return false;
+    if ((Flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        const int L = (Flags & SWP_NOMOVE) ? C->Left() : X;
+        const int T = (Flags & SWP_NOMOVE) ? C->Top() : Y;
+        const int Wd = (Flags & SWP_NOSIZE) ? C->Width() : CX;
+        const int Ht = (Flags & SWP_NOSIZE) ? C->Height() : CY;
+        C->SetBounds(L, T, Wd, Ht);
+    }
+    QPointer<TWindowWidget> Self(W);
+    if (Flags & SWP_HIDEWINDOW) W->hide();
+    if (Flags & SWP_SHOWWINDOW) W->show();
+    if (Self.isNull()) return false;
+    if (!(Flags & SWP_NOZORDER)) W->raise();
+    SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, 0);
+    return true;
+}
+
+bool IsWindowVisible(HWND Wnd)
+{
+    TWindowWidget* W = LiveWindow(Wnd);
+    return W != nullptr && W->isVisible();
+}
+
+void MakePopupWindow(TWinControl* Control)
+{
+    TWindowWidget* W = LiveWindow(Control->Handle());
+    if (W == nullptr) return;
+    // The control layer keeps a pop-up window as its parent's child although
+    // Qt no longer sees a parent widget (see ParentWidgetChanged).
+    W->setProperty("toolkitPopup", true);
+    const bool WasVisible = W->isVisible();
+    W->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    W->setAttribute(Qt::WA_ShowWithoutActivating);
+    W->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    W->setFocusPolicy(Qt::NoFocus);
+    W->setGeometry(Control->Left(), Control->Top(), Control->Width(), Control->Height());
+    if (WasVisible) W->show();
+}
+
+namespace {
+
+struct TDiscardMark {
+    HWND Wnd;
+    unsigned Msg;
+};
+std::vector<TDiscardMark>& DiscardMarks()
+{
+    static std::vector<TDiscardMark> Marks;
+    return Marks;
+}
+
+bool IsKeyMessage(unsigned Msg)
+{
+    return Msg == WM_KEYDOWN || Msg == WM_SYSKEYDOWN || Msg == WM_KEYUP || Msg == WM_SYSKEYUP;
+}
+
+}   // namespace
+
+void DiscardPendingMessage(HWND Wnd, unsigned Msg)
+{
+    DiscardMarks().push_back(TDiscardMark{Wnd, Msg});
+}
+
+bool TakeDiscardedMessage(HWND Wnd, const TMessage& Message)
+{
+    auto& Marks = DiscardMarks();
+    if (Marks.empty()) return false;
+    if (IsKeyMessage(Message.Msg)) {
+        // A new key: whatever the last one would have produced is gone.
+        Marks.erase(std::remove_if(Marks.begin(), Marks.end(), [Wnd](const TDiscardMark& M) { return M.Wnd == Wnd; }),
+                    Marks.end());
+        return false;
+    }
+    for (auto It = Marks.begin(); It != Marks.end(); ++It)
+        if (It->Wnd == Wnd && It->Msg == Message.Msg) {
+            Marks.erase(It);
+            return true;
+        }
+    return false;
 }
 
 // --- child widgets ----------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The system scroll bars of a window: two Qt scroll bars that live as child
-// widgets of the window at its right and bottom edges, inside the border, and
-// ScrollWindowEx, which moves pixels of the window's backing image.
+// widgets of the window at its right and bottom edges, inside the border.
 //
 // A Qt scroll bar moves its own slider when the user acts on it; a system
 // bar must not (the control decides where the thumb goes, through
@@ -23,11 +22,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -46,8 +43,6 @@ public:
         setContextMenuPolicy(Qt::NoContextMenu);
         setSingleStep(1);
     }
-
-    void StyleOption(QStyleOptionSlider* Option) const { initStyleOption(Option); }
 
 protected:
     void mousePressEvent(QMouseEvent* E) override;
@@ -365,27 +360,6 @@ TWindowScrollBars* BarsOf(HWND Wnd, int Bar)
     return W != nullptr ? TWindowScrollBars::Of(W) : nullptr;
 }
 
-// The shown Qt bar of a window, for the drivers below.
-TSystemScrollBar* ShownBar(HWND Wnd, int Bar)
-{
-    TWindowScrollBars* S = BarsOf(Wnd, Bar);
-    return S != nullptr && S->Shown(Bar) ? S->Bar(Bar) : nullptr;
-}
-
-void SendMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButtons Buttons)
-{
-    const Qt::MouseButton Button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent E(Type, QPointF(P), QPointF(W->mapToGlobal(P)), Button, Buttons, Qt::NoModifier);
-    QApplication::sendEvent(W, &E);
-}
-
-QRect PartRect(TSystemScrollBar* B, QStyle::SubControl Part)
-{
-    QStyleOptionSlider Opt;
-    B->StyleOption(&Opt);
-    return B->style()->subControlRect(QStyle::CC_ScrollBar, &Opt, Part, B);
-}
-
 } // namespace
 
 // --- the bars ----------------------------------------------------------------------------
@@ -441,117 +415,4 @@ void UninitializeFlatSB(HWND) {}
 int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const TScrollInfo& Info, bool Redraw)
 {
     return SetScrollInfo(Wnd, Bar, Info, Redraw);
-}
-
-// --- scrolling pixels --------------------------------------------------------------------
-
-int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
-                   TRect* UpdateRect, unsigned Flags)
-{
-    TWindowWidget* W = LiveWindow(Wnd);
-    if (W == nullptr) return RGN_ERROR;
-    QImage& Image = W->Image();
-    const QRect Client(0, 0, Image.width(), Image.height());
-    const auto ToQRect = [](const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); };
-    const QRect S = (Scroll != nullptr ? ToQRect(*Scroll) : Client) & Client;
-    const QRect C = (Clip != nullptr ? ToQRect(*Clip) : Client) & Client;
-    // Pixels of S land at S + (DX, DY); only what lands inside the clip is
-    // written. Whatever part of S and the clip received no pixel is the
-    // uncovered strip.
-    const QRect Written = S.translated(DX, DY) & C;
-    const QRegion Uncovered = QRegion(S & C).subtracted(QRegion(Written));
-    if (!Written.isEmpty()) {
-        // A painter left open on the image (text drawn outside a paint)
-        // must not see its pixels change underneath.
-        GdiFlush(W->WindowDC());
-        // The screen must hold everything drawn so far before its pixels
-        // move with the image's.
-        W->Refresh();
-    }
-    // A full-width vertical scroll moves where the image starts in its
-    // store; anything else moves the pixels.
-    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 && Written.width() == Image.width() &&
-                         W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY);
-    if (!Written.isEmpty() && !Shifted) {
-        const int Width = Written.width();
-        const int Bpl = static_cast<int>(Image.bytesPerLine());
-        uchar* Bits = Image.bits();
-        const auto Row = [&](int Y) {
-            uchar* Dest = Bits + static_cast<ptrdiff_t>(Y) * Bpl + static_cast<ptrdiff_t>(Written.left()) * 4;
-            const uchar* Src = Bits + static_cast<ptrdiff_t>(Y - DY) * Bpl + static_cast<ptrdiff_t>(Written.left() - DX) * 4;
-            std::memmove(Dest, Src, static_cast<size_t>(Width) * 4);
-        };
-        // Rows are copied in the direction that never reads a row already
-        // overwritten.
-        if (DY > 0)
-            for (int Y = Written.bottom(); Y >= Written.top(); --Y) Row(Y);
-        else
-            for (int Y = Written.top(); Y <= Written.bottom(); ++Y) Row(Y);
-    }
-    if (!Written.isEmpty()) W->ScrollScreen(S, C, DX, DY);
-    // What was waiting to be painted inside S moves with its pixels.
-    const QRegion Waiting = W->UpdateRgn & S;
-    if (!Waiting.isEmpty() || !Written.isEmpty()) {
-        const QRegion Moved = Waiting.translated(DX, DY) & QRegion(C);
-        W->UpdateRgn = W->UpdateRgn.subtracted(QRegion(Written)) + Moved;
-    }
-    if (Flags & SW_INVALIDATE)
-        W->Invalidate(Uncovered, (Flags & SW_ERASE) != 0);
-    if (UpdateRgn != nullptr) {
-        SetRectRgn(UpdateRgn, 0, 0, 0, 0);
-        for (const QRect& R : Uncovered) {
-            HRGN Part = CreateRectRgn(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
-            CombineRgn(UpdateRgn, UpdateRgn, Part, RGN_OR);
-            DeleteObject(Part);
-        }
-    }
-    if (UpdateRect != nullptr) {
-        const QRect B = Uncovered.boundingRect();
-        *UpdateRect = B.isEmpty() ? TRect{} : TRect{B.left(), B.top(), B.right() + 1, B.bottom() + 1};
-    }
-    W->Refresh();
-    if (Uncovered.isEmpty()) return NULLREGION;
-    return Uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-// --- driving a bar as the user does -------------------------------------------------------
-
-bool ClickScrollBar(HWND Wnd, int Bar, TScrollBarPart Part)
-{
-    TSystemScrollBar* B = ShownBar(Wnd, Bar);
-    if (B == nullptr) return false;
-    static constexpr QStyle::SubControl Parts[] = {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
-                                                   QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage};
-    const QRect R = PartRect(B, Parts[Part]);
-    if (R.isEmpty()) return false;
-    QPointer<TSystemScrollBar> Self(B);
-    SendMouse(B, QEvent::MouseButtonPress, R.center(), Qt::LeftButton);
-    if (!Self.isNull()) SendMouse(B, QEvent::MouseButtonRelease, R.center(), Qt::NoButton);
-    return true;
-}
-
-bool DragScrollBarThumb(HWND Wnd, int Bar, int TargetPos, int Steps)
-{
-    TSystemScrollBar* B = ShownBar(Wnd, Bar);
-    if (B == nullptr) return false;
-    const QRect Groove = PartRect(B, QStyle::SC_ScrollBarGroove);
-    const QRect Thumb = PartRect(B, QStyle::SC_ScrollBarSlider);
-    const bool Vertical = B->orientation() == Qt::Vertical;
-    const int Span = Vertical ? Groove.height() - Thumb.height() : Groove.width() - Thumb.width();
-    const int Offset = QStyle::sliderPositionFromValue(B->minimum(), B->maximum(), TargetPos, std::max(Span, 0));
-    const QPoint From = Thumb.center();
-    QPoint To = From;
-    if (Vertical)
-        To.setY(Groove.top() + Offset + Thumb.height() / 2);
-    else
-        To.setX(Groove.left() + Offset + Thumb.width() / 2);
-    QPointer<TSystemScrollBar> Self(B);
-    SendMouse(B, QEvent::MouseButtonPress, From, Qt::LeftButton);
-    Steps = std::max(Steps, 1);
-    for (int I = 1; I <= Steps && !Self.isNull(); ++I) {
-        const QPoint P = From + (To - From) * I / Steps;
-        SendMouse(B, QEvent::MouseMove, P, Qt::LeftButton);
-    }
-    if (!Self.isNull()) SendMouse(B, QEvent::MouseButtonRelease, To, Qt::NoButton);
-    return true;
 }

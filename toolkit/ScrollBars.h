@@ -1,4 +1,4 @@
-// The system scroll bars of a window and the scrolling of its pixels.
+// The system scroll bars of a window.
 //
 // Each window has two optional scroll bars at its edges, inside its border:
 // a vertical one along the right edge and a horizontal one along the bottom.
@@ -24,8 +24,6 @@
 
 #include "toolkit/Messages.h"
 #include "toolkit/Types.h"
-
-#include <cstdint>
 
 // Parts of a scroll information record.
 enum : unsigned {
@@ -70,21 +68,6 @@ bool InitializeFlatSB(HWND Wnd);
 void UninitializeFlatSB(HWND Wnd);
 int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const TScrollInfo& Info, bool Redraw);
 
-// ScrollWindowEx, declared with the window functions in Controls.h, is
-// implemented beside the bars (ScrollBars.cpp): both work on the window's
-// backing image and client area.
-
-// --- driving a bar as the user does -------------------------------------------------------
-
-// These send real mouse events to the Qt scroll bar of a window, so that the
-// bar's own mapping of clicks and drags to scroll actions is what runs. They
-// are for tests and automation; each returns false when the bar is not shown.
-
-enum TScrollBarPart : uint8_t { spLineUp = 0, spLineDown = 1, spPageUp = 2, spPageDown = 3 };
-
-// Presses and releases the mouse on an arrow or on the groove beside the
-// thumb.
-bool ClickScrollBar(HWND Wnd, int Bar, TScrollBarPart Part);
-// Presses the mouse on the thumb, moves it in Steps moves until the thumb
-// stands where the bar's position TargetPos would put it, and releases it.
-bool DragScrollBarThumb(HWND Wnd, int Bar, int TargetPos, int Steps = 4);
+// ScrollWindowEx, declared with the window functions in Controls.h, lives
+// with the window (ControlsWindow.cpp): it moves the pixels of the window's
+// backing image.

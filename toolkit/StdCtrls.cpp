@@ -1,6 +1,4 @@
-// The masked edit on Qt's edit widgets, and the window functions of the
-// standard controls (placement without Visible, pop-up windows, discarded
-// messages, system metrics).
+// The masked edit on Qt's edit widgets.
 #include "toolkit/StdCtrls.h"
 
 #include "toolkit/ControlsQt.h"
@@ -8,9 +6,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,123 +14,11 @@
 #include <QTextOption>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStyle>
 #include <QRegularExpression>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <utility>
-#include <vector>
-
-// --- system metrics and window functions -----------------------------------------------
-
-int GetSystemMetrics(int Index)
-{
-    switch (Index) {
-    case SM_CXSCREEN:
-    case SM_CYSCREEN: {
-        const QScreen* Screen = QGuiApplication::primaryScreen();
-        if (Screen == nullptr) return 0;
-        return Index == SM_CXSCREEN ? Screen->geometry().width() : Screen->geometry().height();
-    }
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    default: return 0;
-    }
-}
-
-TPoint GetCursorPos()
-{
-    const QPoint P = QCursor::pos();
-    return TPoint{P.x(), P.y()};
-}
-
-bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, unsigned Flags)
-{
-    (void)InsertAfter;
-    TWindowWidget* W = LiveWindow(Wnd);
-    TWinControl* C = FindControl(Wnd);
-    if (W == nullptr || C == nullptr) return false;
-    if ((Flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-        const int L = (Flags & SWP_NOMOVE) ? C->Left() : X;
-        const int T = (Flags & SWP_NOMOVE) ? C->Top() : Y;
-        const int Wd = (Flags & SWP_NOSIZE) ? C->Width() : CX;
-        const int Ht = (Flags & SWP_NOSIZE) ? C->Height() : CY;
-        C->SetBounds(L, T, Wd, Ht);
-    }
-    QPointer<TWindowWidget> Self(W);
-    if (Flags & SWP_HIDEWINDOW) W->hide();
-    if (Flags & SWP_SHOWWINDOW) W->show();
-    if (Self.isNull()) return false;
-    if (!(Flags & SWP_NOZORDER)) W->raise();
-    SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, 0);
-    return true;
-}
-
-bool IsWindowVisible(HWND Wnd)
-{
-    TWindowWidget* W = LiveWindow(Wnd);
-    return W != nullptr && W->isVisible();
-}
-
-void MakePopupWindow(TWinControl* Control)
-{
-    TWindowWidget* W = LiveWindow(Control->Handle());
-    if (W == nullptr) return;
-    // The control layer keeps a pop-up window as its parent's child although
-    // Qt no longer sees a parent widget (see ParentWidgetChanged).
-    W->setProperty("toolkitPopup", true);
-    const bool WasVisible = W->isVisible();
-    W->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
-    W->setAttribute(Qt::WA_ShowWithoutActivating);
-    W->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    W->setFocusPolicy(Qt::NoFocus);
-    W->setGeometry(Control->Left(), Control->Top(), Control->Width(), Control->Height());
-    if (WasVisible) W->show();
-}
-
-namespace {
-
-struct TDiscardMark {
-    HWND Wnd;
-    unsigned Msg;
-};
-std::vector<TDiscardMark>& DiscardMarks()
-{
-    static std::vector<TDiscardMark> Marks;
-    return Marks;
-}
-
-bool IsKeyMessage(unsigned Msg)
-{
-    return Msg == WM_KEYDOWN || Msg == WM_SYSKEYDOWN || Msg == WM_KEYUP || Msg == WM_SYSKEYUP;
-}
-
-}   // namespace
-
-void DiscardPendingMessage(HWND Wnd, unsigned Msg)
-{
-    DiscardMarks().push_back(TDiscardMark{Wnd, Msg});
-}
-
-bool TakeDiscardedMessage(HWND Wnd, const TMessage& Message)
-{
-    auto& Marks = DiscardMarks();
-    if (Marks.empty()) return false;
-    if (IsKeyMessage(Message.Msg)) {
-        // A new key: whatever the last one would have produced is gone.
-        Marks.erase(std::remove_if(Marks.begin(), Marks.end(), [Wnd](const TDiscardMark& M) { return M.Wnd == Wnd; }),
-                    Marks.end());
-        return false;
-    }
-    for (auto It = Marks.begin(); It != Marks.end(); ++It)
-        if (It->Wnd == Wnd && It->Msg == Message.Msg) {
-            Marks.erase(It);
-            return true;
-        }
-    return false;
-}
 
 // --- the edit widget inside the window -------------------------------------------------------
 

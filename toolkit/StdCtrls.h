@@ -1,5 +1,5 @@
 // Standard controls that wrap Qt's own widgets: the masked edit and the list
-// box, plus the window functions that pop-up lists and in-place editors use.
+// box.
 //
 // Both controls keep the toolkit's model of a subclassed native window: the
 // control's window (its TWindowWidget) takes the keyboard focus and the mouse,
@@ -49,55 +49,6 @@ enum : uint32_t {
     ES_READONLY = 0x0800u,
     ES_WANTRETURN = 0x1000u,
 };
-
-// --- system metrics ----------------------------------------------------------------------
-
-enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3 };
-// The platform's measure of a system element in pixels (0 for an unknown
-// one); the screen is the primary one.
-int GetSystemMetrics(int Index);
-// The mouse position in screen coordinates.
-TPoint GetCursorPos();
-
-// --- window functions ----------------------------------------------------------------------
-
-// SetWindowPos flags.
-enum : unsigned {
-    SWP_NOSIZE = 0x0001,
-    SWP_NOMOVE = 0x0002,
-    SWP_NOZORDER = 0x0004,
-    SWP_NOREDRAW = 0x0008,
-    SWP_NOACTIVATE = 0x0010,
-    SWP_SHOWWINDOW = 0x0040,
-    SWP_HIDEWINDOW = 0x0080,
-};
-// Where SetWindowPos puts the window in the z-order.
-inline HWND const HWND_TOP = nullptr;
-
-// Moves, sizes, raises, shows or hides a control's window without touching
-// the control's Visible property (a window shown this way is visible while
-// Visible stays as it was). Position and size go through the control's
-// bounds, so Left/Top/Width/Height follow; a pop-up window's bounds are
-// screen coordinates. The window gets WM_WINDOWPOSCHANGED afterwards.
-bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, unsigned Flags);
-// True while the window is shown on the screen (its hosts shown too).
-bool IsWindowVisible(HWND Wnd);
-
-// Turns a control's window into a pop-up: a top-level window that lies over
-// every other window, is never activated, never takes the keyboard focus and
-// keeps the bits under it. The control stays its parent's child (and is
-// still freed by its owner); its bounds become screen coordinates.
-void MakePopupWindow(TWinControl* Control);
-
-// Removes the next message Msg that would reach Wnd from the keys being
-// delivered now: a character whose key-down was consumed must not arrive.
-// Keys reach a window as one key-down followed by its characters, so the
-// mark lasts until the next key message of that window. The masked edit
-// (and so every edit built on it) honours it in its window procedure.
-void DiscardPendingMessage(HWND Wnd, unsigned Msg);
-// True (and the mark taken) when Message is the one DiscardPendingMessage
-// asked to drop for Wnd. A key-down or key-up clears an unused mark.
-bool TakeDiscardedMessage(HWND Wnd, const TMessage& Message);
 
 // --- TCustomMaskEdit ----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // other rows, the scroll bar's five positions and its messages, and the
 // wheel.
 #include "DBGridFixture.h"
+#include "tests/common/ScrollBarMouse.h"
 
 #include <QWheelEvent>
 

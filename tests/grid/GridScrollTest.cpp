@@ -11,6 +11,7 @@
 #include "toolkit/ScrollBars.h"
 #include "GridPaintFixture.h"
 #include "tests/common/GridShape.h"
+#include "tests/common/ScrollBarMouse.h"
 
 #include <gtest/gtest.h>
 

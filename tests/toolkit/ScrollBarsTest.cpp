@@ -4,6 +4,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
 #include "toolkit/ScrollBars.h"
+#include "tests/common/ScrollBarMouse.h"
 
 #include <QScrollBar>
 #include <QWidget>
