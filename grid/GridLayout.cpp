@@ -700,14 +700,14 @@ void TCustomGridView::UpdateScrollBars()
     // after this step anyway.
     LockUpdate();
     try {
-        // A bar that appears or vanishes in step 2 changes the height that
-        // step 1 used, and the lock keeps its size message from coming back
-        // here: the steps run again until the cells area stays put, so the
-        // last row stays reachable. Three passes are enough for both bars to
+        // A horizontal bar that appears or vanishes changes the height that
+        // the vertical range was computed from, and the lock keeps its size
+        // message from coming back here: both ranges are set again until the
+        // cells area stays put, so the last row stays reachable. Three passes are enough for both bars to
         // appear (or vanish) one after the other.
         for (int Pass = 0; Pass < 3; ++Pass) {
             const TRect Area = GetGridRect();
-            // 1. Vertical, in rows.
+            // The vertical range, in rows.
             int Max = 0, Page = 0, Line = 0;
             if (FRows->Count() > 0 && FRows->Height() > 0) {
                 Max = FRows->Count() - 1;
@@ -716,7 +716,7 @@ void TCustomGridView::UpdateScrollBars()
             }
             FVertScrollBar->SetLineSize(std::max(FRows->Height(), 1));
             FVertScrollBar->SetParams(0, Max, Line, Page);
-            // 2. Horizontal, in pixels of the scrollable columns.
+            // The horizontal range, in pixels of the scrollable columns.
             Max = 0, Page = 0, Line = 0;
             if (FColumns->Count() > 0) {
                 Max = GetColumnsWidth(0, FColumns->Count() - 1) - GetFixedWidth();
@@ -736,7 +736,7 @@ void TCustomGridView::UpdateScrollBars()
 
 void TCustomGridView::UpdateVisOriginSize()
 {
-    // 1. Columns.
+    // The visible scrollable columns.
     if (FColumns->Count() == 0) {
         FVisOrigin.Col = 0;
         FVisSize.Col = 0;
@@ -760,7 +760,7 @@ void TCustomGridView::UpdateVisOriginSize()
         }
         FVisSize.Col = I - FVisOrigin.Col + 1;
     }
-    // 2. Rows; a partly visible last row counts.
+    // The visible rows; a partly visible last row counts.
     if (FRows->Count() <= 0 || FRows->Height() <= 0) {
         FVisOrigin.Row = 0;
         FVisSize.Row = 0;
