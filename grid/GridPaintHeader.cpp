@@ -112,8 +112,8 @@ void TCustomGridView::PaintHeader(TGridHeaderSection* Section, TRect Rect)
         if (P.Slot.Left < Rect.Right) {
             // A size of 0 would draw the whole picture.
             if (P.W > 0 && P.H > 0)
-                ImageList_DrawEx(Images, ImageIndex, C->Handle(), P.X, P.Y, P.W, P.H,
-                                 ToImageListColor(Images->BkColor()), ToImageListColor(Images->BlendColor()), ILD_NORMAL);
+                ImageList_DrawEx(Images, ImageIndex, C->Handle(), P.X, P.Y, P.W, P.H, ToImageListColor(Images->BkColor()),
+                                 ToImageListColor(Images->BlendColor()), ILD_NORMAL);
             Rect.Left = P.Slot.Right;
         }
     }
