@@ -6,9 +6,10 @@
 // like a button. A double click on a border fits the column to its contents.
 //
 // Mouse tracking is one state, FMouseTracking, with the fields of the drag it
-// names. A drag ends with the next release of any button, is aborted by a
-// right press, and keeps the mouse captured meanwhile, so that moves and the
-// release outside the window still come here.
+// names in a struct of their own (FColResize, FHeaderClick). A drag ends with
+// the next release of any button, is aborted by a right press, and keeps the
+// mouse captured meanwhile, so that moves and the release outside the window
+// still come here.
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
@@ -216,34 +217,34 @@ bool TCustomGridView::IsResizeLineShown() const
 {
     // Live sizing of a real column moves the columns themselves; the xor
     // line is drawn otherwise (and for a section beyond the columns).
-    const bool LineInUse = !FColumnsFullDrag || FColResizeIndex >= FColumns->Count();
-    return ColResizing() && FColResizeCount > 0 && LineInUse;
+    const bool LineInUse = !FColumnsFullDrag || FColResize.Index >= FColumns->Count();
+    return ColResizing() && FColResize.Count > 0 && LineInUse;
 }
 
 void TCustomGridView::StartColResize(TGridHeaderSection* Section, int X)
 {
     // The sized column and its limits; a section beyond the columns
     // sizes only itself, between 0 and 10000.
-    FColResizeSection = Section;
-    FColResizeIndex = Section->ResizeColumnIndex();
-    if (FColResizeIndex >= 0 && FColResizeIndex <= FColumns->Count() - 1) {
-        const TCustomGridColumn* Column = FColumns->Items(FColResizeIndex);
-        FColResizeRect = GetColumnRect(FColResizeIndex);
-        FColResizeMinWidth = Column->MinWidth();
-        FColResizeMaxWidth = Column->MaxWidth();
+    FColResize.Section = Section;
+    FColResize.Index = Section->ResizeColumnIndex();
+    if (FColResize.Index >= 0 && FColResize.Index <= FColumns->Count() - 1) {
+        const TCustomGridColumn* Column = FColumns->Items(FColResize.Index);
+        FColResize.Rect = GetColumnRect(FColResize.Index);
+        FColResize.MinWidth = Column->MinWidth();
+        FColResize.MaxWidth = Column->MaxWidth();
     } else {
-        FColResizeRect = Section->BoundsRect();
-        FColResizeMinWidth = 0;
-        FColResizeMaxWidth = 10000;
+        FColResize.Rect = Section->BoundsRect();
+        FColResize.MinWidth = 0;
+        FColResize.MaxWidth = 10000;
     }
     // The line runs from the top of the sized section to the bottom of
     // the control.
-    FColResizeRect.Top = Section->Level() * FHeader->SectionHeight();
-    FColResizeRect.Bottom = Height();
+    FColResize.Rect.Top = Section->Level() * FHeader->SectionHeight();
+    FColResize.Rect.Bottom = Height();
     // The border follows the mouse at the distance it was grabbed.
-    FColResizePos = FColResizeRect.Right;
-    FColResizeOffset = FColResizePos - X;
-    FColResizeCount = 0;
+    FColResize.Pos = FColResize.Rect.Right;
+    FColResize.Offset = FColResize.Pos - X;
+    FColResize.Count = 0;
     FMouseTracking = mtColResizing;
     SetMouseCapture(true);
 }
@@ -251,48 +252,48 @@ void TCustomGridView::StartColResize(TGridHeaderSection* Section, int X)
 void TCustomGridView::StepColResize(int X, int)
 {
     if (!ColResizing()) return;
-    auto Clamp = [this](int W) { return std::min(std::max(W, FColResizeMinWidth), FColResizeMaxWidth); };
+    auto Clamp = [this](int W) { return std::min(std::max(W, FColResize.MinWidth), FColResize.MaxWidth); };
     // The proposed width, limited, offered to the host, limited again.
-    X += FColResizeOffset;
-    int W = Clamp(X - FColResizeRect.Left);
-    ColumnResizing(FColResizeIndex, W);
+    X += FColResize.Offset;
+    int W = Clamp(X - FColResize.Rect.Left);
+    ColumnResizing(FColResize.Index, W);
     W = Clamp(W);
-    X = FColResizeRect.Left + W;
-    const bool LineInUse = !FColumnsFullDrag || FColResizeIndex >= FColumns->Count();
+    X = FColResize.Rect.Left + W;
+    const bool LineInUse = !FColumnsFullDrag || FColResize.Index >= FColumns->Count();
     // No change of width: the first step shows the line where it is.
-    if (X == FColResizePos) {
-        if (FColResizeCount == 0 && LineInUse) PaintResizeLine();
-        ++FColResizeCount;
+    if (X == FColResize.Pos) {
+        if (FColResize.Count == 0 && LineInUse) PaintResizeLine();
+        ++FColResize.Count;
         return;
     }
     // The xor line at the old place is removed by drawing it again.
-    if (FColResizeCount > 0 && LineInUse) PaintResizeLine();
-    ++FColResizeCount;
-    FColResizePos = X;
-    if (FColumnsFullDrag && FColResizeIndex < FColumns->Count()) {
+    if (FColResize.Count > 0 && LineInUse) PaintResizeLine();
+    ++FColResize.Count;
+    FColResize.Pos = X;
+    if (FColumnsFullDrag && FColResize.Index < FColumns->Count()) {
         // Live: only the cells right of the column's left edge and the
         // top-level section above it are repainted, once, at the new width.
         const TRect Fixed = GetFixedRect();
         TRect R = ClientRect();
-        R.Left = GetColumnRect(FColResizeIndex).Left;
-        if (FColResizeIndex >= FFixed->Count()) R.Left = std::max(R.Left, Fixed.Right);
+        R.Left = GetColumnRect(FColResize.Index).Left;
+        if (FColResize.Index >= FFixed->Count()) R.Left = std::max(R.Left, Fixed.Right);
         // Scrolled to the end, a shrinking column pulls the columns left of
         // it to the right instead (the position is clamped to the new range).
         const TGridScrollBar* H = FHorzScrollBar.get();
         const bool AtEnd = H->Max() - H->Min() > H->PageStep() && H->Position() == H->Max() - H->Min() - H->PageStep();
-        if (FColumns->Items(FColResizeIndex)->Width() > W && AtEnd && FColResizeIndex < FColumns->Count() - 1) {
+        if (FColumns->Items(FColResize.Index)->Width() > W && AtEnd && FColResize.Index < FColumns->Count() - 1) {
             R.Left = Fixed.Right;
-            R.Right = GetColumnRect(FColResizeIndex + 1).Left;
+            R.Right = GetColumnRect(FColResize.Index + 1).Left;
         }
         InvalidateClientRect(R);
-        if (const TGridHeaderSection* Top = GetHeaderSection(FColResizeIndex, 0)) {
+        if (const TGridHeaderSection* Top = GetHeaderSection(FColResize.Index, 0)) {
             TRect B = Top->BoundsRect();
             B.Bottom = GetHeaderRect().Bottom;
             InvalidateClientRect(B);
         }
         LockUpdate();
         try {
-            FColumns->Items(FColResizeIndex)->SetWidth(W);
+            FColumns->Items(FColResize.Index)->SetWidth(W);
         } catch (...) {
             UnLockUpdate(false);
             throw;
@@ -308,19 +309,19 @@ void TCustomGridView::StepColResize(int X, int)
 void TCustomGridView::StopColResize(bool Abort)
 {
     if (!ColResizing()) return;
-    auto Clamp = [this](int W) { return std::min(std::max(W, FColResizeMinWidth), FColResizeMaxWidth); };
+    auto Clamp = [this](int W) { return std::min(std::max(W, FColResize.MinWidth), FColResize.MaxWidth); };
     try {
         SetMouseCapture(false);
         // A press and release without a move changes nothing.
-        if (FColResizeCount > 0) {
+        if (FColResize.Count > 0) {
             if (IsResizeLineShown()) PaintResizeLine();
             if (!Abort) {
-                int W = Clamp(FColResizePos - FColResizeRect.Left);
-                ColumnResize(FColResizeIndex, W);
+                int W = Clamp(FColResize.Pos - FColResize.Rect.Left);
+                ColumnResize(FColResize.Index, W);
                 W = Clamp(W);
-                if (FColResizeIndex >= 0 && FColResizeIndex < FColumns->Count())
-                    FColumns->Items(FColResizeIndex)->SetWidth(W);
-                if (SectionAlive(FHeader.get(), FColResizeSection)) FColResizeSection->SetWidth(W);
+                if (FColResize.Index >= 0 && FColResize.Index < FColumns->Count())
+                    FColumns->Items(FColResize.Index)->SetWidth(W);
+                if (SectionAlive(FHeader.get(), FColResize.Section)) FColResize.Section->SetWidth(W);
             }
         }
     } catch (...) {
@@ -334,7 +335,7 @@ void TCustomGridView::StopColResize(bool Abort)
 
 bool TCustomGridView::IsHeaderPressed(TGridHeaderSection* Section) const
 {
-    return FHeaderClickState && (Section == nullptr || Section == FHeaderClickSection);
+    return FHeaderClick.Pressed && (Section == nullptr || Section == FHeaderClick.Section);
 }
 
 void TCustomGridView::StartHeaderClick(TGridHeaderSection* Section, int X, int Y)
@@ -342,9 +343,9 @@ void TCustomGridView::StartHeaderClick(TGridHeaderSection* Section, int X, int Y
     bool AllowClick = false;
     HeaderClicking(Section, AllowClick);
     if (!AllowClick) return;
-    FHeaderClickSection = Section;
-    FHeaderClickRect = Section->BoundsRect();
-    FHeaderClickState = false;
+    FHeaderClick.Section = Section;
+    FHeaderClick.Rect = Section->BoundsRect();
+    FHeaderClick.Pressed = false;
     FMouseTracking = mtHeaderClicking;
     SetMouseCapture(true);
     StepHeaderClick(X, Y);
@@ -354,19 +355,19 @@ void TCustomGridView::StepHeaderClick(int X, int Y)
 {
     if (!HeaderClicking()) return;
     // The section looks pressed while the mouse is over it.
-    const bool In = PtInRect(FHeaderClickRect, TPoint{X, Y});
-    if (In == FHeaderClickState) return;
-    FHeaderClickState = In;
-    InvalidateClientRect(FHeaderClickRect);
+    const bool In = PtInRect(FHeaderClick.Rect, TPoint{X, Y});
+    if (In == FHeaderClick.Pressed) return;
+    FHeaderClick.Pressed = In;
+    InvalidateClientRect(FHeaderClick.Rect);
 }
 
 void TCustomGridView::StopHeaderClick(bool Abort)
 {
     if (!HeaderClicking()) return;
-    const bool WasPressed = FHeaderClickState;
+    const bool WasPressed = FHeaderClick.Pressed;
     StepHeaderClick(-1, -1);
     FMouseTracking = mtNone;
     SetMouseCapture(false);
     // Released away from the section: no click.
-    if (!Abort && WasPressed && SectionAlive(FHeader.get(), FHeaderClickSection)) HeaderClick(FHeaderClickSection);
+    if (!Abort && WasPressed && SectionAlive(FHeader.get(), FHeaderClick.Section)) HeaderClick(FHeaderClick.Section);
 }

@@ -398,8 +398,8 @@ void TCustomGridView::PaintResizeLine()
         Pen->SetStyle(psSolid);
         Pen->SetMode(pmXor);
         Pen->SetWidth(1);
-        Canvas()->MoveTo(FColResizePos, FColResizeRect.Top);
-        Canvas()->LineTo(FColResizePos, FColResizeRect.Bottom);
+        Canvas()->MoveTo(FColResize.Pos, FColResize.Rect.Top);
+        Canvas()->LineTo(FColResize.Pos, FColResize.Rect.Bottom);
     } catch (...) {
         Pen->Assign(&Saved);
         throw;

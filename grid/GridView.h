@@ -503,7 +503,7 @@ public:
     // An xor frame over a cell's edit rectangle for hosts that show a drop
     // target; a second call removes it.
     virtual void DrawDragRect(TGridCell Cell);
-    // The xor line of a column-sizing drag at FColResizePos; drawing it
+    // The xor line of a column-sizing drag at FColResize.Pos; drawing it
     // twice removes it.
     void PaintResizeLine();
 
@@ -557,7 +557,7 @@ public:
     // it (any section when Section is nullptr).
     virtual bool IsHeaderPressed(TGridHeaderSection* Section) const;
     // The xor sizing line is on screen: painters that repaint under it draw
-    // it again at their end (PaintResizeLine at FColResizePos).
+    // it again at their end (PaintResizeLine at FColResize.Pos).
     bool IsResizeLineShown() const;
 
     // --- assistive technology (GridAccessibility.cpp) ----------------------------
@@ -677,22 +677,45 @@ protected:
     // The editor sets FEditing and FCellSelected when it is shown and hidden.
     friend class TCustomGridEdit;
 
-    // Mouse tracking. The fields of a drag are meaningful only while
-    // FMouseTracking names that drag.
+    // Mouse tracking (GridMouse.cpp): FMouseTracking names the drag in
+    // progress, and each drag keeps its fields in a struct of its own, set
+    // when the drag starts.
     TGridMouseTracking FMouseTracking = mtNone;
-    TGridHeaderSection* FColResizeSection = nullptr;   // the section being sized
-    int FColResizeIndex = 0;       // its ResizeColumnIndex; may lie beyond the columns
-    int FColResizeOffset = 0;      // the section's right edge minus the mouse X at the start
-    // Left: left edge of the sized column (or section); Right: its right edge
-    // at the start; Top/Bottom: the extent of the sizing line.
-    TRect FColResizeRect;
-    int FColResizePos = 0;         // X of the sizing line: the new right edge
-    int FColResizeMinWidth = 0;
-    int FColResizeMaxWidth = 0;
-    int FColResizeCount = 0;       // mouse steps since the start; 0: no line drawn yet
-    TGridHeaderSection* FHeaderClickSection = nullptr;
-    TRect FHeaderClickRect;        // the section's bounds when the press began
-    bool FHeaderClickState = false;   // the mouse is over it: drawn pressed
+
+    // Sizing a column by its header border: meaningful while FMouseTracking
+    // is mtColResizing after StartColResize. (A double click that fits a
+    // column holds mtColResizing only around its SetWidth, without a drag:
+    // the fields keep what the last drag left.)
+    struct TColResizeDrag {
+        TGridHeaderSection* Section = nullptr;   // the section being sized
+        int Index = 0;       // its ResizeColumnIndex; may lie beyond the columns
+        int Offset = 0;      // the section's right edge minus the mouse X at the start
+        // Left: left edge of the sized column (or section); Right: its right
+        // edge at the start; Top/Bottom: the extent of the sizing line.
+        TRect Rect;
+        int Pos = 0;         // X of the sizing line: the new right edge
+        int MinWidth = 0;    // the limits every proposed width is clamped to
+        int MaxWidth = 0;
+        int Count = 0;       // mouse steps since the start; 0: no line drawn yet
+    };
+    TColResizeDrag FColResize;
+
+    // Holding a header section down like a button: Section and Rect are
+    // meaningful while FMouseTracking is mtHeaderClicking; Pressed is false
+    // whenever no such drag runs (the drag clears it as it ends).
+    struct THeaderClickDrag {
+        TGridHeaderSection* Section = nullptr;   // the section held down
+        TRect Rect;            // the section's bounds when the press began
+        bool Pressed = false;  // the mouse is over it: drawn pressed
+    };
+    THeaderClickDrag FHeaderClick;
+
+    // The names under which subclasses read and set these fields (the test
+    // grids do): references to the fields of the structs above.
+    int& FColResizePos = FColResize.Pos;
+    int& FColResizeCount = FColResize.Count;
+    TGridHeaderSection*& FHeaderClickSection = FHeaderClick.Section;
+    bool& FHeaderClickState = FHeaderClick.Pressed;
 
 private:
     void CreateOwnedObjects();
@@ -749,6 +772,8 @@ private:
     // first (clNone otherwise); a cell's part of that colour is not filled
     // again.
     TColor FCellsBackground = clNone;
+    // Where the last hit test (WM_NCHITTEST) found the mouse, in client
+    // coordinates; the mouse cursor's shape is chosen by it.
     TPoint FHitTest{0, 0};
     bool FColumnsSizing = true;
     bool FColumnsFullDrag = false;
