@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QRegularExpression>
 #include <QTime>
 
 #include <charconv>
@@ -144,7 +143,11 @@ bool TryStrToTime(const std::string& S, TDateTime& Value)
 bool TryStrToDateTime(const std::string& S, TDateTime& Value)
 {
     const QString Q = QString::fromStdString(S).trimmed();
-    const qsizetype Sep = Q.indexOf(QRegularExpression("[ T]"));
+    // The date ends at the first blank or 'T'. Read for every date of every
+    // fetched record: a plain search, not a pattern compiled each time.
+    qsizetype Sep = -1;
+    for (qsizetype I = 0; I < Q.size() && Sep < 0; ++I)
+        if (Q[I] == u' ' || Q[I] == u'T') Sep = I;
     if (Sep < 0) return TryStrToDate(S, Value);
     TDateTime D = 0, T = 0;
     if (!TryStrToDate(Q.left(Sep).toStdString(), D) || !TryStrToTime(Q.mid(Sep + 1).toStdString(), T))
