@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -315,6 +317,48 @@ bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const st
     return false;
 }
 
+// The keyset statements of one open table, prepared on first use and kept
+// while the table is open: a move by one record runs one of them again with
+// new values instead of having the database parse and plan it anew. One per
+// shape (see TTable::FetchRecords). A statement executed again reads the
+// table as it is then, so records posted or deleted since are seen.
+struct TStatementSet {
+    std::unique_ptr<QSqlQuery> Fetch[16];
+    void Drop()
+    {
+        for (std::unique_ptr<QSqlQuery>& Q : Fetch) Q.reset();
+    }
+};
+
+// The statement sets kept on each connection, so that all of them go before
+// a lost connection is closed: a statement of a closed connection cannot be
+// freed on the server any more, and one freed after the connection opened
+// again would be asked of a session that never knew it.
+std::multimap<QString, TStatementSet*>& KeptStatements()
+{
+    static std::multimap<QString, TStatementSet*> M;
+    return M;
+}
+
+void KeepStatements(const QString& Connection, TStatementSet* Set)
+{
+    KeptStatements().emplace(Connection, Set);
+}
+
+void ForgetStatements(TStatementSet* Set)
+{
+    Set->Drop();
+    auto& M = KeptStatements();
+    for (auto It = M.begin(); It != M.end();)
+        It = It->second == Set ? M.erase(It) : std::next(It);
+}
+
+void DropStatementsOf(const QString& Connection)
+{
+    const auto Range = KeptStatements().equal_range(Connection);
+    for (auto It = Range.first; It != Range.second; ++It) It->second->Drop();
+}
+
 } // namespace
 
 struct TTable::TImpl {
@@ -334,6 +378,9 @@ struct TTable::TImpl {
     QString ParamTuple;              // "?" or "(?, ?)"
     QString KeyEquals;               // "k1 = ? AND k2 = ?"
     std::vector<TFieldType> KeyTypes;
+    // Registered under ConnectionName while the table is open; a statement
+    // that fails is dropped, all of them when the connection is lost.
+    TStatementSet Statements;
 
     QSqlDatabase Database() const { return QSqlDatabase::database(ConnectionName, false); }
 };
@@ -384,6 +431,7 @@ void TTable::InternalOpen()
     TImpl& I = *FImpl;
     I = TImpl();
     I.ConnectionName = Conn;
+    KeepStatements(Conn, &I.Statements);
     try {
         const QSqlDriver* Drv = DB.driver();
         I.SQLite = DB.driverName() == "QSQLITE";
@@ -468,6 +516,7 @@ void TTable::InternalOpen()
             I.ConnectionReadOnly = PostgresReadOnly(DB, I.Table);
         FieldDefsRef() = std::move(Defs);
     } catch (...) {
+        ForgetStatements(&FImpl->Statements);
         DB = QSqlDatabase();
         ReleaseDatabase(Conn);
         FImpl->ConnectionName.clear();
@@ -479,6 +528,8 @@ void TTable::InternalClose()
 {
     if (FImpl->ConnectionName.isEmpty()) return;
     const QString Conn = FImpl->ConnectionName;
+    // The statements go before the connection they were prepared on.
+    ForgetStatements(&FImpl->Statements);
     *FImpl = TImpl();
     ReleaseDatabase(Conn);
 }
@@ -516,6 +567,8 @@ void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& Dat
         QSqlQuery Probe(DB);
         if (!Probe.exec("SELECT 1")) {
             LostConnections().insert(DB.connectionName());
+            // Query may be one of them: it is not used from here on.
+            DropStatementsOf(DB.connectionName());
             DB.close();
         }
     }
@@ -529,28 +582,49 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
 {
     std::vector<TRecordBuffer> Result;
     if (Count <= 0) return Result;
-    const TImpl& I = *FImpl;
+    TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
-    CheckOpen(DB, "Cannot read table '" + FTableName + "'", FDatabaseName);
-    QString Sql = "SELECT " + I.SelectList + " FROM " + I.Table;
-    if (FromKey != nullptr) {
-        const QString Op = Forward ? (Inclusive ? ">=" : ">") : (Inclusive ? "<=" : "<");
-        Sql += " WHERE " + I.KeyTuple + " " + Op + " " + I.ParamTuple;
+    const std::string What = "Cannot read table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    // The shape of the statement: from a key or from the start, which way,
+    // whether the key's own record counts, whether records are skipped.
+    const bool Keyed = FromKey != nullptr;
+    const int Shape = (Keyed ? 1 : 0) | (Forward ? 2 : 0) | (Keyed && Inclusive ? 4 : 0) | (Skip > 0 ? 8 : 0);
+    std::unique_ptr<QSqlQuery>& Kept = I.Statements.Fetch[Shape];
+    if (Kept == nullptr) {
+        QString Sql = "SELECT " + I.SelectList + " FROM " + I.Table;
+        if (Keyed) {
+            const QString Op = Forward ? (Inclusive ? ">=" : ">") : (Inclusive ? "<=" : "<");
+            Sql += " WHERE " + I.KeyTuple + " " + Op + " " + I.ParamTuple;
+        }
+        QStringList Order;
+        for (const QString& K : I.Keys) Order << K + (Forward ? " ASC" : " DESC");
+        Sql += " ORDER BY " + Order.join(", ") + " LIMIT ?";
+        if (Skip > 0) Sql += " OFFSET ?";
+        auto Query = std::make_unique<QSqlQuery>(DB);
+        Query->setForwardOnly(true);
+        if (!Query->prepare(Sql)) Refused(DB, *Query, What);
+        Kept = std::move(Query);
     }
-    QStringList Order;
-    for (const QString& K : I.Keys) Order << K + (Forward ? " ASC" : " DESC");
-    Sql += " ORDER BY " + Order.join(", ") + " LIMIT ?";
-    if (Skip > 0) Sql += " OFFSET ?";
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare(Sql))
-        Refused(DB, Query, "Cannot read table '" + FTableName + "'");
-    if (FromKey != nullptr)
-        for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
-            Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
-    Query.addBindValue(QVariant(static_cast<qlonglong>(Count)));
-    if (Skip > 0) Query.addBindValue(QVariant(static_cast<qlonglong>(Skip)));
-    if (!Query.exec()) Refused(DB, Query, "Cannot read table '" + FTableName + "'");
+    QSqlQuery& Query = *Kept;
+    // Whatever leaves this function before the records are read, the
+    // statement goes: a half-run one is not run again.
+    struct TDropOnError {
+        std::unique_ptr<QSqlQuery>& Kept;
+        bool Done = false;
+        ~TDropOnError()
+        {
+            if (!Done) Kept.reset();
+        }
+    } Drop{Kept};
+    int P = 0;
+    if (Keyed)
+        for (size_t K = 0; K < I.KeyTypes.size(); ++K)
+            Query.bindValue(P++, K < FromKey->size() ? ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite)
+                                                     : QVariant(QMetaType(QMetaType::LongLong)));
+    Query.bindValue(P++, QVariant(static_cast<qlonglong>(Count)));
+    if (Skip > 0) Query.bindValue(P++, QVariant(static_cast<qlonglong>(Skip)));
+    if (!Query.exec()) Refused(DB, Query, What);
     const std::vector<TFieldDef>& Defs = FieldDefs();
     const int N = static_cast<int>(Defs.size());
     while (Query.next()) {
@@ -563,6 +637,10 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
             for (int C : I.KeyColumns) B.Key.push_back(B.Values[static_cast<size_t>(C)]);
         Result.push_back(std::move(B));
     }
+    // The statement rests until the next fetch of its shape: no cursor
+    // stays open, nor a read lock on the database file.
+    Query.finish();
+    Drop.Done = true;
     return Result;
 }
 

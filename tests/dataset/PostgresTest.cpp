@@ -175,6 +175,29 @@ TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
     EXPECT_EQ(T->RecordCount(), 3);
 }
 
+// The table keeps its keyset statements prepared on the server between
+// moves; when the session ends under them, the move that finds out fails,
+// and the next one opens the connection again and prepares them anew.
+TEST_F(Postgres, MoveAfterTheServerWentAwayPreparesItsStatementsAgain)
+{
+    MakePets(30);
+    auto T = Open();
+    EXPECT_EQ(T->MoveBy(3), 3);
+    EXPECT_EQ(T->MoveBy(-1), -1);
+    EXPECT_EQ(CurrentId(*T), 3);
+    Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + SessionName() + "'");
+    EXPECT_THROW(T->MoveBy(1), EDatabaseError);
+    EXPECT_EQ(CurrentId(*T), 3);
+    Exec("INSERT INTO " + Quoted() + " (id, name) VALUES (100, 'late')");
+    EXPECT_EQ(T->MoveBy(1), 1);
+    EXPECT_EQ(CurrentId(*T), 4);
+    EXPECT_EQ(T->MoveBy(-2), -2);
+    EXPECT_EQ(CurrentId(*T), 2);
+    T->Last();
+    EXPECT_EQ(T->FieldByName("name")->AsString(), "late");
+    EXPECT_EQ(T->RecordCount(), 31);
+}
+
 // The driver splits names at dots and leaves quoted-looking ones alone; a
 // column is one identifier whatever it contains.
 TEST_F(Postgres, ColumnNamesWithDotsAndQuotesStayWhole)

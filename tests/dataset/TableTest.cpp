@@ -251,6 +251,66 @@ TEST_F(Tables, NavigationReadsOnlyTheWindowWhateverTheTableSize)
     }
 }
 
+// The keyset statements stay prepared while the table is open; every move
+// must still read the table as it is then: records the dataset posted or
+// deleted, and records another connection wrote between two moves, which
+// the resting statements must not keep from being committed.
+TEST_F(Tables, MovesSeeRecordsWrittenSinceTheLastMove)
+{
+    struct Step {
+        const char* Do;   // "by N", "other SQL", "insert N", "delete"
+        std::vector<int> Window;
+        int Current;
+    };
+    const std::vector<Step> Steps = {
+        {"by 4", {10, 20, 30, 40, 50}, 50},
+        {"by 1", {20, 30, 40, 50, 60}, 60},
+        {"other INSERT INTO T VALUES (65, 'n65')", {20, 30, 40, 50, 60}, 60},
+        {"by 1", {30, 40, 50, 60, 65}, 65},
+        {"other DELETE FROM T WHERE id = 70", {30, 40, 50, 60, 65}, 65},
+        {"by 1", {40, 50, 60, 65, 80}, 80},
+        {"insert 85", {50, 60, 65, 80, 85}, 85},
+        {"by 1", {60, 65, 80, 85, 90}, 90},
+        {"by -4", {60, 65, 80, 85, 90}, 60},
+        {"other INSERT INTO T VALUES (45, 'n45')", {60, 65, 80, 85, 90}, 60},
+        {"by -1", {50, 60, 65, 80, 85}, 50},
+        {"by -1", {45, 50, 60, 65, 80}, 45},
+        {"delete", {50, 60, 65, 80, 85}, 50},
+        {"other DELETE FROM T WHERE id = 40", {50, 60, 65, 80, 85}, 50},
+        {"by -1", {30, 50, 60, 65, 80}, 30},
+        {"by -1", {20, 30, 50, 60, 65}, 20},
+    };
+    MakeNumbers(File(), 20, 10);
+    TTable T(nullptr);
+    T.SetDatabaseName(FileName());
+    T.SetTableName("T");
+    TDataSource Source(nullptr);
+    Source.SetDataSet(&T);
+    TRecordingLink Link;
+    Link.SetBufferCount(5);
+    Link.SetDataSource(&Source);
+    T.Open();
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Do);
+        const std::string Do = S.Do;
+        if (Do.rfind("by ", 0) == 0) {
+            T.MoveBy(std::stoi(Do.substr(3)));
+        } else if (Do.rfind("other ", 0) == 0) {
+            ExecSql(File(), {Do.substr(6)});
+        } else if (Do.rfind("insert ", 0) == 0) {
+            T.Insert();
+            T.FieldByName("id")->SetAsInteger(std::stoi(Do.substr(7)));
+            T.FieldByName("name")->SetAsString("new");
+            T.Post();
+        } else {
+            T.Delete();
+        }
+        EXPECT_EQ(WindowIds(Link), S.Window);
+        EXPECT_EQ(CurrentId(T), S.Current);
+    }
+    EXPECT_EQ(ReadBack(File(), "SELECT COUNT(*) FROM T"), "20");
+}
+
 TEST_F(Tables, LookupFieldShowsTheOtherTablesValue)
 {
     ExecSql(File(), {"CREATE TABLE Kinds (code INTEGER PRIMARY KEY, label VARCHAR(10))",
