@@ -80,6 +80,16 @@ void TCustomDBGridView::InvalidateIndicatorCell(int DataRow)
     InvalidateClientRect(GetIndicatorCellRect(DataRow));
 }
 
+bool TCustomDBGridView::IndicatorRowsAlike() const
+{
+    // Flat, the indicator's lines repeat in every row; raised, only a
+    // button frame per row does: without horizontal lines one frame (or
+    // one set of edges) surrounds all rows, its top and bottom in the first
+    // and last row only.
+    if (OnGetIndicatorImage) return false;
+    return Fixed()->Flat() || GridStyle().Contains(gsHorzLine);
+}
+
 int TCustomDBGridView::GetIndicatorImage(int DataRow)
 {
     int Index = -1;

@@ -370,6 +370,7 @@ void TCustomDBGridView::DataScrolled(int Distance)
     // The window may have grown (a record was appended at its end).
     if (FDataLink->ActiveRecord() >= Rows()->Count()) UpdateRowCount();
     UpdateScrollBars();
+    const int OldRow = CellFocused().Row;
     UpdateCursorRow();
     if (Distance == 0) return;
     HideCursor();
@@ -387,8 +388,9 @@ void TCustomDBGridView::DataScrolled(int Distance)
     // right edge: the free field beside the columns looks the same in every
     // row and stays put. Where the columns fill the width the band spans
     // the whole window, which then moves its image instead of copying it.
-    // Either way the indicator is painted again afterwards, as its one image
-    // belongs to the cursor row, wherever that is now.
+    // The indicator moves with its records too; then its image is painted
+    // again where it no longer belongs (the row the cursor record's pixels
+    // moved to) and where it belongs now (the cursor row).
     TRect R = GetRowsRect(0, VisSize().Row - 1);
     const TRect Client = TCustomGridView::ClientRect();
     R.Left = Client.Left;
@@ -398,7 +400,14 @@ void TCustomDBGridView::DataScrolled(int Distance)
         return;
     }
     ScrollWindowEx(Handle(), 0, -Distance * Rows()->Height(), &R, &R, nullptr, nullptr, SW_INVALIDATE);
-    if (FShowIndicator) InvalidateIndicator();
+    if (!FShowIndicator) return;
+    if (!IndicatorRowsAlike()) {
+        InvalidateIndicator();
+        return;
+    }
+    const int Moved = OldRow - Distance;
+    if (Moved >= 0 && Moved < VisSize().Row) InvalidateIndicatorCell(Moved);
+    InvalidateIndicatorCell(CellFocused().Row);
 }
 
 void TCustomDBGridView::DataRecordChanged(TField* Field)

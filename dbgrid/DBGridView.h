@@ -114,6 +114,14 @@ public:
     // The image of a window row: -1 but on the active record, which shows
     // 0 (browse), 1 (edit) or 2 (insert); OnGetIndicatorImage decides last.
     virtual int GetIndicatorImage(int DataRow);
+    // Whether a move of the record window may scroll the indicator's pixels
+    // with the records and repaint only the cells of the old and the new
+    // cursor row: true when every row's indicator cell is drawn alike but
+    // for its image, and only the cursor record has one of its own. False
+    // with an OnGetIndicatorImage handler, whose images may belong to window
+    // rows rather than to records; then the whole indicator is repainted. A
+    // subclass whose GetIndicatorImage gives other rows images says false.
+    virtual bool IndicatorRowsAlike() const;
 
     // --- the record window and the layout ----------------------------------------------
     virtual void UpdateRowCount();

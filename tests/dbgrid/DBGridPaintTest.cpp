@@ -2,10 +2,13 @@
 // its three states, the layout shift the indicator makes, and moves of the
 // record window that scroll pixels (painting only the rows that come into
 // view) or repaint the cells area, always ending in the picture a full
-// repaint gives.
+// repaint gives, on the screen as well.
 #include "DBGridFixture.h"
+#include "tests/common/PaintedRegion.h"
 
 #include "toolkit/ImgList.h"
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -165,6 +168,77 @@ TEST_F(DBGridTest, SmallMovesScrollPixelsAndLargeOnesRepaint)
             EXPECT_LE(Painted, 2 * (std::abs(C.Distance) + 1));
         } else {
             EXPECT_EQ(Painted, 16);
+        }
+    }
+}
+
+// One record down from the window's bottom row through a real key: the
+// records' pixels move on the screen and only the rows the move changed are
+// painted there (the row that came into view, and the row the cursor record
+// moved to, in the cells and in the indicator), in every indicator look whose
+// rows are drawn alike. Where they are not (raised without horizontal lines,
+// or images a host gives to rows), the indicator is painted whole. Either
+// way both the image and the screen end as a full repaint draws them.
+TEST_F(DBGridTest, OneRecordDownPaintsOnlyTheRowsItChanges)
+{
+    struct TCase {
+        const char* Name;
+        bool Flat;
+        TGridStyles Style;
+        bool HostImages;   // row 0 shows an image of its own
+        bool RowsOnly;     // nothing painted outside the two bottom rows
+    };
+    const TGridStyles Lines{gsHorzLine, gsVertLine};
+    const TGridStyles Columns{gsVertLine};
+    const std::vector<TCase> Cases{
+        {"flat", true, Lines, false, true},
+        {"flat, no horizontal lines", true, Columns, false, true},
+        {"raised", false, Lines, false, true},
+        {"raised, no horizontal lines", false, Columns, false, false},
+        {"host images", true, Lines, true, false},
+    };
+    OpenNumbers(200, 8);
+    Grid->SetFocus();
+    QApplication::processEvents();
+    const TRect CR = Grid->ClientRect();
+    const auto Pixels = [&](bool Screen) {
+        std::vector<TColor> P;
+        for (int Y = 0; Y < CR.Bottom; ++Y)
+            for (int X = 0; X < CR.Right; ++X) P.push_back(Screen ? Grid->ScreenPixel(X, Y) : Grid->ClientPixel(X, Y));
+        return P;
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->Fixed()->SetFlat(C.Flat);
+        Grid->SetGridStyle(C.Style);
+        Grid->OnGetIndicatorImage = nullptr;
+        if (C.HostImages) Grid->OnGetIndicatorImage = [](TObject*, int Row, int& Index) { Index = Row == 0 ? 1 : Index; };
+        Table->First();
+        Table->MoveBy(7);   // the cursor on the bottom row
+        Paint();
+        QApplication::processEvents();
+        ASSERT_EQ(Grid->CellFocused().Row, 7);
+
+        TPaintedRegion Painted(Grid->Widget());
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(Grid->Widget(), &Press);
+        QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(Grid->Widget(), &Release);
+        QApplication::processEvents();
+        EXPECT_EQ(CurrentId(*Table), 9);
+        EXPECT_EQ(Grid->CellFocused().Row, 7);
+
+        const std::vector<TColor> Shown = Pixels(true);
+        EXPECT_EQ(Pixels(false), Shown) << "the screen differs from the image";
+        Paint();
+        EXPECT_EQ(Pixels(false), Shown) << "the moved picture differs from a full repaint";
+        const TRect Top = Grid->GetRowRect(6), Bottom = Grid->GetRowRect(7);
+        const QRegion Rows(0, Top.Top, CR.Right, Bottom.Bottom - Top.Top);
+        EXPECT_FALSE(Painted.Region.isEmpty());
+        if (C.RowsOnly) {
+            EXPECT_TRUE(Painted.Region.subtracted(Rows).isEmpty());
+        } else {
+            EXPECT_TRUE(Painted.Region.contains(QRect(0, Grid->GetRowRect(0).Top, Grid->GetIndicatorRect().Right, 1)));
         }
     }
 }
