@@ -9,9 +9,9 @@
 #include "dbgrid/DBGridGuards.h"
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
-#include "toolkit/CommCtrl.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/ImageListDraw.h"
 
 #include <vector>
 

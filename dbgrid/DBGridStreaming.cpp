@@ -8,7 +8,7 @@
 #include "dbgrid/DBGridScrollBar.h"
 #include "dbgrid/DBGridView.h"
 #include "grid/GridStreaming.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Streaming.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "grid/GridHeader.h"
 #include "resources/GridBitmaps.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 
 #include "dataset/DataSource.h"
 #include "dataset/Variant.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/ListBox.h"
 
 #include <memory>
 #include <string>

@@ -14,11 +14,11 @@
 #include "grid/GridView.h"
 #include "inspector/Inspector.h"
 #include "inspector/InspectorStreaming.h"
-#include "toolkit/ComCtrls.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
 #include "toolkit/SysConvert.h"
 
 TForm1* Form1 = nullptr;

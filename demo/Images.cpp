@@ -3,7 +3,7 @@
 #include "demo/Form1.h"
 
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Pictures of the demo's pages, for people and scripts without a display.
 #include "demo/Form1.h"
 
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PageControl.h"
 
 #include <filesystem>
 

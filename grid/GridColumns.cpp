@@ -6,7 +6,7 @@
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
 #include "grid/GridView.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <algorithm>
 #include <climits>

@@ -16,7 +16,8 @@
 #pragma once
 
 #include "grid/GridView.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/MaskEdit.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "grid/GridEdit.h"
 
 #include "grid/GridColumns.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/MaskEdit.h"
 
 // --- factory and queries ----------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include "grid/GridDraw.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <algorithm>
 

@@ -22,7 +22,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "toolkit/DrawText.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <algorithm>
 #include <cstdint>

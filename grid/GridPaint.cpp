@@ -11,10 +11,10 @@
 #include "grid/GridCellLayout.h"
 #include "grid/GridColumns.h"
 #include "grid/GridScrollBar.h"
-#include "toolkit/CommCtrl.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/ImageListDraw.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,10 +7,10 @@
 #include "grid/GridCellLayout.h"
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
-#include "toolkit/CommCtrl.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/ImageListDraw.h"
 
 #include <algorithm>
 

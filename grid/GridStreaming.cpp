@@ -9,7 +9,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 

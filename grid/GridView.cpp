@@ -12,7 +12,7 @@
 #include "resources/GridBitmaps.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
 
 namespace {

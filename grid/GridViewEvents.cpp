@@ -8,7 +8,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 // --- notifications ----------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
 
 void TCustomGridView::SetAllowEdit(bool Value)

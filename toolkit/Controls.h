@@ -9,6 +9,12 @@
 //               RecreateWnd), child controls, focus, keys, tab order.
 // TCustomControl a custom-drawn windowed control: a canvas and a Paint hook.
 //
+// Where they live: TControl in Controls.cpp, its drag and drop and pop-up
+// menu in ControlsDrag.cpp; TWinControl and TCustomControl in WinControl.cpp;
+// the Qt widget that is a control's window (ControlsQt.h) and the window
+// functions declared at the end of this header in Window.cpp; the system
+// scroll bars in ScrollBars.cpp.
+//
 // Every window keeps a backing image of its client area. A paint message paints
 // into that image with the invalid region as the clip; the widget's paint event
 // only copies the image to the screen. Invalidation (InvalidateRect, Invalidate)

@@ -1,6 +1,6 @@
 // The Qt side of the windowed controls, for toolkit sources only: the widget
 // that is a control's window, its backing image and update region, and the
-// hooks the control code calls on it.
+// hooks the control code calls on it (implemented in Window.cpp).
 #pragma once
 
 #include "toolkit/Controls.h"

@@ -1,6 +1,7 @@
 // Device contexts, GDI objects, clipping and the pixel-exact drawing
-// operations. Text drawing and font objects are in GdiText.cpp, DrawEdge and
-// DrawFocusRect in GdiEdge.cpp; the pixel core they share is GdiPixels.h.
+// operations. Font objects and text metrics are in GdiFont.cpp, text drawing
+// in GdiDrawText.cpp, DrawEdge and DrawFocusRect in GdiEdge.cpp; the pixel
+// core they share is GdiPixels.h.
 #include "toolkit/GdiPixels.h"
 
 #include <algorithm>

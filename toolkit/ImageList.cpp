@@ -1,5 +1,5 @@
 // Image lists and their change links.
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include "toolkit/Graphics.h"
 #include "toolkit/GraphicsQt.h"

@@ -1,8 +1,8 @@
 // ImageList_DrawEx on a context's painter.
-#include "toolkit/CommCtrl.h"
+#include "toolkit/ImageListDraw.h"
 
 #include "toolkit/GraphicsQt.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <QPainter>
 

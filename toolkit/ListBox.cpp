@@ -1,7 +1,7 @@
 // The list box on a QListWidget. The control's window takes every mouse and
 // key message; the default handling selects items itself and hands presses
 // on the scroll bar to Qt's scroll bar.
-#include "toolkit/StdCtrls.h"
+#include "toolkit/ListBox.h"
 
 #include "toolkit/ControlsQt.h"
 #include "toolkit/GraphicsQt.h"

@@ -1,5 +1,5 @@
 // The masked edit on Qt's edit widgets.
-#include "toolkit/StdCtrls.h"
+#include "toolkit/MaskEdit.h"
 
 #include "toolkit/ControlsQt.h"
 #include "toolkit/GraphicsQt.h"

@@ -1,5 +1,5 @@
 // TPageControl and TTabSheet on Qt's tab widget.
-#include "toolkit/ComCtrls.h"
+#include "toolkit/PageControl.h"
 
 #include "toolkit/ControlsQt.h"
 

@@ -1,5 +1,5 @@
 // TPanel.
-#include "toolkit/ExtCtrls.h"
+#include "toolkit/Panel.h"
 
 #include <algorithm>
 

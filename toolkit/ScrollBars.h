@@ -69,5 +69,5 @@ void UninitializeFlatSB(HWND Wnd);
 int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const TScrollInfo& Info, bool Redraw);
 
 // ScrollWindowEx, declared with the window functions in Controls.h, lives
-// with the window (ControlsWindow.cpp): it moves the pixels of the window's
+// with the window (Window.cpp): it moves the pixels of the window's
 // backing image.

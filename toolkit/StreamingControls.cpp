@@ -2,7 +2,7 @@
 // from the registry itself so that a program that streams no controls does
 // not link them.
 #include "toolkit/Controls.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 

@@ -1,7 +1,7 @@
 // Published properties of forms, panels and page controls.
-#include "toolkit/ComCtrls.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/FormsForm.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
 #include "toolkit/Streaming.h"
 
 namespace {

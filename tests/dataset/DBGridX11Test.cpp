@@ -14,7 +14,7 @@
 #include "dataset/DBTableModel.h"
 #include "dataset/Fields.h"
 #include "toolkit/Forms.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/MaskEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

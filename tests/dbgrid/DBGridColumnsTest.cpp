@@ -6,7 +6,7 @@
 
 #include "grid/GridDraw.h"
 #include "grid/GridEdit.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "DBGridFixture.h"
 #include "tests/common/PaintedRegion.h"
 
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <QKeyEvent>
 

@@ -14,8 +14,8 @@
 #include "dataset/Table.h"
 #include "dbgrid/DBGridEdit.h"
 #include "dbgrid/DBGridView.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 

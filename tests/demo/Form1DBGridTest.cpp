@@ -9,8 +9,8 @@
 #include "dataset/Table.h"
 #include "dbgrid/DBGridView.h"
 #include "grid/GridHeader.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "dataset/Table.h"
 #include "dbgrid/DBGridView.h"
 #include "tests/common/Keys.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
+#include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 

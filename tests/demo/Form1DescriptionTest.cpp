@@ -6,12 +6,12 @@
 
 #include "grid/GridHeader.h"
 #include "grid/GridView.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Controls.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

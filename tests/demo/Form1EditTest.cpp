@@ -7,9 +7,9 @@
 #include "grid/GridEdit.h"
 #include "grid/GridView.h"
 #include "toolkit/Application.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Forms.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/MaskEdit.h"
+#include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 

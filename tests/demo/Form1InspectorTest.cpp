@@ -6,10 +6,10 @@
 #include "grid/GridColumns.h"
 #include "grid/GridEdit.h"
 #include "inspector/Inspector.h"
-#include "toolkit/ComCtrls.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
-#include "toolkit/StdCtrls.h"
+#include "toolkit/MaskEdit.h"
+#include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 

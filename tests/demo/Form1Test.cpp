@@ -10,11 +10,11 @@
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridView.h"
-#include "toolkit/ComCtrls.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

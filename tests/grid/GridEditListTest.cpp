@@ -3,7 +3,7 @@
 // closes, the close-up veto, host-filled lists, and the ellipsis button.
 #include "GridEditFixture.h"
 
-#include "toolkit/StdCtrls.h"
+#include "toolkit/ListBox.h"
 
 #include <gtest/gtest.h>
 

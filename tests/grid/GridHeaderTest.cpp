@@ -3,7 +3,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <gtest/gtest.h>
 

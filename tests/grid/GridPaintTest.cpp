@@ -3,11 +3,11 @@
 // boxes, the text rules and the bitmaps, read from the backing image.
 #include "GridPaintFixture.h"
 
-#include "toolkit/CommCtrl.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
 #include "toolkit/GraphicsQt.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/ImageListDraw.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "grid/GridScrollBar.h"
 #include "grid/GridStreaming.h"
 #include "grid/GridView.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 

@@ -7,7 +7,7 @@
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // DrawTextEx and ExtTextOut: measuring with DT_CALCRECT, line breaks, word
 // breaks, the end ellipsis, alignment, margins and clipping, read from the
 // ink the text leaves on an image; and ImageList_DrawEx's looks.
-#include "toolkit/CommCtrl.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/GraphicsQt.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/ImageListDraw.h"
 
 #include <gtest/gtest.h>
 

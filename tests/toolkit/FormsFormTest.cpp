@@ -1,8 +1,8 @@
 // Forms, panels, page controls, form pictures and the integer conversion.
-#include "toolkit/ComCtrls.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/FormsForm.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/PageControl.h"
+#include "toolkit/Panel.h"
 #include "toolkit/Streaming.h"
 #include "toolkit/SysConvert.h"
 

@@ -1,7 +1,7 @@
 // Image lists: cutting strips, masks, drawing, change links and removal
 // notification of holders.
 #include "toolkit/Graphics.h"
-#include "toolkit/ImgList.h"
+#include "toolkit/ImageList.h"
 
 #include <gtest/gtest.h>
 

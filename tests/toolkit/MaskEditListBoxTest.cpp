@@ -2,7 +2,8 @@
 // edit masks, the literals of Text, maximum length on typing and pasting,
 // read-only copying, single-step undo, and the list's prefix search and
 // integral height.
-#include "toolkit/StdCtrls.h"
+#include "toolkit/ListBox.h"
+#include "toolkit/MaskEdit.h"
 
 #include <gtest/gtest.h>
 

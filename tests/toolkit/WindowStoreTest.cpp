@@ -5,8 +5,8 @@
 // into view, and what comes into view is painted.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
-#include "toolkit/ExtCtrls.h"
 #include "toolkit/FormsForm.h"
+#include "toolkit/Panel.h"
 #include "toolkit/Streaming.h"
 
 #include <QApplication>
