@@ -2,10 +2,10 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
-#include "dbgrid/DBGridGuards.h"
 #include "dbgrid/DBGridView.h"
 #include "grid/GridDraw.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "dbgrid/DBGridDataLink.h"
 
 #include "dataset/DataSet.h"
-#include "dbgrid/DBGridGuards.h"
 #include "dbgrid/DBGridView.h"
+#include "toolkit/Guards.h"
 
 // --- TDBGridDataLink -----------------------------------------------------------------------
 

@@ -14,8 +14,8 @@
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
 #include "dbgrid/DBGridEdit.h"
-#include "dbgrid/DBGridGuards.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Guards.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "dbgrid/DBGridView.h"
 
 #include "dataset/DataSet.h"
-#include "dbgrid/DBGridGuards.h"
+#include "toolkit/Guards.h"
 #include "toolkit/MouseWheel.h"
 
 #include <cstdlib>

@@ -6,10 +6,10 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
-#include "dbgrid/DBGridGuards.h"
 #include "grid/GridDraw.h"
 #include "grid/GridHeader.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ImageListDraw.h"
 

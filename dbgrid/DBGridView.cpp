@@ -6,12 +6,12 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
-#include "dbgrid/DBGridGuards.h"
 #include "dbgrid/DBGridScrollBar.h"
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "resources/GridBitmaps.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
 
