@@ -1,4 +1,5 @@
 #include "toolkit/Classes.h"
+#include "toolkit/Guards.h"
 #include "toolkit/SysUtils.h"
 
 #include <algorithm>
@@ -239,14 +240,9 @@ void TCollectionItem::Constructed()
 
 TCollectionItem* TCollection::Add()
 {
-    struct TMaking {
-        int& Count;
-        explicit TMaking(int& C) : Count(C) { ++Count; }
-        ~TMaking() { --Count; }
-    };
     TCollectionItem* Item = nullptr;
     {
-        TMaking Guard(FMaking);
+        TCountGuard Making(FMaking);
         Item = FItemFactory(this);
     }
     // A factory that built the item without a collection gets it inserted now.
@@ -260,16 +256,12 @@ TCollectionItem* TCollection::Add()
 
 TCollectionItem* TCollection::Insert(int Index)
 {
-    BeginUpdate();
     TCollectionItem* Item = nullptr;
-    try {
+    {
+        TUpdateGuard Update(*this);
         Item = Add();
         Item->SetIndex(Index);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     return Item;
 }
 
@@ -286,14 +278,8 @@ void TCollection::Delete(int Index)
 void TCollection::Clear()
 {
     if (FItems.empty()) return;
-    BeginUpdate();
-    try {
-        while (!FItems.empty()) Delete(Count() - 1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateGuard Update(*this);
+    while (!FItems.empty()) Delete(Count() - 1);
 }
 
 void TCollection::BeginUpdate()
@@ -323,15 +309,9 @@ void TCollection::Assign(const TPersistent* Source)
         return;
     }
     if (Src == this) return;
-    BeginUpdate();
-    try {
-        Clear();
-        for (TCollectionItem* Item : Src->FItems) Add()->Assign(Item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateGuard Update(*this);
+    Clear();
+    for (TCollectionItem* Item : Src->FItems) Add()->Assign(Item);
 }
 
 void TCollection::Update(TCollectionItem*) {}
@@ -390,14 +370,8 @@ int TStrings::AddObject(const std::string& S, TObject* Object)
 
 void TStrings::AddStrings(const TStrings& Other)
 {
-    BeginUpdate();
-    try {
-        for (int I = 0; I < Other.Count(); ++I) AddObject(Other.Get(I), Other.GetObject(I));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateGuard Update(*this);
+    for (int I = 0; I < Other.Count(); ++I) AddObject(Other.Get(I), Other.GetObject(I));
 }
 
 int TStrings::IndexOf(const std::string& S) const
@@ -419,25 +393,19 @@ std::string TStrings::Text() const
 
 void TStrings::SetText(const std::string& Value)
 {
-    BeginUpdate();
-    try {
-        Clear();
-        size_t P = 0;
-        const size_t N = Value.size();
-        while (P < N) {
-            size_t E = P;
-            while (E < N && Value[E] != '\n' && Value[E] != '\r') ++E;
-            Add(Value.substr(P, E - P));
-            // One line break: "\r\n", "\r" or "\n".
-            if (E < N && Value[E] == '\r' && E + 1 < N && Value[E + 1] == '\n') E += 2;
-            else if (E < N) ++E;
-            P = E;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateGuard Update(*this);
+    Clear();
+    size_t P = 0;
+    const size_t N = Value.size();
+    while (P < N) {
+        size_t E = P;
+        while (E < N && Value[E] != '\n' && Value[E] != '\r') ++E;
+        Add(Value.substr(P, E - P));
+        // One line break: "\r\n", "\r" or "\n".
+        if (E < N && Value[E] == '\r' && E + 1 < N && Value[E + 1] == '\n') E += 2;
+        else if (E < N) ++E;
+        P = E;
     }
-    EndUpdate();
 }
 
 void TStrings::BeginUpdate()
@@ -462,15 +430,9 @@ void TStrings::Assign(const TPersistent* Source)
         return;
     }
     if (Src == this) return;
-    BeginUpdate();
-    try {
-        Clear();
-        AddStrings(*Src);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateGuard Update(*this);
+    Clear();
+    AddStrings(*Src);
 }
 
 bool TStrings::Equals(const TStrings& Other) const

@@ -18,6 +18,7 @@
 #include "toolkit/Streaming.h"
 
 #include "toolkit/Font.h"
+#include "toolkit/Guards.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -416,40 +417,34 @@ void TReader::ReadCollection(TCollection* Coll, const QJsonValue& V, const std::
     if (!V.isArray()) Fail(Path, "expected an array of items, not " + KindOf(V));
     const QJsonArray A = V.toArray();
     // One change report for the whole collection, even on a fault.
-    Coll->BeginUpdate();
-    try {
-        Coll->Clear();
-        for (qsizetype I = 0; I < A.size(); ++I) {
-            const std::string ItemPath = Path + "[" + std::to_string(I) + "]";
-            const QJsonValue E = A.at(I);
-            if (!E.isObject()) Fail(ItemPath, "expected an object, not " + KindOf(E));
-            QJsonObject O = E.toObject();
-            TCollectionItem* Item = nullptr;
-            // An item may name its class when it is not the collection's own.
-            const QJsonValue ClassV = O.value("Class");
-            if (!ClassV.isUndefined()) {
-                if (!ClassV.isString()) Fail(ItemPath + ".Class", "expected a class name");
-                const std::string ClassName = ToStd(ClassV.toString());
-                TCollection::TItemFactory Factory = StreamRegistry().ItemFactory(ClassName);
-                if (!Factory) Fail(ItemPath, "unknown item class " + ClassName);
-                std::unique_ptr<TCollectionItem> Made(Factory(nullptr));
-                try {
-                    Made->SetCollection(Coll);   // refused when the collection takes no such items
-                } catch (const std::exception& E) {
-                    Fail(ItemPath, E.what());
-                }
-                Item = Made.release();
-                O.remove("Class");
-            } else {
-                Item = Coll->Add();
+    TUpdateGuard Update(*Coll);
+    Coll->Clear();
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        const std::string ItemPath = Path + "[" + std::to_string(I) + "]";
+        const QJsonValue E = A.at(I);
+        if (!E.isObject()) Fail(ItemPath, "expected an object, not " + KindOf(E));
+        QJsonObject O = E.toObject();
+        TCollectionItem* Item = nullptr;
+        // An item may name its class when it is not the collection's own.
+        const QJsonValue ClassV = O.value("Class");
+        if (!ClassV.isUndefined()) {
+            if (!ClassV.isString()) Fail(ItemPath + ".Class", "expected a class name");
+            const std::string ClassName = ToStd(ClassV.toString());
+            TCollection::TItemFactory Factory = StreamRegistry().ItemFactory(ClassName);
+            if (!Factory) Fail(ItemPath, "unknown item class " + ClassName);
+            std::unique_ptr<TCollectionItem> Made(Factory(nullptr));
+            try {
+                Made->SetCollection(Coll);   // refused when the collection takes no such items
+            } catch (const std::exception& E) {
+                Fail(ItemPath, E.what());
             }
-            ReadObject(Item, O, ItemPath);
+            Item = Made.release();
+            O.remove("Class");
+        } else {
+            Item = Coll->Add();
         }
-    } catch (...) {
-        Coll->EndUpdate();
-        throw;
+        ReadObject(Item, O, ItemPath);
     }
-    Coll->EndUpdate();
 }
 
 TComponent* TReader::FindByName(const std::string& Name) const

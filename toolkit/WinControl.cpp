@@ -1,6 +1,7 @@
 // TWinControl and TCustomControl: windows, children, focus, keys, painting.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "toolkit/Guards.h"
 #include "toolkit/MouseWheel.h"
 
 #include <QBackingStore>
@@ -208,13 +209,10 @@ void TWinControl::CreateHandle()
 {
     if (FHandle != nullptr) return;
     SetControlState(ControlState() + csCreating);
-    try {
+    {
+        TFinally Created([this] { SetControlState(ControlState() - csCreating); });
         CreateWnd();
-    } catch (...) {
-        SetControlState(ControlState() - csCreating);
-        throw;
     }
-    SetControlState(ControlState() - csCreating);
     for (TControl* C : FControls)
         if (auto* W = dynamic_cast<TWinControl*>(C)) W->CreateHandle();
     UpdateTabOrder();
@@ -233,14 +231,8 @@ void TWinControl::DestroyHandle()
 void TWinControl::RecreateWnd()
 {
     if (FHandle == nullptr) return;
-    FRecreating = true;
-    try {
-        CreateWnd();
-    } catch (...) {
-        FRecreating = false;
-        throw;
-    }
-    FRecreating = false;
+    TValueGuard Recreating(FRecreating, true, false);
+    CreateWnd();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params)
@@ -507,13 +499,8 @@ void TWinControl::Realign()
     if (FAlignLevel > 0) return;
     ++FAlignLevel;
     TRect R = ClientRect();
-    try {
-        AlignControls(nullptr, R);
-    } catch (...) {
-        --FAlignLevel;
-        throw;
-    }
-    --FAlignLevel;
+    TFinally Aligned([this] { --FAlignLevel; });
+    AlignControls(nullptr, R);
 }
 
 void TWinControl::AlignControls(TControl*, TRect& Rect)
@@ -556,15 +543,11 @@ void TWinControl::NotifyControls(unsigned Msg)
 void TWinControl::ChangeScale(int M, int D)
 {
     if (M == D || D == 0) return;
-    ++FAlignLevel;
-    try {
+    {
+        TCountGuard Aligning(FAlignLevel);
         for (TControl* C : FControls) C->ChangeScale(M, D);
         TControl::ChangeScale(M, D);
-    } catch (...) {
-        --FAlignLevel;
-        throw;
     }
-    --FAlignLevel;
     Realign();
 }
 
@@ -638,14 +621,8 @@ void TWinControl::WMPaint(TMessage& Message)
     }
     if (FHandle == nullptr) return;
     PAINTSTRUCT PS;
-    BeginPaint(FHandle, PS);
-    try {
-        PaintWindow(PS.hdc);
-    } catch (...) {
-        EndPaint(FHandle, PS);
-        throw;
-    }
-    EndPaint(FHandle, PS);
+    TPaintScope Painting([this] { return FHandle; }, PS);
+    PaintWindow(PS.hdc);
 }
 
 void TWinControl::PaintWindow(HDC) {}
@@ -887,13 +864,8 @@ void TCustomControl::PaintWindow(HDC DC)
 {
     const HDC Old = FBoundDC;
     BindCanvas(DC);
-    try {
-        Paint();
-    } catch (...) {
-        BindCanvas(Old);
-        throw;
-    }
-    BindCanvas(Old);
+    TFinally Unbind([this, Old] { BindCanvas(Old); });
+    Paint();
 }
 
 void TCustomControl::Paint() {}
