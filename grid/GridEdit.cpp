@@ -6,6 +6,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridDraw.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -85,14 +86,8 @@ void TCustomGridEdit::Hide()
     // The focus goes back to the grid before the window is hidden: Qt would
     // otherwise pass it on to the next control of the window itself.
     if (Focused()) {
-        FDefocusing = true;
-        try {
-            ::SetFocus(FGrid->Handle());
-        } catch (...) {
-            FDefocusing = false;
-            throw;
-        }
-        FDefocusing = false;
+        TValueGuard Defocusing(FDefocusing, true, false);
+        ::SetFocus(FGrid->Handle());
     }
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);

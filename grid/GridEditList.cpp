@@ -6,6 +6,7 @@
 #include "grid/ListSearch.h"
 
 #include "toolkit/Classes.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -152,8 +153,8 @@ void TCustomGridEdit::CloseUp(bool Accept)
     // Also while a close is running: releasing the capture below ends a
     // drag in the list, whose release asks for a close once more.
     if (!FDropListVisible || FClosingUp) return;
-    FClosingUp = true;
-    try {
+    {
+        TValueGuard Closing(FClosingUp, true);
         // A press or drag held by the list (or anyone) ends first.
         if (HWND Captured = GetCapture()) SendMessage(Captured, WM_CANCELMODE, 0, 0);
         if (FActiveList != nullptr && FActiveList->HandleAllocated())
@@ -161,11 +162,7 @@ void TCustomGridEdit::CloseUp(bool Accept)
                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
         FDropListVisible = false;
         Invalidate();
-    } catch (...) {
-        FClosingUp = false;
-        throw;
     }
-    FClosingUp = false;
     // The host hears of the choice once the list is hidden.
     UpdateListValue(Accept);
 }

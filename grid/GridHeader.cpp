@@ -7,6 +7,7 @@
 #include "grid/GridDraw.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 
 #include <algorithm>
@@ -568,20 +569,14 @@ void TGridHeader::SynchronizeSections()
 
     // One report for the whole rebuild: EndUpdate runs Change, which lays
     // the new tree out and tells the grid.
-    FSections->BeginUpdate();
-    try {
-        if (FSections->Count() == 0) {
-            // Built from nothing: the texts are always taken.
-            AppendSections(0, true);
-        } else {
-            const int Last = FSections->Items(FSections->Count() - 1)->FColumnIndex;
-            if (Last < ColumnCount - 1) AppendSections(Last + 1, false);
-            else if (Last > ColumnCount - 1) DeleteBeyond(DeleteBeyond, FSections.get());
-            SyncLeaves(SyncLeaves, FSections.get());
-        }
-    } catch (...) {
-        FSections->EndUpdate();
-        throw;
+    TUpdateGuard Update(*FSections);
+    if (FSections->Count() == 0) {
+        // Built from nothing: the texts are always taken.
+        AppendSections(0, true);
+    } else {
+        const int Last = FSections->Items(FSections->Count() - 1)->FColumnIndex;
+        if (Last < ColumnCount - 1) AppendSections(Last + 1, false);
+        else if (Last > ColumnCount - 1) DeleteBeyond(DeleteBeyond, FSections.get());
+        SyncLeaves(SyncLeaves, FSections.get());
     }
-    FSections->EndUpdate();
 }

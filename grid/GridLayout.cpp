@@ -22,6 +22,7 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "toolkit/DrawText.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 
 #include <algorithm>
@@ -698,8 +699,8 @@ void TCustomGridView::UpdateScrollBars()
     // Held without redrawing: the size message that a scroll bar appearing or
     // vanishing sends must not come back here, and the pipelines repaint
     // after this step anyway.
-    LockUpdate();
-    try {
+    {
+        TCountGuard Locked(FUpdateLock);   // LockUpdate, released without a redraw
         // A horizontal bar that appears or vanishes changes the height that
         // the vertical range was computed from, and the lock keeps its size
         // message from coming back here: both ranges are set again until the
@@ -727,11 +728,7 @@ void TCustomGridView::UpdateScrollBars()
             FHorzScrollBar->SetParams(0, Max, Line, Page);
             if (GetGridRect() == Area) break;
         }
-    } catch (...) {
-        UnLockUpdate(false);
-        throw;
     }
-    UnLockUpdate(false);
 }
 
 void TCustomGridView::UpdateVisOriginSize()

@@ -16,6 +16,7 @@
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -113,14 +114,8 @@ void TCustomGridView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
             ColumnResize(Col, W);
             // The column is sized as by a drag; a synchronized header
             // follows its column.
-            FMouseTracking = mtColResizing;
-            try {
-                Column->SetWidth(W);
-            } catch (...) {
-                FMouseTracking = mtNone;
-                throw;
-            }
-            FMouseTracking = mtNone;
+            TValueGuard Sizing(FMouseTracking, mtColResizing, mtNone);
+            Column->SetWidth(W);
             return;
         }
         if (!Double) {
@@ -291,14 +286,10 @@ void TCustomGridView::StepColResize(int X, int)
             B.Bottom = GetHeaderRect().Bottom;
             InvalidateClientRect(B);
         }
-        LockUpdate();
-        try {
+        {
+            TCountGuard Locked(FUpdateLock);   // LockUpdate, released without a redraw
             FColumns->Items(FColResize.Index)->SetWidth(W);
-        } catch (...) {
-            UnLockUpdate(false);
-            throw;
         }
-        UnLockUpdate(false);
         Update();
     } else {
         // Otherwise the line at the new place.
@@ -310,25 +301,20 @@ void TCustomGridView::StopColResize(bool Abort)
 {
     if (!ColResizing()) return;
     auto Clamp = [this](int W) { return std::min(std::max(W, FColResize.MinWidth), FColResize.MaxWidth); };
-    try {
-        SetMouseCapture(false);
-        // A press and release without a move changes nothing.
-        if (FColResize.Count > 0) {
-            if (IsResizeLineShown()) PaintResizeLine();
-            if (!Abort) {
-                int W = Clamp(FColResize.Pos - FColResize.Rect.Left);
-                ColumnResize(FColResize.Index, W);
-                W = Clamp(W);
-                if (FColResize.Index >= 0 && FColResize.Index < FColumns->Count())
-                    FColumns->Items(FColResize.Index)->SetWidth(W);
-                if (SectionAlive(FHeader.get(), FColResize.Section)) FColResize.Section->SetWidth(W);
-            }
+    TFinally Stopped([this] { FMouseTracking = mtNone; });
+    SetMouseCapture(false);
+    // A press and release without a move changes nothing.
+    if (FColResize.Count > 0) {
+        if (IsResizeLineShown()) PaintResizeLine();
+        if (!Abort) {
+            int W = Clamp(FColResize.Pos - FColResize.Rect.Left);
+            ColumnResize(FColResize.Index, W);
+            W = Clamp(W);
+            if (FColResize.Index >= 0 && FColResize.Index < FColumns->Count())
+                FColumns->Items(FColResize.Index)->SetWidth(W);
+            if (SectionAlive(FHeader.get(), FColResize.Section)) FColResize.Section->SetWidth(W);
         }
-    } catch (...) {
-        FMouseTracking = mtNone;
-        throw;
     }
-    FMouseTracking = mtNone;
 }
 
 // --- header sections as buttons ----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "grid/GridScrollBar.h"
 #include "toolkit/DrawText.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ImageListDraw.h"
 
@@ -42,41 +43,27 @@ void TCustomGridView::WMPaint(TMessage& Message)
     HBITMAP Bitmap = CreateCompatibleBitmap(Screen, std::max(CR.Right, 1), std::max(CR.Bottom, 1));
     ReleaseScreenDC(Screen);
     HGDIOBJ OldBitmap = SelectObject(MemDC, Bitmap);
-    auto Release = [&] {
+    TFinally Release([&] {
         SelectObject(MemDC, OldBitmap);
         DeleteDC(MemDC);
         DeleteObject(Bitmap);
-    };
+    });
     PAINTSTRUCT PS;
-    try {
-        BeginPaint(Handle(), PS);
-        try {
-            Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(MemDC), reinterpret_cast<LPARAM>(MemDC));
-            Message.WParam = reinterpret_cast<WPARAM>(MemDC);
-            try {
-                WMPaint(Message);
-            } catch (...) {
-                Message.WParam = 0;
-                throw;
-            }
-            Message.WParam = 0;
-            // The editor is a window of its own over the grid: the copy must
-            // not cover it.
-            if (Editing()) {
-                const TRect E = GetEditRect(FEditCell);
-                ExcludeClipRect(PS.hdc, E.Left, E.Top, E.Right, E.Bottom);
-            }
-            BitBlt(PS.hdc, 0, 0, CR.Right, CR.Bottom, MemDC, 0, 0, SRCCOPY);
-        } catch (...) {
-            EndPaint(Handle(), PS);
-            throw;
-        }
-        EndPaint(Handle(), PS);
-    } catch (...) {
-        Release();
-        throw;
+    TPaintScope Painting([this] { return Handle(); }, PS);
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(MemDC), reinterpret_cast<LPARAM>(MemDC));
+    {
+        // Painted as into a context given with the message; WParam was 0
+        // (the base paints any other) and is 0 again afterwards.
+        TValueGuard IntoBitmap(Message.WParam, reinterpret_cast<WPARAM>(MemDC));
+        WMPaint(Message);
     }
-    Release();
+    // The editor is a window of its own over the grid: the copy must
+    // not cover it.
+    if (Editing()) {
+        const TRect E = GetEditRect(FEditCell);
+        ExcludeClipRect(PS.hdc, E.Left, E.Top, E.Right, E.Bottom);
+    }
+    BitBlt(PS.hdc, 0, 0, CR.Right, CR.Bottom, MemDC, 0, 0, SRCCOPY);
 }
 
 // --- Paint ------------------------------------------------------------------------------

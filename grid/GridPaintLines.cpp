@@ -11,6 +11,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridDraw.h"
 #include "grid/GridScrollBar.h"
+#include "toolkit/Guards.h"
 
 #include <vector>
 
@@ -116,20 +117,15 @@ void TCustomGridView::PaintDotLines(const TPoint* Points, int Count)
     // Each line is a one-pixel-wide fill with the pattern.
     TBrush* Brush = Canvas()->Brush();
     Brush->SetBitmap(Pattern);
-    try {
-        for (int I = 0; I + 1 < Count; I += 2) {
-            const TPoint A = Points[I];
-            const TPoint B = Points[I + 1];
-            TRect R{A.X, A.Y, B.X, B.Y};
-            if (A.X == B.X && A.Y != B.Y) R.Right = B.X + 1;
-            if (A.X != B.X && A.Y == B.Y) R.Bottom = B.Y + 1;
-            Canvas()->FillRect(R);
-        }
-    } catch (...) {
-        Brush->SetBitmap(nullptr);
-        throw;
+    TFinally Unset([Brush] { Brush->SetBitmap(nullptr); });
+    for (int I = 0; I + 1 < Count; I += 2) {
+        const TPoint A = Points[I];
+        const TPoint B = Points[I + 1];
+        TRect R{A.X, A.Y, B.X, B.Y};
+        if (A.X == B.X && A.Y != B.Y) R.Right = B.X + 1;
+        if (A.X != B.X && A.Y == B.Y) R.Bottom = B.Y + 1;
+        Canvas()->FillRect(R);
     }
-    Brush->SetBitmap(nullptr);
 }
 
 // --- the fixed area ---------------------------------------------------------------------------
@@ -354,15 +350,8 @@ void TCustomGridView::HideFocus()
     if (!IsFocusAllowed()) return;
     // Outside a paint the canvas draws on the window's own context, which
     // lives on: the clipping that PaintFocus narrows is given back.
-    HDC DC = Canvas()->Handle();
-    const int Saved = SaveDC(DC);
-    try {
-        PaintFocus();
-    } catch (...) {
-        RestoreDC(DC, Saved);
-        throw;
-    }
-    RestoreDC(DC, Saved);
+    TSavedDC Saved(Canvas()->Handle());
+    PaintFocus();
 }
 
 void TCustomGridView::ShowFocus()
@@ -393,16 +382,11 @@ void TCustomGridView::PaintResizeLine()
     TPen* Pen = Canvas()->Pen();
     TPen Saved;
     Saved.Assign(Pen);
-    try {
-        Pen->SetColor(static_cast<TColor>(0xFFFFFF));
-        Pen->SetStyle(psSolid);
-        Pen->SetMode(pmXor);
-        Pen->SetWidth(1);
-        Canvas()->MoveTo(FColResize.Pos, FColResize.Rect.Top);
-        Canvas()->LineTo(FColResize.Pos, FColResize.Rect.Bottom);
-    } catch (...) {
-        Pen->Assign(&Saved);
-        throw;
-    }
-    Pen->Assign(&Saved);
+    TFinally Restore([Pen, &Saved] { Pen->Assign(&Saved); });
+    Pen->SetColor(static_cast<TColor>(0xFFFFFF));
+    Pen->SetStyle(psSolid);
+    Pen->SetMode(pmXor);
+    Pen->SetWidth(1);
+    Canvas()->MoveTo(FColResize.Pos, FColResize.Rect.Top);
+    Canvas()->LineTo(FColResize.Pos, FColResize.Rect.Bottom);
 }

@@ -6,6 +6,7 @@
 #include "grid/GridView.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ScrollBars.h"
 
 #include <algorithm>
@@ -36,8 +37,8 @@ void TGridScrollBar::Assign(const TPersistent* Source)
         return;
     }
     // One Update at the end instead of one per step.
-    ++FUpdateCount;
-    try {
+    {
+        TCountGuard Updating(FUpdateCount);
         SetPageStep(Src->PageStep());
         SetLineStep(Src->LineStep());
         SetMin(Src->Min());
@@ -45,11 +46,8 @@ void TGridScrollBar::Assign(const TPersistent* Source)
         SetPosition(Src->Position());
         SetTracking(Src->Tracking());
         SetVisible(Src->Visible());
-    } catch (...) {
-        --FUpdateCount;
-        throw;
     }
-    if (--FUpdateCount == 0) Update();
+    if (FUpdateCount == 0) Update();
 }
 
 int TGridScrollBar::ClampPosition(int Pos) const
@@ -123,28 +121,25 @@ void TGridScrollBar::ScrollMessage(TMessage& Message)
     // Update waits until the message is handled, so the system bar is set
     // once, also when a handler raises.
     ++FUpdateCount;
-    try {
-        switch (M.ScrollCode) {
-        case SB_LINEUP: SetPositionEx(FPosition - FLineStep, M.ScrollCode); break;
-        case SB_LINEDOWN: SetPositionEx(FPosition + FLineStep, M.ScrollCode); break;
-        case SB_PAGEUP: SetPositionEx(FPosition - FPageStep, M.ScrollCode); break;
-        case SB_PAGEDOWN: SetPositionEx(FPosition + FPageStep, M.ScrollCode); break;
-        case SB_THUMBTRACK:
-            // Without tracking the view waits for the release.
-            if (!FTracking) break;
-            [[fallthrough]];
-        case SB_THUMBPOSITION: SetPositionEx(ScrollInfoToPos(M.Pos, FMin, FMax), M.ScrollCode); break;
-        case SB_ENDSCROLL:
-            // Moves nowhere, but OnChanging still sees the end of a scroll.
-            SetPositionEx(FPosition, M.ScrollCode);
-            break;
-        default: break;   // SB_TOP, SB_BOTTOM and unknown codes
-        }
-    } catch (...) {
+    TFinally Updated([this] {
         if (--FUpdateCount == 0) Update();
-        throw;
+    });
+    switch (M.ScrollCode) {
+    case SB_LINEUP: SetPositionEx(FPosition - FLineStep, M.ScrollCode); break;
+    case SB_LINEDOWN: SetPositionEx(FPosition + FLineStep, M.ScrollCode); break;
+    case SB_PAGEUP: SetPositionEx(FPosition - FPageStep, M.ScrollCode); break;
+    case SB_PAGEDOWN: SetPositionEx(FPosition + FPageStep, M.ScrollCode); break;
+    case SB_THUMBTRACK:
+        // Without tracking the view waits for the release.
+        if (!FTracking) break;
+        [[fallthrough]];
+    case SB_THUMBPOSITION: SetPositionEx(ScrollInfoToPos(M.Pos, FMin, FMax), M.ScrollCode); break;
+    case SB_ENDSCROLL:
+        // Moves nowhere, but OnChanging still sees the end of a scroll.
+        SetPositionEx(FPosition, M.ScrollCode);
+        break;
+    default: break;   // SB_TOP, SB_BOTTOM and unknown codes
     }
-    if (--FUpdateCount == 0) Update();
 }
 
 void TGridScrollBar::Update()

@@ -12,6 +12,7 @@
 #include "resources/GridBitmaps.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
 
@@ -378,8 +379,8 @@ void TCustomGridView::ChangeScale(int M, int D)
     TCustomControl::ChangeScale(M, D);
     if (M == D || D == 0) return;
     const bool WasSynchronized = FHeader->Synchronized();
-    FColumns->BeginUpdate();
-    try {
+    {
+        TUpdateGuard Update(*FColumns);
         for (int I = 0; I < FColumns->Count(); ++I) {
             TCustomGridColumn* C = FColumns->Items(I);
             // The width is read before the limits move, so that the old
@@ -402,11 +403,7 @@ void TCustomGridView::ChangeScale(int M, int D)
             }
             C->SetWidth(MulDiv(W, M, D));
         }
-    } catch (...) {
-        FColumns->EndUpdate();
-        throw;
     }
-    FColumns->EndUpdate();
     FHeader->SetSynchronized(WasSynchronized);
     FRows->SetHeight(MulDiv(FRows->Height(), M, D));
     FHeader->SetSectionHeight(MulDiv(FHeader->SectionHeight(), M, D));
