@@ -1,6 +1,7 @@
 #include "dataset/DataSource.h"
 
 #include "dataset/DataSet.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -176,14 +177,8 @@ bool TDataLink::Edit()
 
 void TDataLink::UpdateRecord()
 {
-    ++FUpdating;
-    try {
-        NotifyUpdateData();
-    } catch (...) {
-        --FUpdating;
-        throw;
-    }
-    --FUpdating;
+    TCountGuard Updating(FUpdating);
+    NotifyUpdateData();
 }
 
 void TDataLink::SetBufferCount(int Value)

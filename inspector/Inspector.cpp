@@ -9,6 +9,7 @@
 #include "grid/GridScrollBar.h"
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -44,8 +45,8 @@ TCustomInspector::TCustomInspector(TComponent* AOwner)
     SetAlwaysEdit(true);
 
     TGridColumns* Cols = Columns();
-    Cols->BeginUpdate();
-    try {
+    {
+        TUpdateGuard Update(*Cols);
         TCustomGridColumn* Names = Cols->Add();
         Names->SetCaption("Property");
         Names->SetFixedSize(true);
@@ -59,11 +60,7 @@ TCustomInspector::TCustomInspector(TComponent* AOwner)
         Values->SetFixedSize(true);
         Values->SetWordWrap(false);
         Values->SetWantReturns(false);
-    } catch (...) {
-        Cols->EndUpdate();
-        throw;
     }
-    Cols->EndUpdate();
 
     Header()->SetSynchronized(true);
     SetShowHeader(false);
