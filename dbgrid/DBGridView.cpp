@@ -367,9 +367,15 @@ void TCustomDBGridView::DataChanged()
 
 void TCustomDBGridView::DataScrolled(int Distance)
 {
-    // The window may have grown (a record was appended at its end).
-    if (FDataLink->ActiveRecord() >= Rows()->Count()) UpdateRowCount();
-    UpdateScrollBars();
+    // The window may have grown (a record was appended at its end): only
+    // then do the row count and the bars' ranges change. Where the dataset
+    // stands, which the vertical bar shows, changes with every move.
+    if (FDataLink->ActiveRecord() >= Rows()->Count()) {
+        UpdateRowCount();
+        UpdateScrollBars();
+    } else {
+        VertScrollBar()->Update();
+    }
     const int OldRow = CellFocused().Row;
     UpdateCursorRow();
     if (Distance == 0) return;
