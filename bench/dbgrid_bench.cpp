@@ -30,6 +30,11 @@
 // Extra keys show where one record down spends its time: the key with the
 // dataset's move (row_down_key_only_ms) and the grid's painting into its own
 // image (row_down_image_paint_only_ms); the rest is Qt's copy to the screen.
+// Two floors beside them, each after a full repaint as Down is: the scroll
+// of the same band of pixels by one row alone, in the grid's image and in
+// Qt's backing store, shown (row_down_band_scroll_only_ms), and the keyset
+// read of one record alone, by a table of its own on the same file
+// (row_down_fetch_only_ms).
 //
 // Sections of other source files of this target (TDBGridBenchSection) run
 // after these, in the same process. Runs headless; prints "name: value".
@@ -326,6 +331,36 @@ int main(int argc, char** argv)
         }
         if (B.G.CellFocused().Row != Bottom) std::fprintf(stderr, "warning: Down left the window's last row\n");
 
+        // The band Down scrolls: the window's rows, from its left edge to
+        // the last column's right edge. Moved alone, without the strip that
+        // comes into view being painted; the picture is put right untimed.
+        std::vector<double> BandMs, FetchMs;
+        TRect Band = B.G.GetRowsRect(0, B.G.VisSize().Row - 1);
+        Band.Left = B.G.TCustomGridView::ClientRect().Left;
+        Band.Right = std::min(Band.Right, B.G.TCustomGridView::ClientRect().Right);
+        const int RowHeight = B.G.Rows()->Height();
+        for (int I = 0; I < Runs; ++I) {
+            B.Repaint();
+            BandMs.push_back(Millis([&] {
+                ScrollWindowEx(B.G.Handle(), 0, -RowHeight, &Band, &Band, nullptr, nullptr, 0);
+                ShowOnScreen();
+            }));
+        }
+        B.Repaint();
+        {
+            TTable Alone(nullptr);
+            Alone.SetDatabaseName(BigTableFile().toStdString());
+            Alone.SetTableName("Big");
+            Alone.Open();
+            Alone.MoveBy(Bottom);
+            // After a full repaint, as Down runs: its pixels have pushed
+            // the database's pages and code out of the processor's caches.
+            for (int I = 0; I < Runs; ++I) {
+                B.Repaint();
+                FetchMs.push_back(Millis([&] { Alone.MoveBy(1); }));
+            }
+        }
+
 
         PrintMax("open_paint_ms", OpenMs, 30);
         PrintMax("last_paint_ms", LastMs, 20);
@@ -334,6 +369,8 @@ int main(int argc, char** argv)
         Print("full_repaint_ms", Median(FullMs));
         Print("row_down_key_only_ms", Median(KeyMs));
         Print("row_down_image_paint_only_ms", Median(ImageMs));
+        Print("row_down_band_scroll_only_ms", Median(BandMs));
+        Print("row_down_fetch_only_ms", Median(FetchMs));
         PrintMax("row_down_ratio_vs_repaint", Median(Ratios), 0.25);
         PrintLess("rss_growth_kib", static_cast<double>(RssBig - RssSmall), 8192);
     }
