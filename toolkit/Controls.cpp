@@ -132,17 +132,12 @@ void TControl::SetEnabled(bool Value)
 
 void TControl::SetColor(TColor Value)
 {
-    if (Value == FColor) return;
-    FColor = Value;
-    FParentColor = false;
-    Perform(CM_COLORCHANGED);
+    SetOwnValue(FColor, FParentColor, Value, CM_COLORCHANGED);
 }
 
 void TControl::SetParentColor(bool Value)
 {
-    if (Value == FParentColor) return;
-    FParentColor = Value;
-    if (Value && FParent != nullptr) Perform(CM_PARENTCOLORCHANGED);
+    SetFromParent(FParentColor, Value, CM_PARENTCOLORCHANGED);
 }
 
 void TControl::SetFont(const TFont* Value)
@@ -152,30 +147,35 @@ void TControl::SetFont(const TFont* Value)
 
 void TControl::FontChanged(TObject*)
 {
-    FParentFont = false;
-    Perform(CM_FONTCHANGED);
+    OwnValueChanged(FParentFont, CM_FONTCHANGED);
 }
 
 void TControl::SetParentFont(bool Value)
 {
-    if (Value == FParentFont) return;
-    FParentFont = Value;
-    if (Value && FParent != nullptr) Perform(CM_PARENTFONTCHANGED);
+    SetFromParent(FParentFont, Value, CM_PARENTFONTCHANGED);
 }
 
 void TControl::SetShowHint(bool Value)
 {
-    if (Value == FShowHint) return;
-    FShowHint = Value;
-    FParentShowHint = false;
-    Perform(CM_SHOWHINTCHANGED);
+    SetOwnValue(FShowHint, FParentShowHint, Value, CM_SHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool Value)
 {
-    if (Value == FParentShowHint) return;
-    FParentShowHint = Value;
-    if (Value && FParent != nullptr) Perform(CM_PARENTSHOWHINTCHANGED);
+    SetFromParent(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::OwnValueChanged(bool& FromParent, unsigned Changed)
+{
+    FromParent = false;
+    Perform(Changed);
+}
+
+void TControl::SetFromParent(bool& FromParent, bool Value, unsigned ParentChanged)
+{
+    if (Value == FromParent) return;
+    FromParent = Value;
+    if (Value && FParent != nullptr) Perform(ParentChanged);
 }
 
 void TControl::SetText(const std::string& Value)
@@ -457,24 +457,18 @@ void TControl::CMShowHintChanged(TMessage&) {}
 
 void TControl::CMParentFontChanged(TMessage&)
 {
-    if (!FParentFont || FParent == nullptr) return;
-    FFont->Assign(FParent->Font());
-    // Assign reported the change as the control's own; it still follows.
-    FParentFont = true;
+    // Assign reports the change through OnChange as the control's own.
+    TakeFromParent(FParentFont, [this](const TWinControl& P) { FFont->Assign(P.Font()); });
 }
 
 void TControl::CMParentColorChanged(TMessage&)
 {
-    if (!FParentColor || FParent == nullptr) return;
-    SetColor(FParent->Color());
-    FParentColor = true;
+    TakeFromParent(FParentColor, [this](const TWinControl& P) { SetColor(P.Color()); });
 }
 
 void TControl::CMParentShowHintChanged(TMessage&)
 {
-    if (!FParentShowHint || FParent == nullptr) return;
-    SetShowHint(FParent->ShowHint());
-    FParentShowHint = true;
+    TakeFromParent(FParentShowHint, [this](const TWinControl& P) { SetShowHint(P.ShowHint()); });
 }
 
 void TControl::CMCancelMode(TMessage& Message)

@@ -412,6 +412,38 @@ protected:
 
     // Font changed through its OnChange.
     void FontChanged(TObject* Sender);
+
+    // The properties a control can take from its parent come in pairs of a
+    // value and a flag (Color and ParentColor, Font and ParentFont, ShowHint
+    // and ParentShowHint, Ctl3D and ParentCtl3D). Every pair keeps the same
+    // rules, written once here (FromParent is the pair's flag):
+    //   setting the value ends the inheritance and reports Changed
+    //     (CM_COLORCHANGED, ...);
+    //   turning the flag on, with a parent, takes the parent's value at once
+    //     through ParentChanged (CM_PARENTCOLORCHANGED, ...); turning it off
+    //     keeps the value the control has;
+    //   the parent's value (in the ParentChanged handler) is taken only while
+    //     the flag is on, and taking it leaves the flag on, although it goes
+    //     through the setter, which ends the inheritance.
+    template <class T>
+    void SetOwnValue(T& Field, bool& FromParent, const T& Value, unsigned Changed)
+    {
+        if (Value == Field) return;
+        Field = Value;
+        OwnValueChanged(FromParent, Changed);
+    }
+    // The own value changed by another way than SetOwnValue (the font's
+    // OnChange).
+    void OwnValueChanged(bool& FromParent, unsigned Changed);
+    void SetFromParent(bool& FromParent, bool Value, unsigned ParentChanged);
+    // Take(Parent) sets the parent's value on the control.
+    template <class TTake>
+    void TakeFromParent(bool& FromParent, TTake Take)
+    {
+        if (!FromParent || FParent == nullptr) return;
+        Take(*FParent);
+        FromParent = true;
+    }
     // The bounds fields were just changed by SetBounds (before WM_SIZE); a
     // windowed control moves its window here.
     virtual void BoundsChanged() {}

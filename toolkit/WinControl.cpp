@@ -404,17 +404,12 @@ TColor TWinControl::ScreenPixel(int X, int Y) const
 
 void TWinControl::SetCtl3D(bool Value)
 {
-    if (Value == FCtl3D) return;
-    FCtl3D = Value;
-    FParentCtl3D = false;
-    Perform(CM_CTL3DCHANGED);
+    SetOwnValue(FCtl3D, FParentCtl3D, Value, CM_CTL3DCHANGED);
 }
 
 void TWinControl::SetParentCtl3D(bool Value)
 {
-    if (Value == FParentCtl3D) return;
-    FParentCtl3D = Value;
-    if (Value && Parent() != nullptr) Perform(CM_PARENTCTL3DCHANGED);
+    SetFromParent(FParentCtl3D, Value, CM_PARENTCTL3DCHANGED);
 }
 
 void TWinControl::SetTabStop(bool Value)
@@ -776,9 +771,7 @@ void TWinControl::CMExit(TMessage&)
 
 void TWinControl::CMParentCtl3DChanged(TMessage&)
 {
-    if (!FParentCtl3D || Parent() == nullptr) return;
-    SetCtl3D(Parent()->Ctl3D());
-    FParentCtl3D = true;
+    TakeFromParent(FParentCtl3D, [this](const TWinControl& P) { SetCtl3D(P.Ctl3D()); });
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {}
