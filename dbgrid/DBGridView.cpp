@@ -394,9 +394,10 @@ void TCustomDBGridView::DataScrolled(int Distance)
     // right edge: the free field beside the columns looks the same in every
     // row and stays put. Where the columns fill the width the band spans
     // the whole window, which then moves its image instead of copying it.
-    // The indicator moves with its records too; then its image is painted
-    // again where it no longer belongs (the row the cursor record's pixels
-    // moved to) and where it belongs now (the cursor row).
+    // The indicator moves with its records too. Where its rows look alike
+    // only its image is painted again, where it no longer belongs (the row
+    // the cursor record's pixels moved to) and where it belongs now (the
+    // cursor row); otherwise the whole indicator is.
     TRect R = GetRowsRect(0, VisSize().Row - 1);
     const TRect Client = TCustomGridView::ClientRect();
     R.Left = Client.Left;
