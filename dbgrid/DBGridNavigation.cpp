@@ -6,32 +6,92 @@
 #include "dbgrid/DBGridView.h"
 
 #include "dataset/DataSet.h"
+#include "grid/GridEdit.h"
 #include "toolkit/Guards.h"
 #include "toolkit/MouseWheel.h"
 
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 // The bracket around the handling of one key or mouse action. Close ends it
 // normally (the pending move is made); when an error passes instead, the
 // bracket only closes: an action that failed moves nothing more.
+//
+// An action that fails while the record is still being edited (the
+// database refused the post that leaving the record asked for) gives the
+// user back the editor as it was before the action: on the cell typed
+// into, with the typed text and the caret or selection. Some actions close
+// the editor before they post (Return in the last column applies the edit
+// first; a click into another column moves the column first); without this
+// the text would sit in the field with nobody looking at it.
 class TCustomDBGridView::TCursorMoveBracket {
 public:
-    explicit TCursorMoveBracket(TCustomDBGridView* Grid) : FGrid(Grid) { FGrid->BeginCursorMove(); }
+    explicit TCursorMoveBracket(TCustomDBGridView* Grid) : FGrid(Grid), FUnwinding(std::uncaught_exceptions())
+    {
+        FGrid->BeginCursorMove();
+        // Only the outermost bracket of an action gives the editor back.
+        FWasEditing = FGrid->FCursorLock == 1 && FGrid->Editing() && FGrid->Edit() != nullptr;
+        if (FWasEditing) {
+            FCell = FGrid->EditCell();
+            FText = FGrid->Edit()->Text();
+            FSelStart = FGrid->Edit()->SelStart();
+            FSelLength = FGrid->Edit()->SelLength();
+        }
+    }
     void Close()
     {
-        FDone = true;
+        // EndCursorMove leaves the bracket first and then moves: a move
+        // that raises has already closed it.
+        FClosed = true;
         FGrid->EndCursorMove(false);
     }
     ~TCursorMoveBracket()
     {
-        if (!FDone) --FGrid->FCursorLock;
+        if (!FClosed) --FGrid->FCursorLock;
+        if (FWasEditing && std::uncaught_exceptions() > FUnwinding) KeepEditor();
     }
     TCursorMoveBracket(const TCursorMoveBracket&) = delete;
     TCursorMoveBracket& operator=(const TCursorMoveBracket&) = delete;
 
 private:
+    void KeepEditor() noexcept
+    {
+        TDataSet* DS = FGrid->FDataLink->DataSet();
+        if (!FGrid->FDataLink->Active() || DS == nullptr || (DS->State() != dsEdit && DS->State() != dsInsert))
+            return;
+        // A record that was left after all has nothing to give back.
+        if (FGrid->CellFocused().Row != FCell.Row) return;
+        if (FGrid->Editing() && FGrid->EditCell() == FCell) return;
+        // The error that is passing is the one the user is shown; a second
+        // one here would only hide it, so reopening is given up quietly.
+        try {
+            FGrid->SetCursor(FCell, true, true);
+            if (FGrid->CellFocused() != FCell) return;
+            FGrid->SetEditing(true);
+            TCustomGridEdit* E = FGrid->Edit();
+            if (E == nullptr || !FGrid->Editing() || FGrid->EditCell() != FCell) return;
+            // The editor is loaded from the field, which holds the applied
+            // text in its own form; the user gets back what was typed.
+            if (E->Text() != FText) {
+                E->SetText(FText);
+                FGrid->FDataLink->SetModified(true);
+            }
+            E->SetSelStart(FSelStart);
+            E->SetSelLength(FSelLength);
+        } catch (...) {
+        }
+    }
+
     TCustomDBGridView* FGrid;
-    bool FDone = false;
+    int FUnwinding;
+    bool FClosed = false;
+    // The editor as the action found it; meaningful while FWasEditing.
+    bool FWasEditing = false;
+    TGridCell FCell;
+    std::string FText;
+    int FSelStart = 0;
+    int FSelLength = 0;
 };
 
 // --- the cursor row ---------------------------------------------------------------------------
