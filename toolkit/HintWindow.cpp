@@ -109,11 +109,12 @@ private:
         return H != nullptr && H->windowHandle() != nullptr && Object == static_cast<QObject*>(H->windowHandle());
     }
 
-    // On a real display the hint window that appears under the pointer takes
-    // it from the control (input transparency is not honoured there without
-    // a window manager), and hands it back when the pointer moves off it.
-    // Neither crossing is the pointer leaving the hint's area: the hint goes
-    // when the pointer, wherever it is, leaves the area the control named.
+    // The hint window is transparent for the pointer, but a window system
+    // that does not honour that lets the window that appears under the
+    // pointer take it from the control, and hand it back when the pointer
+    // moves off it. Neither crossing is the pointer leaving the hint's area:
+    // the hint goes when the pointer, wherever it is, leaves the area the
+    // control named.
     bool PointerInHintArea() const
     {
         if (!FWindow || !FWindow->HandleAllocated()) return false;
@@ -243,10 +244,15 @@ void THintWindow::CreateWnd()
     TWindowWidget* W = LiveWindow(Handle());
     if (W == nullptr) return;
     // A tool tip of the window system: above everything, never active, and
-    // transparent for the pointer, so the control below keeps the mouse.
+    // transparent for the pointer, so that a click, a double click or the
+    // wheel over the hint reaches the control below it, at the same place.
+    // The stay-on-top hint is named although a tool tip implies it: Qt's X
+    // platform adds it to a tool tip's flags itself, takes the difference from
+    // the flags as given for a change that needs a new X window, makes that
+    // window on the first show and leaves the new one taking the pointer.
     const bool Shown = W->isVisible();
-    W->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                      Qt::WindowDoesNotAcceptFocus);
+    W->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                      Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     W->setAttribute(Qt::WA_ShowWithoutActivating);
     W->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (Shown) W->show();

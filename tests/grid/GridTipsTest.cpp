@@ -160,3 +160,15 @@ TEST(GridTips, TipOnARealXServer)
     const TXServer::TResult R = X.Run(GRID_XCB_CHILD, {"tips"});
     EXPECT_EQ(R.ExitCode, 0) << R.Output;
 }
+
+// A tip lies over its cell but keeps none of the pointer's buttons: on a
+// real X server, where the tip is a window of its own under the pointer, the
+// server's own click, double click and wheel there reach the grid below.
+TEST(GridTips, ButtonsOnATipReachTheGridOnARealXServer)
+{
+    TXServer X;
+    if (!X.Start()) GTEST_SKIP() << "no X server for this test: " << X.Problem();
+    const TXServer::TResult R = X.Run(GRID_XCB_CHILD, {"tip-click"});
+    if (R.ExitCode == 77) GTEST_SKIP() << "buttons cannot be pressed on the X server: " << R.Output;
+    EXPECT_EQ(R.ExitCode, 0) << R.Output;
+}

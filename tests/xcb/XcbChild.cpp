@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -162,6 +163,170 @@ int Tips()
     return Failures == 0 ? 0 : 1;
 }
 
+// --- real buttons and wheel ----------------------------------------------------------------
+
+// Button presses made by the X server itself through its XTEST extension: the
+// server delivers them to whatever window is under the pointer, as it does a
+// user's mouse, which an event handed to one of our windows cannot show.
+// libX11 and libXtst are loaded at run time so that the build needs no
+// headers of them; Problem says why when they or the extension are missing.
+class TServerButtons {
+public:
+    TServerButtons()
+    {
+        FX11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        FXtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (FX11 == nullptr || FXtst == nullptr) {
+            FProblem = "libX11.so.6 or libXtst.so.6 cannot be loaded (Debian package libxtst6)";
+            return;
+        }
+        OpenDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(FX11, "XOpenDisplay"));
+        CloseDisplay = reinterpret_cast<int (*)(void*)>(dlsym(FX11, "XCloseDisplay"));
+        Sync = reinterpret_cast<int (*)(void*, int)>(dlsym(FX11, "XSync"));
+        QueryExtension = reinterpret_cast<int (*)(void*, int*, int*, int*, int*)>(dlsym(FXtst, "XTestQueryExtension"));
+        FakeButton = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(FXtst, "XTestFakeButtonEvent"));
+        if (!OpenDisplay || !CloseDisplay || !Sync || !QueryExtension || !FakeButton) {
+            FProblem = "libX11 or libXtst lacks the functions used";
+            return;
+        }
+        FDisplay = OpenDisplay(nullptr);
+        if (FDisplay == nullptr) {
+            FProblem = "the X display cannot be opened a second time";
+            return;
+        }
+        int Event = 0, Error = 0, Major = 0, Minor = 0;
+        if (!QueryExtension(FDisplay, &Event, &Error, &Major, &Minor)) FProblem = "the X server has no XTEST extension";
+    }
+    ~TServerButtons()
+    {
+        if (FDisplay != nullptr) CloseDisplay(FDisplay);
+        if (FXtst != nullptr) dlclose(FXtst);
+        if (FX11 != nullptr) dlclose(FX11);
+    }
+    TServerButtons(const TServerButtons&) = delete;
+    TServerButtons& operator=(const TServerButtons&) = delete;
+
+    // Empty when the server takes fake buttons.
+    const std::string& Problem() const { return FProblem; }
+
+    // Button 1 is the left button; 4 and 5 are the wheel up and down.
+    void Press(unsigned Button, bool Down)
+    {
+        FakeButton(FDisplay, Button, Down ? 1 : 0, 0);
+        Sync(FDisplay, 0);
+    }
+    void Click(unsigned Button)
+    {
+        Press(Button, true);
+        Press(Button, false);
+    }
+
+private:
+    void* FX11 = nullptr;
+    void* FXtst = nullptr;
+    void* FDisplay = nullptr;
+    std::string FProblem;
+    void* (*OpenDisplay)(const char*) = nullptr;
+    int (*CloseDisplay)(void*) = nullptr;
+    int (*Sync)(void*, int) = nullptr;
+    int (*QueryExtension)(void*, int*, int*, int*, int*) = nullptr;
+    int (*FakeButton)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// Exit code of a scenario that cannot run here (the test skips with its output).
+constexpr int CannotRun = 77;
+
+// A click, a double click and the wheel on a cell under its tip: the tip lies
+// over the cell, but the pointer's buttons belong to the grid below, and a
+// button going down takes the tip away.
+int TipClick()
+{
+    TServerButtons Buttons;
+    if (!Buttons.Problem().empty()) {
+        std::printf("cannot run: %s\n", Buttons.Problem().c_str());
+        return CannotRun;
+    }
+    Application->SetHintPause(200);
+    Application->SetHintHidePause(60000);
+    TForm F(nullptr);
+    F.SetBounds(40, 40, 360, 160);
+    TGridView G(&F);
+    G.SetParent(&F);
+    G.SetBounds(0, 0, 340, 140);
+    G.SetBorderStyle(bsNone);
+    G.Columns()->Add()->SetWidth(90);
+    G.Columns()->Add()->SetWidth(90);
+    G.Rows()->SetCount(40);
+    G.SetAllowEdit(true);
+    const std::string Long = "Cell can't get all of this text in";
+    G.OnGetCellText = [&Long](TObject*, TGridCell Cell, std::string& Value) {
+        Value = Cell.Col == 0 && Cell.Row == 1 ? Long : "short";
+    };
+    G.SetShowCellTips(true);
+    F.Show();
+    QWidget* GW = G.Widget();
+    Check(WaitFor([GW] {
+              QWindow* W = GW->window()->windowHandle();
+              return W != nullptr && W->isExposed();
+          }, 5000),
+          "the form is on the screen");
+    G.SetFocus();
+    G.SetCellFocused(GridCell(1, 0));
+    Pump(200);
+
+    // Cell (0, 1): header 17, row 0 17, so its middle is at y 17 + 17 + 8.
+    const QPoint Clipped = GW->mapToGlobal(QPoint(40, 17 + 17 + 8));
+    auto ShowTip = [&Clipped](int Step) {
+        QCursor::setPos(Clipped - QPoint(3 + Step, 0));
+        Pump(50);
+        QCursor::setPos(Clipped + QPoint(Step, 0));
+        return WaitFor([] { return ShownTip() != nullptr; }, 3000);
+    };
+    auto TipUnderPointer = [] {
+        QWidget* Tip = ShownTip();
+        return Tip != nullptr && Tip->geometry().contains(QCursor::pos());
+    };
+
+    // A click lands on the cell: the cursor moves there and the tip goes.
+    if (!ShowTip(0)) {
+        Check(false, "resting on a clipped cell shows its tip");
+        return 1;
+    }
+    Check(TipUnderPointer(), "the tip lies under the pointer, over the cell");
+    Buttons.Click(1);
+    const bool Moved = WaitFor([&G] { return IsCellEqual(G.CellFocused(), GridCell(0, 1)); }, 2000);
+    Check(Moved, "a click on the tip moves the grid's cursor to the cell below it (cursor at " +
+                     std::to_string(G.CellFocused().Col) + "," + std::to_string(G.CellFocused().Row) + ")");
+    Check(WaitFor([] { return ActiveHintWindow() == nullptr; }, 1000), "and the tip goes");
+    Check(!G.Editing(), "one click opens no editor");
+
+    // A double click there opens the editor on the cell.
+    if (ShowTip(2)) {
+        Check(TipUnderPointer(), "the tip is back under the pointer");
+        Buttons.Click(1);
+        Buttons.Click(1);
+        Check(WaitFor([&G] { return G.Editing(); }, 2000), "a double click on the tip opens the cell's editor");
+        Check(G.Editing() && IsCellEqual(G.EditCell(), GridCell(0, 1)), "on the cell below the tip");
+        Check(WaitFor([] { return ActiveHintWindow() == nullptr; }, 1000), "and the tip goes");
+    } else {
+        Check(false, "the tip comes back after the click");
+    }
+    G.SetEditing(false);
+    Pump(100);
+
+    // The wheel over the tip scrolls the grid.
+    if (ShowTip(4)) {
+        const int Row = G.VisOrigin().Row;
+        Buttons.Click(5);
+        Check(WaitFor([&G, Row] { return G.VisOrigin().Row > Row; }, 2000),
+              "the wheel on the tip scrolls the grid below it");
+        Check(WaitFor([] { return ActiveHintWindow() == nullptr; }, 1000), "and the tip goes");
+    } else {
+        Check(false, "the tip comes back after the double click");
+    }
+    return Failures == 0 ? 0 : 1;
+}
+
 // --- pop-up menu and drag and drop ---------------------------------------------------------
 
 // A mouse button event as the platform hands it to Qt: to the top-level
@@ -251,6 +416,7 @@ int main(int argc, char** argv)
 {
     const std::map<std::string, std::function<int()>> Scenarios{
         {"tips", Tips},
+        {"tip-click", TipClick},
         {"popup-and-drag", PopupAndDrag},
     };
     if (argc != 2 || Scenarios.count(argv[1]) == 0) {
