@@ -7,6 +7,7 @@
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
 #include "toolkit/GraphicsQt.h"
+#include "toolkit/Guards.h"
 #include "toolkit/Streaming.h"
 
 #include <QApplication>
@@ -24,19 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// Counts a change the grid makes itself, so that the view's and the scroll
-// bar's reports of it are not taken for the user's.
-class TGuard {
-public:
-    explicit TGuard(int& Counter) : FCounter(Counter) { ++FCounter; }
-    ~TGuard() { --FCounter; }
-    TGuard(const TGuard&) = delete;
-    TGuard& operator=(const TGuard&) = delete;
-
-private:
-    int& FCounter;
-};
 
 bool IsInside(const QWidget* W, const QWidget* Container)
 {
@@ -132,7 +120,7 @@ public:
     // The window, the current record, the count or the state changed.
     void FollowModel()
     {
-        TGuard G(FFollowing);
+        TCountGuard G(FFollowing);
         DropStaleEditor();
         const int Row = FModel->ActiveRow();
         if (Row >= 0 && Row < model()->rowCount()) {
@@ -154,7 +142,7 @@ public:
     // count and the position.
     void UpdateBar(bool Settle = false)
     {
-        TGuard G(FFollowing);
+        TCountGuard G(FFollowing);
         FBarStale = false;
         const int Rows = FModel->WindowRows();
         TDataSet* DS = FModel->DataSet();
@@ -293,7 +281,7 @@ protected:
         if (FFollowing > 0 || !Current.isValid()) return;
         if (FEditorRefused) {
             // The editor keeps its text and the cursor its cell.
-            TGuard G(FFollowing);
+            TCountGuard G(FFollowing);
             if (Previous.isValid()) selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::ClearAndSelect);
             return;
         }
@@ -386,7 +374,7 @@ private:
         } catch (...) {
             Application->HandleException(FGrid);
         }
-        TGuard G(FFollowing);
+        TCountGuard G(FFollowing);
         FBar->setSliderPosition(FModel->WindowTop());
     }
 
@@ -399,7 +387,7 @@ private:
         if (E == nullptr) return;
         const QModelIndex Cur = currentIndex();
         if (Cur.isValid() && Cur.row() == FModel->ActiveRow() && FEditorKey == EditorKey()) return;
-        TGuard G(FClosingStale);
+        TCountGuard G(FClosingStale);
         FEditorRefused = false;
         QTableView::closeEditor(E, QAbstractItemDelegate::RevertModelCache);
     }
@@ -441,7 +429,11 @@ private:
     TDBTableModel* FModel;
     QScrollBar* FBar;
     TDBGridDelegate* FDelegate = nullptr;
+    // Raised while the view follows a change of the model, so that the view's
+    // and the scroll bar's reports of it are not taken for the user's.
     int FFollowing = 0;
+    // Raised while an editor left on a record that is no longer current is
+    // closed: that close drops the text, even a refused one.
     int FClosingStale = 0;
     bool FEditorRefused = false;   // the open editor holds a text its field refused
     bool FBarShown = false;

@@ -1,6 +1,7 @@
 #include "dataset/Fields.h"
 
 #include "dataset/DataSet.h"
+#include "toolkit/SysUtils.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,15 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Code points of a UTF-8 string (its length as a user counts characters).
-int Utf8Length(const std::string& S)
-{
-    int N = 0;
-    for (unsigned char C : S)
-        if ((C & 0xC0) != 0x80) ++N;
-    return N;
-}
 
 std::string Trimmed(const std::string& S)
 {

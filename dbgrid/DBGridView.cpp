@@ -14,6 +14,7 @@
 #include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
+#include "toolkit/SysUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,19 +47,6 @@ private:
     TCustomDBGridView* FGrid;
     bool FDone = false;
 };
-
-namespace {
-
-// The number of code points of a UTF-8 text.
-int CodePoints(const std::string& S)
-{
-    int N = 0;
-    for (unsigned char C : S)
-        if ((C & 0xC0) != 0x80) ++N;
-    return N;
-}
-
-} // namespace
 
 // --- construction and destruction ---------------------------------------------------------
 
@@ -429,7 +417,7 @@ void TCustomDBGridView::DataRecordChanged(TField* Field)
     if (EditField == nullptr || (Field != nullptr && Field != EditField)) return;
     if (EditField->Text() == E->Text()) return;
     UpdateEditContents(false);
-    E->SetSelStart(CodePoints(E->Text()));
+    E->SetSelStart(Utf8Length(E->Text()));
     E->SetSelLength(0);
 }
 

@@ -1,6 +1,7 @@
 #include "grid/ListSearch.h"
 
 #include "toolkit/Controls.h"
+#include "toolkit/SysUtils.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ void AppendUtf8(std::string& S, char32_t Ch)
     }
 }
 
-int CodePoints(const std::string& S)
-{
-    int N = 0;
-    for (unsigned char C : S)
-        if ((C & 0xC0) != 0x80) ++N;
-    return N;
-}
-
 } // namespace
 
 bool TypeListSearch(std::string& Text, unsigned& Time, char32_t Key)
@@ -44,6 +37,6 @@ bool TypeListSearch(std::string& Text, unsigned& Time, char32_t Key)
     const unsigned Now = GetTickCount();
     if (Now - Time > 2000) Text.clear();
     Time = Now;
-    if (CodePoints(Text) < 32) AppendUtf8(Text, Key);
+    if (Utf8Length(Text) < 32) AppendUtf8(Text, Key);
     return true;
 }

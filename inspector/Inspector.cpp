@@ -13,23 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Holds a re-entrance counter up for the length of a scope, also when an
-// exception leaves it.
-class TCounterGuard {
-public:
-    explicit TCounterGuard(int& Counter) : FCounter(Counter) { ++FCounter; }
-    ~TCounterGuard() { --FCounter; }
-    TCounterGuard(const TCounterGuard&) = delete;
-    TCounterGuard& operator=(const TCounterGuard&) = delete;
-
-private:
-    int& FCounter;
-};
-
-} // namespace
-
 // --- construction ---------------------------------------------------------------------
 
 TCustomInspector::TCustomInspector(TComponent* AOwner)
@@ -134,7 +117,7 @@ void TCustomInspector::UpdateColumnWidths()
     if (FColumnsLock != 0 || Cols->Count() != 2) return;
     // Every width set here reaches ChangeColumns, and so this operation,
     // again: the lock stops that.
-    TCounterGuard Lock(FColumnsLock);
+    TCountGuard Lock(FColumnsLock);
     TCustomGridColumn* Names = Cols->Items(0);
     TCustomGridColumn* Values = Cols->Items(1);
     const int W = ClientWidth();

@@ -97,3 +97,11 @@ bool SameText(const std::string& A, const std::string& B)
             return false;
     return true;
 }
+
+int Utf8Length(const std::string& S)
+{
+    int N = 0;
+    for (unsigned char C : S)
+        if ((C & 0xC0) != 0x80) ++N;
+    return N;
+}

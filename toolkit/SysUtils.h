@@ -17,6 +17,10 @@ std::string AnsiLowerCase(const std::string& S);
 // to the letter case of ASCII letters.
 bool SameText(const std::string& A, const std::string& B);
 
+// The number of code points of a UTF-8 text: its length as a user counts
+// characters, and an edit's caret positions.
+int Utf8Length(const std::string& S);
+
 // Registers a procedure that runs once at shutdown. Procedures run in the
 // reverse order of their registration, from RunExitProcs or, if nobody calls
 // it, when the program exits.
