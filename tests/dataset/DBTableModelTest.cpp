@@ -163,7 +163,7 @@ TEST_F(DBTableModelTest, WindowTopFollowsEveryMoveAndChange)
         EXPECT_EQ(Model.RecordCount(), C.Records);
         EXPECT_EQ(Table->PositionCounts > CountsBefore, C.Counted);
         // The top agrees with the database's own position of the record.
-        if (Table->State() != dsInsert) EXPECT_EQ(Model.WindowTop() + Model.ActiveRow(), Table->RecNo() - 1);
+        if (Table->State() != dsInsert) { EXPECT_EQ(Model.WindowTop() + Model.ActiveRow(), Table->RecNo() - 1); }
     }
 }
 

@@ -306,7 +306,7 @@ TEST_F(Postgres, ReadOnlySessionOrMissingRightsCannotModify)
             auto T = Open();
             EXPECT_EQ(T->CanModify(), C.CanModify);
             EXPECT_EQ(T->RecordCount(), 2);
-            if (!C.CanModify) EXPECT_THROW(T->Edit(), EDatabaseError);
+            if (!C.CanModify) { EXPECT_THROW(T->Edit(), EDatabaseError); }
         }
         if (*C.Rights) Exec(std::string("GRANT ") + C.Rights + " ON " + Quoted() + " TO CURRENT_USER");
     }

@@ -70,7 +70,7 @@ TEST_F(ReadOnlyDetection, CanModifyMatchesWhatTheDatabaseAccepts)
         SCOPED_TRACE(C.Name);
         if (C.Prepare) C.Prepare();
         const bool Writes = WriteSucceeds(C.DatabaseName, C.Options);
-        if (C.Expected >= 0) EXPECT_EQ(Writes, C.Expected == 1) << "the case does not set up what it says";
+        if (C.Expected >= 0) { EXPECT_EQ(Writes, C.Expected == 1) << "the case does not set up what it says"; }
         TDatabaseParams P;
         P.DatabaseName = C.DatabaseName.toStdString();
         P.ConnectOptions = C.Options;

@@ -90,7 +90,9 @@ TEST_F(DBEditTest, DeleteAsksFirstAndRemovesExactlyOneRecord)
         if (C.Inserting) Key(Qt::Key_Insert);
         Key(Qt::Key_Delete);
         EXPECT_EQ(static_cast<int>(Boxes.size()), C.Boxes);
-        if (C.Boxes > 0) EXPECT_EQ(Boxes[0], "Delete record?|" + Application->Title() + "|" + std::to_string(MB_ICONQUESTION | MB_YESNO));
+        if (C.Boxes > 0) {
+            EXPECT_EQ(Boxes[0], "Delete record?|" + Application->Title() + "|" + std::to_string(MB_ICONQUESTION | MB_YESNO));
+        }
         if (C.Inserting) {
             EXPECT_EQ(Table->State(), dsInsert);
             Escape();

@@ -140,7 +140,7 @@ TEST_F(Form1InspectorTest, PageShowsTwentyNamesAndValuesWithTheEditorOpen)
         ASSERT_TRUE(I->Editing()) << C.Row;
         E = I->Edit();
         EXPECT_EQ(E->EditStyle(), C.Style) << C.Row;
-        if (C.Style != geSimple) EXPECT_EQ(E->ButtonWidth(), E->Height()) << C.Row;
+        if (C.Style != geSimple) { EXPECT_EQ(E->ButtonWidth(), E->Height()) << C.Row; }
     }
     Click(20, 2 * H + H / 2);
     E = I->Edit();

@@ -77,7 +77,7 @@ TEST(GridEditList, OpensUnderTheCellSizedToItsItemsAndKeepsTheFocusInTheEditor)
         // Shorter items than the cell: as wide as the cell; with no items the
         // client area is 100 pixels wide. Right edges aligned, right below the
         // editor.
-        if (C.Items == 0) EXPECT_EQ(L->ClientWidth(), 100) << C.Name;
+        if (C.Items == 0) { EXPECT_EQ(L->ClientWidth(), 100) << C.Name; }
         else EXPECT_EQ(L->Width(), P.G.GetCellRect(GridCell(1, 0)).Width()) << C.Name;
         const TPoint O = P.Edit()->ClientOrigin();
         EXPECT_EQ(L->Left() + L->Width(), O.X + P.Edit()->Width()) << C.Name;

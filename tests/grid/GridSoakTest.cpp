@@ -297,13 +297,14 @@ struct TSoak {
         ASSERT_TRUE(IsCellEmpty(C) || G.IsCellValid(C)) << "cursor on " << CellStr(C);
         const TGridCell E = G.EditCell();
         ASSERT_TRUE(IsCellEmpty(E) || E == C) << "edit cell " << CellStr(E) << ", cursor " << CellStr(C);
-        if (G.Editing()) ASSERT_EQ(CellStr(E), CellStr(C)) << "editing off the cursor";
+        if (G.Editing()) { ASSERT_EQ(CellStr(E), CellStr(C)) << "editing off the cursor"; }
         // An open edit that ended, or moved to another cell, was handed to
         // the host or cancelled with its event.
         const bool Ended = WasEditing && (!G.Editing() || G.EditCell() != WasCell);
-        if (Ended && !WasReadOnly)
+        if (Ended && !WasReadOnly) {
             ASSERT_TRUE((Sets > 0 || Cancels > 0) && LastEnded == WasCell)
                 << "the edit of " << CellStr(WasCell) << " was dropped";
+        }
         // Visible origin and counts.
         const TGridCell O = G.VisOrigin();
         const TGridCell S = G.VisSize();
@@ -311,7 +312,7 @@ struct TSoak {
         ASSERT_GE(S.Col, 0);
         ASSERT_GE(O.Row, 0);
         ASSERT_LE(O.Row + S.Row, std::max(R, 0));
-        if (R > 0) ASSERT_LT(O.Row, R);
+        if (R > 0) { ASSERT_LT(O.Row, R); }
         if (N > F) {
             ASSERT_GE(O.Col, F);
             ASSERT_LE(O.Col + S.Col, N);
