@@ -3,7 +3,7 @@
 // text does not fit and goes when the pointer moves on or leaves.
 #include "GridPaintFixture.h"
 
-#include "tests/common/XServer.h"
+#include "tests/common/OnXServer.h"
 
 #include "grid/GridTips.h"
 #include "toolkit/DrawText.h"
@@ -30,16 +30,6 @@ void MovePointer(TGridView& G, int X, int Y)
     const QPointF Local(X, Y);
     QMouseEvent E(QEvent::MouseMove, Local, W->mapToGlobal(Local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(W, &E);
-}
-
-// Runs the event loop until Done or two seconds passed.
-template <class F>
-bool WaitFor(F Done)
-{
-    QElapsedTimer T;
-    T.start();
-    while (!Done() && T.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Done();
 }
 
 } // namespace
@@ -114,7 +104,7 @@ TEST(GridTips, TipAppearsOverAClippedCellAndGoesAway)
 
     // Resting on the clipped cell shows its whole text over the cell.
     MovePointer(P.G, 80, 17 + 17 + 8);
-    ASSERT_TRUE(WaitFor([] { return ActiveHintWindow() != nullptr; }));
+    ASSERT_TRUE(WaitFor([] { return ActiveHintWindow() != nullptr; }, 2000));
     auto* Tip = dynamic_cast<TGridTipsWindow*>(ActiveHintWindow());
     ASSERT_NE(Tip, nullptr);
     EXPECT_EQ(Tip->Grid(), &P.G);
@@ -144,7 +134,7 @@ TEST(GridTips, TipAppearsOverAClippedCellAndGoesAway)
 
     // Back on the long text, then out of the grid.
     MovePointer(P.G, 90, 17 + 17 + 8);
-    ASSERT_TRUE(WaitFor([] { return ActiveHintWindow() != nullptr; }));
+    ASSERT_TRUE(WaitFor([] { return ActiveHintWindow() != nullptr; }, 2000));
     QEvent Leave(QEvent::Leave);
     QApplication::sendEvent(P.G.Widget(), &Leave);
     EXPECT_EQ(ActiveHintWindow(), nullptr);
