@@ -77,33 +77,52 @@ unsigned ScreenPixel(const QImage& Shot, int X, int Y)
     return Shot.pixel(X, Y) & 0xFFFFFF;
 }
 
+// Shows F and waits until the window of W is mapped and exposed.
+void ShowOnScreen(TForm& F, QWidget* W)
+{
+    F.Show();
+    Check(WaitFor([W] {
+              QWindow* H = W->window()->windowHandle();
+              return H != nullptr && H->isExposed();
+          }, 5000),
+          "the form is on the screen");
+}
+
+// A form with a grid of two columns and cell tips on, whose cell (0, 1)
+// holds a text too long for it and every other cell a short one.
+struct TTipsForm {
+    TForm F{nullptr};
+    TGridView G{&F};
+    const std::string Long = "Cell can't get all of this text in";
+
+    TTipsForm(int Rows, bool AllowEdit)
+    {
+        F.SetBounds(40, 40, 360, 160);
+        G.SetParent(&F);
+        G.SetBounds(0, 0, 340, 140);
+        G.SetBorderStyle(bsNone);
+        G.Columns()->Add()->SetWidth(90);
+        G.Columns()->Add()->SetWidth(90);
+        G.Rows()->SetCount(Rows);
+        G.SetAllowEdit(AllowEdit);
+        G.OnGetCellText = [this](TObject*, TGridCell Cell, std::string& Value) {
+            Value = Cell.Col == 0 && Cell.Row == 1 ? Long : "short";
+        };
+        G.SetShowCellTips(true);
+        ShowOnScreen(F, G.Widget());
+    }
+};
+
 // --- cell tips ---------------------------------------------------------------------------
 
 int Tips()
 {
     Application->SetHintPause(200);
     Application->SetHintHidePause(60000);
-    TForm F(nullptr);
-    F.SetBounds(40, 40, 360, 160);
-    TGridView G(&F);
-    G.SetParent(&F);
-    G.SetBounds(0, 0, 340, 140);
-    G.SetBorderStyle(bsNone);
-    G.Columns()->Add()->SetWidth(90);
-    G.Columns()->Add()->SetWidth(90);
-    G.Rows()->SetCount(4);
-    const std::string Long = "Cell can't get all of this text in";
-    G.OnGetCellText = [&Long](TObject*, TGridCell Cell, std::string& Value) {
-        Value = Cell.Col == 0 && Cell.Row == 1 ? Long : "short";
-    };
-    G.SetShowCellTips(true);
-    F.Show();
+    TTipsForm Form(4, false);
+    TGridView& G = Form.G;
+    const std::string& Long = Form.Long;
     QWidget* GW = G.Widget();
-    Check(WaitFor([GW] {
-              QWindow* W = GW->window()->windowHandle();
-              return W != nullptr && W->isExposed();
-          }, 5000),
-          "the form is on the screen");
     G.SetFocus();
     Pump(200);
 
@@ -248,28 +267,9 @@ int TipClick()
     }
     Application->SetHintPause(200);
     Application->SetHintHidePause(60000);
-    TForm F(nullptr);
-    F.SetBounds(40, 40, 360, 160);
-    TGridView G(&F);
-    G.SetParent(&F);
-    G.SetBounds(0, 0, 340, 140);
-    G.SetBorderStyle(bsNone);
-    G.Columns()->Add()->SetWidth(90);
-    G.Columns()->Add()->SetWidth(90);
-    G.Rows()->SetCount(40);
-    G.SetAllowEdit(true);
-    const std::string Long = "Cell can't get all of this text in";
-    G.OnGetCellText = [&Long](TObject*, TGridCell Cell, std::string& Value) {
-        Value = Cell.Col == 0 && Cell.Row == 1 ? Long : "short";
-    };
-    G.SetShowCellTips(true);
-    F.Show();
+    TTipsForm Form(40, true);
+    TGridView& G = Form.G;
     QWidget* GW = G.Widget();
-    Check(WaitFor([GW] {
-              QWindow* W = GW->window()->windowHandle();
-              return W != nullptr && W->isExposed();
-          }, 5000),
-          "the form is on the screen");
     G.SetFocus();
     G.SetCellFocused(GridCell(1, 0));
     Pump(200);
@@ -360,13 +360,8 @@ int PopupAndDrag()
     Item->OnClick = [&Chosen](TObject*) { ++Chosen; };
     Menu.Items()->Add(Item);
     A.SetPopupMenu(&Menu);
-    F.Show();
+    ShowOnScreen(F, A.Widget());
     QWidget* AW = A.Widget();
-    Check(WaitFor([AW] {
-              QWindow* W = AW->window()->windowHandle();
-              return W != nullptr && W->isExposed();
-          }, 5000),
-          "the form is on the screen");
 
     // A right click opens the menu as a window of its own on the screen.
     const QPoint Cell(40, 17 + 17 + 8);
