@@ -5,6 +5,7 @@
 // its own, in the order they were added.
 #pragma once
 
+#include "bench/BenchTiming.h"
 #include "dataset/DataSource.h"
 #include "dataset/Table.h"
 #include "dbgrid/DBGridView.h"
@@ -21,29 +22,15 @@ namespace dbgrid_bench {
 constexpr int ClientWidth = 1920;
 constexpr int ClientHeight = 1080;
 
-double Median(std::vector<double> V);
-// Milliseconds that F takes.
-double Millis(const std::function<void()>& F);
-// Lets the event loop deliver the update Qt has been asked for: the repaint
-// manager paints the dirty widgets into the top-level window's backing store
-// and flushes it (on the offscreen platform that store is the screen).
-void ShowOnScreen();
+using bench::Median;
+using bench::Millis;
+using bench::ShowOnScreen;
+using bench::TPaintCounter;
 
 // "name: value" with three decimals, and the target the figure must meet.
 void PrintMax(const std::string& Name, double Value, double AtMost);
 void PrintLess(const std::string& Name, double Value, double Below);
 void Print(const std::string& Name, double Value);
-
-// Counts the paint events of a widget: proof that a timed run reached Qt's
-// painting of it.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget* W);
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* E) override;
-};
 
 // A TDBGridView in a shown top-level window, on table Big of File, its
 // client area (indicator included) 1920 x 1080 while the table is open.

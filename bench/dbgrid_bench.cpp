@@ -63,27 +63,6 @@
 
 namespace dbgrid_bench {
 
-double Median(std::vector<double> V)
-{
-    if (V.empty()) return 0;
-    std::sort(V.begin(), V.end());
-    const size_t N = V.size();
-    return N % 2 == 1 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
-}
-
-double Millis(const std::function<void()>& F)
-{
-    QElapsedTimer T;
-    T.start();
-    F();
-    return static_cast<double>(T.nsecsElapsed()) / 1e6;
-}
-
-void ShowOnScreen()
-{
-    QApplication::processEvents();
-}
-
 void Print(const std::string& Name, double Value)
 {
     std::printf("%s: %.3f\n", Name.c_str(), Value);
@@ -99,17 +78,6 @@ void PrintLess(const std::string& Name, double Value, double Below)
 {
     Print(Name, Value);
     std::printf("%s_target: under %g (%s)\n", Name.c_str(), Below, Value < Below ? "met" : "missed");
-}
-
-TPaintCounter::TPaintCounter(QWidget* W)
-{
-    W->installEventFilter(this);
-}
-
-bool TPaintCounter::eventFilter(QObject*, QEvent* E)
-{
-    if (E->type() == QEvent::Paint) ++Count;
-    return false;
 }
 
 TBenchDBGrid::TBenchDBGrid(const QString& File)

@@ -33,6 +33,7 @@
 // the grid, the floor and the table view are saved there. With --repeat
 // grid|image|scroll|floor N only that run is made, N times (for a profiler).
 #include "bench/BenchScreen.h"
+#include "bench/BenchTiming.h"
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
@@ -106,42 +107,10 @@ long PeakRssKib()
     return 0;
 }
 
-double Millis(const std::function<void()>& F)
-{
-    QElapsedTimer T;
-    T.start();
-    F();
-    return static_cast<double>(T.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    const size_t N = V.size();
-    return N % 2 == 1 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
-}
-
-// Counts the paint events of a widget: proof that a timed run reached Qt's
-// painting of that widget.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget* W) { W->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        if (E->type() == QEvent::Paint) ++Count;
-        return false;
-    }
-};
-
-// Lets the event loop deliver the update Qt has been asked for: the repaint
-// manager paints the dirty widgets into the backing store and flushes it.
-void ShowOnScreen()
-{
-    QApplication::processEvents();
-}
+using bench::Median;
+using bench::Millis;
+using bench::ShowOnScreen;
+using bench::TPaintCounter;
 
 // The pixels of Top's backing store (the screen of the offscreen platform).
 QImage ScreenOf(QWidget* Top)
