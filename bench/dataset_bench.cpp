@@ -10,18 +10,11 @@
 #include "dataset/Table.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlTableModel>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
