@@ -492,9 +492,8 @@ void TWinControl::Update()
 void TWinControl::Realign()
 {
     if (FAlignLevel > 0) return;
-    ++FAlignLevel;
+    TCountGuard Aligning(FAlignLevel);
     TRect R = ClientRect();
-    TFinally Aligned([this] { --FAlignLevel; });
     AlignControls(nullptr, R);
 }
 
