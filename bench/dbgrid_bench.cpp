@@ -37,7 +37,7 @@
 // (row_down_fetch_only_ms).
 //
 // Sections of other source files of this target (TDBGridBenchSection) run
-// after these, in the same process. Runs headless; prints "name: value".
+// after these, each in a process of its own (dbgrid_bench --section NAME). Runs headless; prints "name: value".
 // With --repeat down N only N presses of Down are made (for a profiler).
 #include "bench/BenchScreen.h"
 #include "bench/BenchTables.h"
@@ -48,6 +48,7 @@
 #include "toolkit/Messages.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -210,6 +211,17 @@ int main(int argc, char** argv)
     const QString SmallFile = BenchCacheDir() + "/small-100.sqlite";
     if (!EnsureBenchTable(SmallFile, 100)) return 1;
 
+    // --section NAME: only that section, in this process of its own.
+    if (argc == 3 && std::string(argv[1]) == "--section") {
+        for (const TSection& S : Sections())
+            if (S.Name == std::string(argv[2])) {
+                S.Run();
+                return 0;
+            }
+        std::fprintf(stderr, "error: no section %s\n", argv[2]);
+        return 1;
+    }
+
     // --repeat down N: only N presses of Down at the window's bottom, for a
     // profiler.
     if (argc == 4 && std::string(argv[1]) == "--repeat" && std::string(argv[2]) == "down") {
@@ -357,10 +369,21 @@ int main(int argc, char** argv)
         PrintMax("last_ratio_vs_qsqltablemodel_1m", PeerMs > 0 ? OursMs / PeerMs : 0, 0.01);
     }
 
-    // The sections other source files of this benchmark add.
+    // The sections other source files of this benchmark add, each in a
+    // process of its own: memory that this process has freed (the peer
+    // above leaves hundreds of megabytes) stays resident, and a section's
+    // resident memory figure would reuse it unseen.
+    std::fflush(stdout);
     for (const TSection& S : Sections()) {
         std::printf("# %s\n", S.Name);
-        S.Run();
+        std::fflush(stdout);
+        QProcess Child;
+        Child.setProcessChannelMode(QProcess::ForwardedChannels);
+        Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--section"), QString::fromUtf8(S.Name)});
+        if (!Child.waitForFinished(-1) || Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
+            std::fprintf(stderr, "error: the section %s failed\n", S.Name);
+            return 1;
+        }
     }
 
     if (!Painted) {

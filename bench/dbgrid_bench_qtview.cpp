@@ -14,8 +14,8 @@
 //   qtview_rss_growth_kib      resident memory with the grid open at the end
 //                              of the 10,000,000 rows, beyond the same on 10;
 //                              under 8192
-//   qtview_heap_growth_kib     the same as heap in use (earlier sections leave
-//                              freed memory resident, which this run reuses)
+//   qtview_heap_growth_kib     the same as heap in use (memory an earlier
+//                              section freed stays resident and is reused)
 //   qtview_count_settled_ms    from the same start until the scroll bar holds
 //                              the exact count (the deferred count's cost)
 #include "bench/BenchTables.h"
@@ -178,8 +178,7 @@ static void PrintQtViewBench()
     using namespace dbgrid_bench;
     PrintMax("qtview_open_last_ms", Big.Ms, 50);
     PrintLess("qtview_rss_growth_kib", static_cast<double>(RssBig - Rss0), 8192);
-    // Resident memory that earlier sections freed is reused, so in this
-    // process the heap in use says more: what the open grid holds.
+    // What the open grid holds of the heap, beside what it made resident.
     std::printf("qtview_heap_growth_kib: %ld\n", HeapBig - Heap0);
     Print("qtview_open_last_ms_rows_10", Small.Ms);
     Print("qtview_count_settled_ms", Big.SettledMs);
