@@ -646,11 +646,9 @@ void TDBGrid::CreateParams(TCreateParams& Params)
 void RegisterDBGridClass()
 {
     RegisterControlClasses();
-    static const std::vector<std::string> AlignNames{"alNone", "alTop",    "alBottom", "alLeft",
-                                                     "alRight", "alClient", "alCustom"};
     StreamRegistry()
         .RegisterClass<TDBGrid>("TDBGrid", "TWinControl")
-        .Enum("Align", &TDBGrid::Align, &TDBGrid::SetAlign, alNone, AlignNames)
+        .Enum("Align", &TDBGrid::Align, &TDBGrid::SetAlign, alNone, AlignNames())
         .Color("Color", &TDBGrid::Color, &TDBGrid::SetColor, clWindow)
         .Reference<TDataSource>("DataSource", &TDBGrid::DataSource, &TDBGrid::SetDataSource)
         .Object("Font", &TDBGrid::Font)

@@ -23,9 +23,7 @@ const std::vector<std::string> GridStyleNames{"gsHorzLine",     "gsVertLine",   
                                               "gsFullVertLine", "gsListViewLike", "gsDotLines"};
 const std::vector<std::string> CursorKeyNames{"gkArrows", "gkTabs",      "gkReturn",
                                               "gkMouse",  "gkMouseMove", "gkMouseWheel"};
-const std::vector<std::string> AlignNames{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
 const std::vector<std::string> DragModeNames{"dmManual", "dmAutomatic"};
-const std::vector<std::string> BorderStyleNames{"bsNone", "bsSingle"};
 
 void RegisterColumns(TStreamRegistry& R)
 {
@@ -128,12 +126,12 @@ void RegisterGridView(TStreamRegistry& R)
 {
     using G = TCustomGridView;
     R.RegisterClass<TCustomGridView>("TCustomGridView", "TCustomControl")
-        .Enum("Align", &G::Align, &G::SetAlign, alNone, AlignNames)
+        .Enum("Align", &G::Align, &G::SetAlign, alNone, AlignNames())
         .Boolean("AllowEdit", &G::AllowEdit, &G::SetAllowEdit, false)
         .Boolean("AllowSelect", &G::AllowSelect, &G::SetAllowSelect, true)
         .Boolean("AlwaysEdit", &G::AlwaysEdit, &G::SetAlwaysEdit, false)
         .Boolean("AlwaysSelected", &G::AlwaysSelected, &G::SetAlwaysSelected, false)
-        .Enum("BorderStyle", &G::BorderStyle, &G::SetBorderStyle, bsSingle, BorderStyleNames)
+        .Enum("BorderStyle", &G::BorderStyle, &G::SetBorderStyle, bsSingle, BorderStyleNames())
         .Boolean("CheckBoxes", &G::CheckBoxes, &G::SetCheckBoxes, false)
         .Enum("CheckStyle", &G::CheckStyle, &G::SetCheckStyle, csWin95, CheckStyleNames)
         .Color("Color", &G::Color, &G::SetColor, clWindow)

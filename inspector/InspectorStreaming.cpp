@@ -11,24 +11,17 @@
 #include "toolkit/Menus.h"
 #include "toolkit/Streaming.h"
 
-namespace {
-
-const std::vector<std::string> AlignNames{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
-const std::vector<std::string> BorderStyleNames{"bsNone", "bsSingle"};
-
-} // namespace
-
 void RegisterInspectorClasses()
 {
     RegisterGridClasses();
     using I = TCustomInspector;
     TStreamRegistry& R = StreamRegistry();
     R.RegisterClass<TCustomInspector>("TCustomInspector", "TCustomControl")
-        .Enum("Align", &I::Align, &I::SetAlign, alNone, AlignNames)
+        .Enum("Align", &I::Align, &I::SetAlign, alNone, AlignNames())
         .Boolean("AllowEdit", &I::AllowEdit, &I::SetAllowEdit, true)
         .Boolean("AlwaysEdit", &I::AlwaysEdit, &I::SetAlwaysEdit, true)
         .Boolean("AlwaysSelected", &I::AlwaysSelected, &I::SetAlwaysSelected, false)
-        .Enum("BorderStyle", &I::BorderStyle, &I::SetBorderStyle, bsSingle, BorderStyleNames)
+        .Enum("BorderStyle", &I::BorderStyle, &I::SetBorderStyle, bsSingle, BorderStyleNames())
         .Object("CategoryFont", &I::CategoryFont)
         .Color("Color", &I::Color, &I::SetColor, clBtnFace)
         .StoredWhen([](const I& V) { return !V.ParentColor(); })

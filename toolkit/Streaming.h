@@ -456,6 +456,11 @@ TStreamRegistry& StreamRegistry();
 // children), TCustomControl and TImageList (its size). Idempotent.
 void RegisterControlClasses();
 
+// The names of TAlign's and TBorderStyle's values in descriptions, for
+// every control that streams Align or BorderStyle.
+const std::vector<std::string>& AlignNames();
+const std::vector<std::string>& BorderStyleNames();
+
 template <class C>
 TPropInfo& TClassBuilder<C>::Add(const std::string& Name, TPropKind Kind)
 {

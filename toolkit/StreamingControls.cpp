@@ -40,3 +40,15 @@ void RegisterControlClasses()
         .Integer("Height", &TImageList::Height, &TImageList::SetHeight, 16)
         .Integer("Width", &TImageList::Width, &TImageList::SetWidth, 16);
 }
+
+const std::vector<std::string>& AlignNames()
+{
+    static const std::vector<std::string> Names{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+    return Names;
+}
+
+const std::vector<std::string>& BorderStyleNames()
+{
+    static const std::vector<std::string> Names{"bsNone", "bsSingle"};
+    return Names;
+}

@@ -6,7 +6,6 @@
 
 namespace {
 
-const std::vector<std::string> AlignNames{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
 const std::vector<std::string> AlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
 const std::vector<std::string> BevelNames{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
 
@@ -39,7 +38,7 @@ void RegisterFormClasses()
         .Event("OnResize", &TForm::OnResize);
 
     R.RegisterClass<TPanel>("TPanel", "TCustomControl")
-        .Enum("Align", &TPanel::Align, &TPanel::SetAlign, alNone, AlignNames)
+        .Enum("Align", &TPanel::Align, &TPanel::SetAlign, alNone, AlignNames())
         .Enum("Alignment", &TPanel::Alignment, &TPanel::SetAlignment, taCenter, AlignmentNames)
         .Enum("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner, bvNone, BevelNames)
         .Enum("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter, bvRaised, BevelNames)
@@ -63,7 +62,7 @@ void RegisterFormClasses()
         // A page without a name cannot be named here; it can only have
         // become active as the first page, which reading makes active again.
         .StoredWhen([](const TPageControl& P) { return P.ActivePage() == nullptr || !P.ActivePage()->Name().empty(); })
-        .Enum("Align", &TPageControl::Align, &TPageControl::SetAlign, alNone, AlignNames)
+        .Enum("Align", &TPageControl::Align, &TPageControl::SetAlign, alNone, AlignNames())
         .Object("Font", &TPageControl::Font)
         .StoredWhen([](const TPageControl& P) { return !P.ParentFont(); })
         .Boolean("ParentFont", &TPageControl::ParentFont, &TPageControl::SetParentFont, true)
