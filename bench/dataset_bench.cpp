@@ -1,6 +1,7 @@
 // Dataset benchmark: our table's record window on a 10,000,000-row SQLite
-// table beside Qt's QSqlTableModel reaching the last row of a 1,000,000-row
-// one, in the same run. Prints "name: value" lines.
+// table, and beside Qt's QSqlTableModel reaching the last row of a
+// 1,000,000-row one, ours doing the same on that same file, in the same run.
+// Prints "name: value" lines.
 //
 // The tables are built once in a cache folder outside the repository
 // ($XDG_CACHE_HOME/gridlib-bench or ~/.cache/gridlib-bench; GRIDLIB_BENCH_DIR
@@ -83,6 +84,18 @@ int main(int argc, char** argv)
         CountMs = Timer.nsecsElapsed() / 1e6;
         Link.SetDataSource(nullptr);
     }
+    // Ours on the peer's file: open and Last, the same work as theirs below.
+    double LastMidMs = 0;
+    {
+        TTable Table(nullptr);
+        Table.SetDatabaseName(MidFile.toStdString());
+        Table.SetTableName("Big");
+        Timer.restart();
+        Table.Open();
+        Table.Last();
+        Checksum += static_cast<long>(Table.FieldByName("id")->AsInteger());
+        LastMidMs = Timer.nsecsElapsed() / 1e6;
+    }
     const long Rss1 = RssKiB();
 
     // Theirs: QSqlTableModel reaching its last row of 1,000,000.
@@ -119,7 +132,9 @@ int main(int argc, char** argv)
     std::printf("qsqltablemodel_rows: %d\n", ModelRows);
     Print("qsqltablemodel_last_row_ms", ModelMs);
     std::printf("qsqltablemodel_rss_growth_kib: %ld\n", RssModel - Rss1);
-    std::printf("last_record_ratio_vs_qsqltablemodel: %.5f\n", ModelMs > 0 ? LastMs / ModelMs : 0.0);
+    Print("open_and_last_record_ms_1m", LastMidMs);
+    // Both on the same 1,000,000-row file, both from opening to the last row.
+    std::printf("last_record_ratio_vs_qsqltablemodel: %.5f\n", ModelMs > 0 ? LastMidMs / ModelMs : 0.0);
     std::printf("checksum: %ld\n", Checksum);
     return 0;
 }
