@@ -21,11 +21,11 @@
 #include "bench/BenchTables.h"
 #include "bench/DBGridBench.h"
 
-#include "dataset/DBGrid.h"
-#include "dataset/DBTableModel.h"
 #include "dataset/DataSource.h"
 #include "dataset/Fields.h"
 #include "dataset/Table.h"
+#include "dbview/DBGrid.h"
+#include "dbview/DBTableModel.h"
 #include "toolkit/Application.h"
 #include "toolkit/Forms.h"
 

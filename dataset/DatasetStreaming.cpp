@@ -1,6 +1,5 @@
 #include "dataset/DatasetStreaming.h"
 
-#include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/Table.h"
 #include "toolkit/Streaming.h"
@@ -21,5 +20,4 @@ void RegisterDatasetClasses()
         .Boolean("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit, true)
         .Reference<TDataSet>("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet)
         .Boolean("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled, true);
-    RegisterDBGridClass();
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 // Registers TTable (Active, DatabaseName, TableName, ReadOnly) and
-// TDataSource (DataSet, Enabled, AutoEdit), and the data grid TDBGrid (with
-// the controls it derives from). Call it before reading or writing
-// a description that holds them; calling it again does no harm.
+// TDataSource (DataSet, Enabled, AutoEdit). Call it before reading or
+// writing a description that holds them; calling it again does no harm.
 void RegisterDatasetClasses();

@@ -1,13 +1,13 @@
 // TForm1: loading the description and the handlers of its grids.
 #include "demo/Form1.h"
 
-#include "dataset/DBGrid.h"
 #include "dataset/DataSource.h"
 #include "dataset/DatasetStreaming.h"
 #include "dataset/Fields.h"
 #include "dataset/Table.h"
 #include "dbgrid/DBGridStreaming.h"
 #include "dbgrid/DBGridView.h"
+#include "dbview/DBGrid.h"
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridStreaming.h"
@@ -61,6 +61,7 @@ void RegisterForm1Classes()
     RegisterInspectorClasses();
     RegisterFormClasses();
     RegisterDatasetClasses();
+    RegisterDBGridClass();
     StreamRegistry().RegisterClass<TForm1>("TForm1", "TForm");
 }
 

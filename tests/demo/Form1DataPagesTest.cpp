@@ -4,12 +4,12 @@
 // DBGrid page is DBGrid1 (Qt's table view), the DBGRidView page DBGridView1.
 #include "Form1Fixture.h"
 
-#include "dataset/DBGrid.h"
-#include "dataset/DBTableModel.h"
 #include "dataset/DataSource.h"
 #include "dataset/Fields.h"
 #include "dataset/Table.h"
 #include "dbgrid/DBGridView.h"
+#include "dbview/DBGrid.h"
+#include "dbview/DBTableModel.h"
 #include "tests/common/Keys.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"

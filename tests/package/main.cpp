@@ -1,10 +1,13 @@
 // Uses the installed package the way a program would: a grid of a million
 // rows in a Qt window, moved to its last row, and a table read through the
-// dataset classes the data-aware grid is built on. Prints what it checked
+// dataset classes the data-aware grid is built on, shown in Qt's table view
+// on a data source. Prints what it checked
 // and exits with 1 when anything is not as expected.
 #include "dataset/DataSource.h"
 #include "dataset/SqlScript.h"
 #include "dataset/Table.h"
+#include "dbview/DBGrid.h"
+#include "dbview/DBTableModel.h"
 #include "grid/GridColumns.h"
 #include "grid/GridView.h"
 #include "toolkit/Application.h"
@@ -62,6 +65,16 @@ int main(int argc, char** argv)
     Table.Last();
     Check(Table.RecordCount() == 2 && Table.FieldByName("name")->AsString() == "Tom",
           "a table opened through the dataset classes");
+    TDataSource Source(nullptr);
+    Source.SetDataSet(&Table);
+    TDBGrid View(nullptr);
+    View.SetBounds(0, 0, 300, 200);
+    View.SetDataSource(&Source);
+    View.SetParentWidget(&Window);
+    View.Update();
+    const QModelIndex Last = View.Model()->index(View.Model()->rowCount() - 1, 1);
+    Check(View.Model()->data(Last).toString() == "Tom", "Qt's table view on the table shows its current record");
+    View.SetDataSource(nullptr);
     Table.Close();
     return Failures == 0 ? 0 : 1;
 }

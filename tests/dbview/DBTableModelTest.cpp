@@ -1,11 +1,11 @@
 // The Qt model over a data link: its rows are the link window, its window
 // top is the window's place in the dataset after every kind of move and
 // change, and it reads no more records than the window needs.
-#include "DataSetFixture.h"
+#include "tests/dataset/DataSetFixture.h"
 #include "tests/common/ReadBack.h"
 
-#include "dataset/DBTableModel.h"
 #include "dataset/Fields.h"
+#include "dbview/DBTableModel.h"
 
 #include <sstream>
 

@@ -2,11 +2,11 @@
 // move the dataset, the view follows moves made elsewhere, typed text goes
 // through the fields, and a refused text or post keeps what was typed and
 // shows its message once.
-#include "DataSetFixture.h"
+#include "tests/dataset/DataSetFixture.h"
 
-#include "dataset/DBGrid.h"
-#include "dataset/DBTableModel.h"
 #include "dataset/Fields.h"
+#include "dbview/DBGrid.h"
+#include "dbview/DBTableModel.h"
 #include "tests/common/Keys.h"
 #include "toolkit/Forms.h"
 

@@ -8,11 +8,11 @@
 // DBGridOnXvfb.Runs starts a private Xvfb and runs this test program again
 // on it with only the DBGridOnX cases; those skip in any other run.
 #include "../common/OnXServer.h"
-#include "DataSetFixture.h"
+#include "tests/dataset/DataSetFixture.h"
 
-#include "dataset/DBGrid.h"
-#include "dataset/DBTableModel.h"
 #include "dataset/Fields.h"
+#include "dbview/DBGrid.h"
+#include "dbview/DBTableModel.h"
 #include "toolkit/Forms.h"
 #include "toolkit/MaskEdit.h"
 

@@ -1,4 +1,4 @@
-#include "dataset/DBTableModel.h"
+#include "dbview/DBTableModel.h"
 
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"

@@ -78,5 +78,7 @@ private:
     TDBGridQtView* FView = nullptr;   // a child of the window; nullptr without one
 };
 
-// Registers TDBGrid's published properties for form descriptions.
+// Registers TDBGrid's published properties for form descriptions, with the
+// controls it derives from and the dataset classes its data source refers
+// to; calling it again does no harm.
 void RegisterDBGridClass();

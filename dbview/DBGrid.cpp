@@ -1,9 +1,10 @@
-#include "dataset/DBGrid.h"
+#include "dbview/DBGrid.h"
 
-#include "dataset/DBTableModel.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
+#include "dataset/DatasetStreaming.h"
 #include "dataset/Fields.h"
+#include "dbview/DBTableModel.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
 #include "toolkit/GraphicsQt.h"
@@ -646,6 +647,7 @@ void TDBGrid::CreateParams(TCreateParams& Params)
 void RegisterDBGridClass()
 {
     RegisterControlClasses();
+    RegisterDatasetClasses();
     StreamRegistry()
         .RegisterClass<TDBGrid>("TDBGrid", "TWinControl")
         .Enum("Align", &TDBGrid::Align, &TDBGrid::SetAlign, alNone, AlignNames())
