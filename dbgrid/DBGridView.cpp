@@ -369,39 +369,41 @@ void TCustomDBGridView::DataScrolled(int Distance)
     if (Distance == 0) return;
     HideCursor();
     TFinally Show([this] { ShowCursor(); });
-    // Dotted lines lie on a checker of whole pixels: moved by an odd number
-    // of pixels they would no longer match the lines painted beside them.
-    const bool Dotted = GridLines() && GridStyle().Contains(gsDotLines);
-    if (std::abs(Distance) > VisSize().Row || (Dotted && (Distance * Rows()->Height()) % 2 != 0)) {
-        InvalidateGrid();
-        return;
-    }
     // The pixels of the records still in view move with them; only the
     // rows that come into view are painted. The band runs from the window's
     // left edge (indicator and fixed columns included) to the last column's
     // right edge: the free field beside the columns looks the same in every
     // row and stays put. Where the columns fill the width the band spans
     // the whole window, which then moves its image instead of copying it.
-    // The indicator moves with its records too. Where its rows look alike
-    // only its image is painted again, where it no longer belongs (the row
-    // the cursor record's pixels moved to) and where it belongs now (the
-    // cursor row); otherwise the whole indicator is.
+    // Dotted lines lie on a checker of whole pixels: moved by an odd number
+    // of pixels they would no longer match the lines painted beside them,
+    // so such a move repaints the cells area, as a move of more rows than
+    // are in view does.
     TRect R = GetRowsRect(0, VisSize().Row - 1);
     const TRect Client = TCustomGridView::ClientRect();
     R.Left = Client.Left;
     R.Right = std::min(R.Right, Client.Right);
-    if (R.Right <= R.Left || R.Bottom <= R.Top || !HandleAllocated()) {
+    const bool Dotted = GridLines() && GridStyle().Contains(gsDotLines);
+    const bool Scroll = std::abs(Distance) <= VisSize().Row && !(Dotted && (Distance * Rows()->Height()) % 2 != 0) &&
+                        R.Right > R.Left && R.Bottom > R.Top && HandleAllocated();
+    if (Scroll)
+        ScrollWindowEx(Handle(), 0, -Distance * Rows()->Height(), &R, &R, nullptr, nullptr, SW_INVALIDATE);
+    else
         InvalidateGrid();
-        return;
-    }
-    ScrollWindowEx(Handle(), 0, -Distance * Rows()->Height(), &R, &R, nullptr, nullptr, SW_INVALIDATE);
     if (!FShowIndicator) return;
+    // The indicator lies outside the cells area that a repaint covers, and
+    // its images belong to records: whichever way the cells went, every
+    // indicator cell whose image can have changed is painted again. Where
+    // the rows look alike and only the cursor record has an image, those
+    // are the cell the cursor record's image was left on (moved with the
+    // pixels, or standing still on a repaint) and the cursor row; otherwise
+    // the whole indicator is.
     if (!IndicatorRowsAlike()) {
         InvalidateIndicator();
         return;
     }
-    const int Moved = OldRow - Distance;
-    if (Moved >= 0 && Moved < VisSize().Row) InvalidateIndicatorCell(Moved);
+    const int Left = Scroll ? OldRow - Distance : OldRow;
+    if (Left >= 0 && Left < VisSize().Row) InvalidateIndicatorCell(Left);
     InvalidateIndicatorCell(CellFocused().Row);
 }
 

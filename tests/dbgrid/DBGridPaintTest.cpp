@@ -242,3 +242,52 @@ TEST_F(DBGridTest, OneRecordDownPaintsOnlyTheRowsItChanges)
         }
     }
 }
+
+// Images of the host's that belong to records (here chosen by each record's
+// id) stay with their records through every kind of window move: scrolled
+// pixels, and the repaints of a move longer than the view or of dotted lines
+// moved by an odd number of pixels, which do not cover the indicator.
+TEST_F(DBGridTest, RecordImagesFollowTheirRecordsThroughEveryMove)
+{
+    OpenNumbers(200, 8);
+    auto List = std::make_unique<TImageList>(16, 16);
+    const std::vector<TColor> Colors{clRed, clLime, clBlue};
+    for (TColor C : Colors) {
+        TBitmap B(16, 16);
+        B.Canvas()->Brush()->SetColor(C);
+        B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+        List->Add(&B, nullptr);
+    }
+    Grid->SetIndicatorImages(List.get());
+    Grid->OnGetIndicatorImage = [this](TObject*, int Row, int& Index) { Index = std::stoi(Grid->Cells(0, Row)) % 3; };
+    struct TCase {
+        int Distance;
+        bool Dotted;
+    };
+    // 8 rows in view of 17 pixels each: one row is an odd number of pixels.
+    // No distance is a multiple of the 3 images, which would hide a stale one.
+    const std::vector<TCase> Cases{{1, true},  {2, true},  {8, true},  {10, true}, {-1, true}, {-2, true},
+                                   {-8, true}, {-10, true}, {1, false}, {2, false}, {8, false}, {10, false},
+                                   {-10, false}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Distance) + (C.Dotted ? " dotted" : " solid"));
+        Grid->SetGridStyle(C.Dotted ? TGridStyles{gsHorzLine, gsVertLine, gsDotLines} : TGridStyles{gsHorzLine, gsVertLine});
+        // The cursor on the window's bottom row (top row for a move up), so
+        // that the window moves by the whole distance.
+        Table->First();
+        Table->MoveBy(100);
+        if (C.Distance < 0) Table->MoveBy(-7);
+        Paint();
+        const std::string Before = Grid->Cells(0, 0);
+        Table->MoveBy(C.Distance);
+        Grid->Update();
+        ASSERT_EQ(Grid->Rows()->Count(), 8);
+        ASSERT_EQ(std::stoi(Grid->Cells(0, 0)) - std::stoi(Before), C.Distance);
+        for (int R = 0; R < 8; ++R) {
+            const TRect Cell = Grid->GetIndicatorCellRect(R);
+            const int Id = std::stoi(Grid->Cells(0, R));
+            EXPECT_EQ(Grid->ClientPixel(Cell.Left + 5, Cell.Top + 8), ColorToRGB(Colors[static_cast<size_t>(Id % 3)]))
+                << "row " << R << " shows record " << Id;
+        }
+    }
+}
