@@ -240,13 +240,16 @@ void TCustomDBGridView::KeyDown(uint16_t& Key, TShiftState Shift)
         }
         if (CursorKeys().Contains(gkTabs) && Key == VK_TAB && !RowSelect()) {
             const bool Back = Shift.Contains(ssShift);
-            // On to the other record's far end only when there is another
-            // record: at either end of the dataset Tab does not wrap around
-            // inside the same record.
+            // Past the row's end Tab goes on at the other end of a row: the
+            // next (or previous) record's where there is one, the same
+            // record's at either end of the dataset, so that Tab always
+            // leaves the edge cell it was pressed on.
             if (!Back && StartCol == Columns()->Count() - 1) {
-                if (NextRecord()) SetCursor(GetCursorCell(CellFocused(), mkRowHome), true, true);
+                NextRecord();
+                SetCursor(GetCursorCell(CellFocused(), mkRowHome), true, true);
             } else if (Back && StartCol == Fixed()->RequestedCount()) {
-                if (PriorRecord()) SetCursor(GetCursorCell(CellFocused(), mkRowEnd), true, true);
+                PriorRecord();
+                SetCursor(GetCursorCell(CellFocused(), mkRowEnd), true, true);
             }
         }
         if (Key == VK_ESCAPE) {
@@ -271,9 +274,12 @@ void TCustomDBGridView::KeyPress(char32_t& Key)
     TCursorMoveBracket Bracket(this);
     const int StartCol = CellFocused().Col;
     TCustomGridView::KeyPress(Key);
-    // Return on the last column goes on to the next record's first cell.
-    if (StartCol == Columns()->Count() - 1 && NextRecord())
+    // Return on the last column goes on to the first cell of the next
+    // record, or of the same one at the dataset's end, as Tab does.
+    if (StartCol == Columns()->Count() - 1) {
+        NextRecord();
         SetCursor(GetCursorCell(CellFocused(), mkRowHome), true, true);
+    }
     Bracket.Close();
 }
 

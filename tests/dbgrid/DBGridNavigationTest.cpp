@@ -71,20 +71,50 @@ TEST_F(DBGridTest, TabWalksAcrossRecords)
     Key(VK_TAB, TShiftState{ssShift});
     EXPECT_EQ(CurrentId(*Table), 2);
     EXPECT_EQ(Grid->CellFocused().Col, 1);
-    // Shift+Tab on the first record's first column stays there; Tab on
-    // the last record's last column too, where no record can be appended.
-    Table->Close();
-    Table->SetReadOnly(true);
-    Table->Open();
-    Key(VK_TAB, TShiftState{ssShift});
-    Key(VK_TAB, TShiftState{ssShift});
-    EXPECT_EQ(CurrentId(*Table), 1);
-    EXPECT_EQ(Grid->CellFocused().Col, 0);
-    Key(VK_END, TShiftState{ssCtrl});
-    ASSERT_EQ(Grid->CellFocused().Col, 1);
-    Key(VK_TAB);
-    EXPECT_EQ(CurrentId(*Table), 10);
-    EXPECT_EQ(Grid->CellFocused().Col, 1);
+}
+
+// At either end of the dataset Tab, Shift+Tab and Return still leave the edge
+// cell for the other end of the row: there is no other record to go to (and
+// none may be appended), so it is the same record's.
+TEST_F(DBGridTest, TabAndReturnAtTheEndsOfTheDatasetGoToTheRowsOtherEnd)
+{
+    struct TCase {
+        const char* Name;
+        bool Last;   // start on the last record's last cell, else the first's first
+        bool Return;
+        TShiftState Shift;
+        int Id;
+        int Col;
+    };
+    const std::vector<TCase> Cases{
+        {"Tab on the last cell", true, false, {}, 10, 0},
+        {"Shift+Tab on the first cell", false, false, {ssShift}, 1, 1},
+        {"Return on the last cell", true, true, {}, 10, 0},
+    };
+    OpenNumbers(10, 5);
+    Grid->SetAllowInsertRecord(false);
+    Grid->SetCursorKeys(TGridCursorKeys{gkArrows, gkTabs, gkReturn, gkMouse});
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Grid->SetEditing(false);
+        if (C.Last) {
+            Key(VK_END, TShiftState{ssCtrl});
+            ASSERT_EQ(Grid->CellFocused().Col, 1);
+        } else {
+            Key(VK_HOME, TShiftState{ssCtrl});
+            ASSERT_EQ(Grid->CellFocused().Col, 0);
+        }
+        if (C.Return) {
+            Grid->SetEditing(true);
+            ASSERT_TRUE(Grid->Editing());
+            Grid->Perform(WM_CHAR, '\r', 0);
+        } else {
+            Key(VK_TAB, C.Shift);
+        }
+        EXPECT_EQ(CurrentId(*Table), C.Id);
+        EXPECT_EQ(Table->State(), dsBrowse);
+        EXPECT_EQ(Grid->CellFocused(), GridCell(C.Col, Grid->DataLink()->ActiveRecord()));
+    }
 }
 
 TEST_F(DBGridTest, ClickOnAnotherRowMovesTheDataset)
