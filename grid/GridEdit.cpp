@@ -5,6 +5,7 @@
 
 #include "grid/GridColumns.h"
 #include "grid/GridDraw.h"
+#include "toolkit/Clipbrd.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Guards.h"
 
@@ -444,6 +445,16 @@ void TCustomGridEdit::DblClick()
     if (FGrid != nullptr) FGrid->DblClick();
     if (FEditStyle == geEllipsis) ButtonPress();
     else if ((FEditStyle == gePickList || FEditStyle == geDataList) && !FDropListVisible) SelectNext();
+}
+
+void TCustomGridEdit::WMCopy(TMessage& Message)
+{
+    if (SelLength() > 0) {
+        TCustomMaskEdit::WMCopy(Message);
+        return;
+    }
+    Clipboard()->SetAsText(Text());
+    Message.Result = 1;
 }
 
 void TCustomGridEdit::KeyDown(uint16_t& Key, TShiftState Shift)

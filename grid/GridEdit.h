@@ -112,6 +112,10 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void WMGetDlgCode(TMessage& Message) override;
+    // With nothing selected a copy takes the whole text: an editor that is
+    // always open (the inspector's) would otherwise leave no way to copy
+    // the cursor cell from the keyboard.
+    void WMCopy(TMessage& Message) override;
     void WMCancelMode(TMessage& Message) override;
     void WMKillFocus(TMessage& Message) override;
     void CMCancelMode(TMessage& Message) override;

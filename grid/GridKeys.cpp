@@ -2,7 +2,8 @@
 // typing that starts an edit, the navigation keys gated by CursorKeys,
 // Return and Escape, focus gained and lost, and the focus operations that the
 // mouse and the editing code use. Starting, applying and cancelling an edit
-// go through the editing operations (GridEditing.cpp).
+// go through the editing operations (GridEditing.cpp). Ctrl+C and
+// Ctrl+Insert copy the cursor cell (or row) to the clipboard.
 //
 // Both key hooks run the inherited hook first, which fires the host's
 // OnKeyDown / OnKeyPress: a handler that clears the key stops everything
@@ -12,6 +13,7 @@
 #include "grid/GridColumns.h"
 #include "grid/GridEdit.h"
 #include "grid/GridScrollBar.h"
+#include "toolkit/Clipbrd.h"
 
 // --- key messages ----------------------------------------------------------------------
 
@@ -58,6 +60,9 @@ void TCustomGridView::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomControl::KeyDown(Key, Shift);
     const bool Ctrl = Shift.Contains(ssCtrl);
+    // Ctrl+Insert also arrives here from the open editor, which hands it on;
+    // CopyToClipboard gives it back to the editor's own copy then.
+    if (Shift == TShiftState{ssCtrl} && (Key == 'C' || Key == VK_INSERT)) CopyToClipboard();
     if (FCursorKeys.Contains(gkArrows)) {
         switch (Key) {
         case VK_PRIOR:
@@ -181,4 +186,55 @@ bool TCustomGridView::AcquireFocus()
     if (ComponentState().Contains(csDesigning) || !CanFocus()) return true;
     UpdateFocus();
     return IsActiveControl();
+}
+
+// --- the clipboard -----------------------------------------------------------------------
+
+namespace {
+
+// A text as one field of a tab-separated row: a text holding a tab, a line
+// break or a double quote goes between double quotes with its quotes
+// doubled, which is how spreadsheets read a pasted row back.
+std::string RowField(const std::string& Text)
+{
+    if (Text.find_first_of("\t\r\n\"") == std::string::npos) return Text;
+    std::string R = "\"";
+    for (char C : Text) {
+        if (C == '"') R += '"';
+        R += C;
+    }
+    R += '"';
+    return R;
+}
+
+} // namespace
+
+std::string TCustomGridView::GetClipboardText()
+{
+    if (!FRowSelect) return IsCellValid(FCellFocused) ? GetCellText(FCellFocused) : std::string();
+    if (!IsCellValidEx(FCellFocused, true, false)) return std::string();
+    // The row as the user sees it: every column that takes width, hidden
+    // ones left out, fixed ones included.
+    std::string R;
+    bool First = true;
+    for (int C = 0; C < FColumns->Count(); ++C) {
+        const TCustomGridColumn* Column = FColumns->Items(C);
+        if (!Column->Visible() || Column->Width() <= 0) continue;
+        if (!First) R += '\t';
+        First = false;
+        R += RowField(GetCellText(GridCell(C, FCellFocused.Row)));
+    }
+    return R;
+}
+
+void TCustomGridView::CopyToClipboard()
+{
+    if (Editing()) {
+        FEdit->Perform(WM_COPY);
+        return;
+    }
+    // A grid that draws no cursor has nothing chosen to copy.
+    if (!FAllowSelect) return;
+    if (!(FRowSelect ? IsCellValidEx(FCellFocused, true, false) : IsCellValid(FCellFocused))) return;
+    Clipboard()->SetAsText(GetClipboardText());
 }

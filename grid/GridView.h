@@ -48,7 +48,7 @@
 //   GridPaintLines.cpp     grid lines, fixed area, free field, focus frame,
 //                          drop-target frame, the column-sizing line
 //   GridCursor.cpp         cursor cell, selection, cursor moves, text search
-//   GridKeys.cpp           keys and focus
+//   GridKeys.cpp           keys and focus, copying to the clipboard
 //   GridMouse.cpp          mouse messages and hooks, the header drags
 //   GridEditing.cpp        the grid's side of in-place editing
 //   GridTips.cpp           cell tips and the tips window class
@@ -395,6 +395,17 @@ public:
     // Hands the editor's text to the host now (for hosts that read the cell
     // while it is being edited).
     virtual void UpdateText();
+
+    // --- the clipboard (GridKeys.cpp) ------------------------------------------------------
+    // What Ctrl+C and Ctrl+Insert copy when the editor is not open: the
+    // cursor cell's text, or with RowSelect the texts of the cursor row's
+    // visible columns joined by tabs (a text holding a tab, a line break or
+    // a double quote is quoted, so that a spreadsheet pastes it back into one
+    // cell). Empty without a cursor cell.
+    virtual std::string GetClipboardText();
+    // Puts GetClipboardText on the clipboard; while the editor is open it is
+    // the editor that copies. Nothing is copied without a cursor cell.
+    virtual void CopyToClipboard();
 
     // --- update operations -------------------------------------------------------------
     // The steps of the update pipelines (GridLayout.cpp).

@@ -279,7 +279,13 @@ public:
     void SetReadOnly(bool Value)
     {
         if (FLine) FLine->setReadOnly(Value);
-        else if (FPlain) FPlain->setReadOnly(Value);
+        else if (FPlain) {
+            FPlain->setReadOnly(Value);
+            // A read-only plain-text edit selects with the mouse only; the
+            // caret keys must still move and select, as in a read-only
+            // line edit, so that a part can be copied.
+            if (Value) FPlain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
     }
     void SetMaxLength(int Value)
     {
