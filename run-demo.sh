@@ -11,4 +11,4 @@ DEMO="${BUILD_DIR:-build}/demo/demo"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$DEMO" "$@"
 fi
-exec "$DEMO" --screenshot "$(pwd)/screenshots"
+exec "$DEMO" "$@" --screenshot "$(pwd)/screenshots"

@@ -8,4 +8,9 @@ scripts/install-deps.sh
 # same build folder without them.
 scripts/build.sh -DGRID_BUILD_TESTS=ON "$@"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j 2
+STATUS=0
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j 2 || STATUS=$?
+# The last lines say what did not run, why, and how to run it.
+echo
+scripts/skipped-tests.sh "${BUILD_DIR:-build}"
+exit "$STATUS"

@@ -5,6 +5,7 @@
 #include "dataset/SqlScript.h"
 #include "dataset/Table.h"
 #include "resources/DemoSamples.h"
+#include "toolkit/Types.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,28 @@ std::string DemoDataDir()
     return std::string();
 }
 
+std::string SampleDatabaseFile(const std::string& Dir)
+{
+    return (std::filesystem::path(Dir) / "dbdemos.sqlite").string();
+}
+
+std::string ResetSampleDatabase(const std::string& Dir)
+{
+    namespace fs = std::filesystem;
+    if (Dir.empty()) return std::string();
+    const std::string File = SampleDatabaseFile(Dir);
+    bool Removed = false;
+    // The journals first: a journal left without its database would be
+    // taken for the new file's by SQLite.
+    for (const char* Suffix : {"-journal", "-wal", "-shm", ""}) {
+        std::error_code Err;
+        const bool Gone = fs::remove(File + Suffix, Err);
+        if (Err) throw Exception("cannot remove " + File + Suffix + ": " + Err.message());
+        if (*Suffix == '\0') Removed = Gone;
+    }
+    return Removed ? File : std::string();
+}
+
 TSampleTableState CreateSampleTable(const std::string& DatabaseName)
 {
     const bool Exists = DatabaseHasTable(DatabaseName, SampleTableName);
@@ -171,7 +194,7 @@ TSampleDatabase::TSampleDatabase(const std::string& Dir, const std::string& Alia
     if (Dir.empty()) {
         Failure = "no data folder is known (neither XDG_DATA_HOME nor HOME is set)";
     } else {
-        const fs::path File = fs::path(Dir) / "dbdemos.sqlite";
+        const fs::path File = SampleDatabaseFile(Dir);
         std::error_code Err;
         fs::create_directories(Dir, Err);
         if (Err) {

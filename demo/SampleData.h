@@ -30,6 +30,15 @@ TSampleTableState CreateSampleTable(const std::string& DatabaseName);
 // The number of animals a new sample table holds.
 int SampleAnimalCount();
 
+// The file the sample tables live in, in the data folder Dir.
+std::string SampleDatabaseFile(const std::string& Dir);
+
+// Removes the sample database of the data folder Dir (with the journal files
+// SQLite may have left beside it), so that the next start makes the tables
+// again from the original rows. Returns the file removed, "" when there was
+// none. Raises Exception when the file is there but cannot be removed.
+std::string ResetSampleDatabase(const std::string& Dir);
+
 // Registers the alias for as long as it lives.
 class TSampleDatabase {
 public:

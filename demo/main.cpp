@@ -4,6 +4,9 @@
 //   demo --screenshot DIR    opens it off screen, writes a picture of each
 //                            page into DIR (GridView.png, Inspector.png,
 //                            DBGRidView.png, DBGrid.png) and exits
+//   demo --reset-sample      removes the sample database first, so that
+//                            this start makes it again from the original
+//                            rows (with or without --screenshot)
 //
 // Start-up, in this order: the toolkit initialises (the drawing routines of
 // the grid library have registered their clean-up while the program's
@@ -30,7 +33,7 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: demo [--screenshot DIR]\n";
+    std::cerr << "usage: demo [--reset-sample] [--screenshot DIR]\n";
     return 2;
 }
 
@@ -39,12 +42,15 @@ int Usage()
 int main(int argc, char** argv)
 {
     bool Screenshots = false;
+    bool ResetSample = false;
     std::string ShotDir;
     for (int I = 1; I < argc; ++I) {
         const std::string Arg = argv[I];
         if (Arg == "--screenshot" && I + 1 < argc) {
             Screenshots = true;
             ShotDir = argv[++I];
+        } else if (Arg == "--reset-sample") {
+            ResetSample = true;
         } else {
             return Usage();
         }
@@ -65,6 +71,11 @@ int main(int argc, char** argv)
     int ExitCode = 0;
     std::unique_ptr<TSampleDatabase> Sample;
     try {
+        if (ResetSample) {
+            const std::string Removed = ResetSampleDatabase(DemoDataDir());
+            if (Removed.empty()) std::cout << "demo: there was no sample database to remove\n";
+            else std::cout << "demo: removed " << Removed << "; the sample tables are made again from the original rows\n";
+        }
         Sample = std::make_unique<TSampleDatabase>(DemoDataDir());
         if (!Sample->Problem().empty()) std::cerr << "demo: " << Sample->Problem() << "\n";
         if (!Sample->Notice().empty()) std::cerr << "demo: " << Sample->Notice() << "\n";

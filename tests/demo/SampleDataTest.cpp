@@ -151,3 +151,32 @@ TEST_F(SampleData, FolderThatCannotBeWrittenGivesACopyInMemoryAndSaysSo)
     TDatabaseParams Params;
     EXPECT_FALSE(FindDatabaseAlias("SAMPLETEST", Params));
 }
+
+TEST_F(SampleData, ResetRemovesTheFileSoTheNextStartHasTheOriginalRows)
+{
+    const std::string Folder = Dir + "/reset";
+    EXPECT_EQ(ResetSampleDatabase(Folder), "") << "nothing to remove before the first start";
+    {
+        TSampleDatabase Sample(Folder, "SAMPLETEST");
+        TTable T(nullptr);
+        OpenSample(T);
+        T.Delete();
+        T.Edit();
+        T.FieldByName("NAME")->SetAsString("Changed");
+        T.Post();
+        T.Close();
+    }
+    // A journal a crashed run left must not be taken for the new file's.
+    std::ofstream(SampleDatabaseFile(Folder) + "-journal") << "stale";
+    EXPECT_EQ(ResetSampleDatabase(Folder), Folder + "/dbdemos.sqlite");
+    EXPECT_FALSE(std::filesystem::exists(SampleDatabaseFile(Folder)));
+    EXPECT_FALSE(std::filesystem::exists(SampleDatabaseFile(Folder) + "-journal"));
+
+    TSampleDatabase Again(Folder, "SAMPLETEST");
+    EXPECT_EQ(Again.Problem(), "");
+    EXPECT_EQ(Again.Notice(), "");
+    TTable T(nullptr);
+    OpenSample(T);
+    EXPECT_EQ(T.RecordCount(), SampleAnimalCount());
+    EXPECT_EQ(T.FieldByName("NAME")->AsString(), "Red Fox");
+}
