@@ -52,6 +52,15 @@ struct TBenchDBGrid {
     void Repaint();
 };
 
+// The thumb of the grid's bar with ShowRecordPosition dragged from the first
+// record to the bar's middle and let go, shown, 21 times: the median in Ms,
+// and how far the record reached lies from the middle one, in percent of
+// Rows. False when a run did not paint or the bar did not show positions.
+bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct);
+// The same on a PostgreSQL table of 1,000,000 rows, printed; says so when no
+// server is configured.
+void PrintPostgresThumb();
+
 // A section of the benchmark: prints its own keys.
 struct TDBGridBenchSection {
     TDBGridBenchSection(const char* Name, std::function<void()> Run);

@@ -38,6 +38,7 @@
 //
 // Sections of other source files of this target (TDBGridBenchSection) run
 // after these, each in a process of its own (dbgrid_bench --section NAME). Runs headless; prints "name: value".
+// With --postgres only the figures on a PostgreSQL server are made.
 // With --repeat down N only N presses of Down are made (for a profiler).
 #include "bench/BenchScreen.h"
 #include "bench/BenchTables.h"
@@ -207,6 +208,12 @@ int main(int argc, char** argv)
 {
     UseLargeOffscreenScreen();
     InitToolkit(argc, argv, /*Headless=*/true);
+    // --postgres: only the figures on a PostgreSQL server (for CI, which
+    // has no SQLite benchmark files).
+    if (argc == 2 && std::string(argv[1]) == "--postgres") {
+        PrintPostgresThumb();
+        return 0;
+    }
     if (!EnsureBenchTable(BigTableFile(), 10'000'000) || !EnsureBenchTable(MidTableFile(), 1'000'000)) return 1;
     const QString SmallFile = BenchCacheDir() + "/small-100.sqlite";
     if (!EnsureBenchTable(SmallFile, 100)) return 1;

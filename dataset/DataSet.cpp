@@ -385,6 +385,53 @@ std::vector<TVariant> TDataSet::Bookmark() const
     return B != nullptr ? B->Key : std::vector<TVariant>();
 }
 
+bool TDataSet::EstimatePosition(const std::vector<TVariant>&, double&)
+{
+    return false;
+}
+
+bool TDataSet::KeyAtPosition(double, std::vector<TVariant>&)
+{
+    return false;
+}
+
+bool TDataSet::RecordPosition(double& Fraction)
+{
+    if (!Active() || FState == dsSetKey) return false;
+    const TRecordBuffer* B = ActiveBuffer();
+    if (B == nullptr || B->Key.empty()) return false;
+    double F = 0;
+    if (!EstimatePosition(B->Key, F)) return false;
+    // The ends as the dataset knows them, whatever the estimate says: a
+    // bar shows the first and the last record at its ends.
+    if (FBof) F = 0;
+    else if (FEof) F = 1;
+    Fraction = std::clamp(F, 0.0, 1.0);
+    return true;
+}
+
+bool TDataSet::MoveToPosition(double Fraction)
+{
+    CheckActive();
+    Fraction = std::clamp(Fraction, 0.0, 1.0);
+    std::vector<TVariant> Key;
+    // Asked first: a dataset without estimates moves nowhere, not even to
+    // an end.
+    if (!KeyAtPosition(Fraction, Key)) return false;
+    if (Fraction <= 0) {
+        First();
+        return true;
+    }
+    if (Fraction >= 1) {
+        Last();
+        return true;
+    }
+    CheckBrowseMode();
+    Resync(&Key, FActiveRecord);
+    DataEvent(deDataSetChange, nullptr);
+    return true;
+}
+
 // --- window --------------------------------------------------------------------
 
 TRecordBuffer TDataSet::NewBuffer() const

@@ -128,6 +128,17 @@ public:
     // there is none or it is not posted yet. Two bookmarks of the same
     // dataset are equal when they name the same record.
     std::vector<TVariant> Bookmark() const;
+    // Where the current record lies in key order, for a scroll bar that
+    // shows it: 0 on the first record, 1 on the last, in between as the
+    // concrete dataset estimates it at the cost of a query or two (never by
+    // counting). False, leaving Fraction alone, when it cannot estimate, or
+    // when there is no posted current record.
+    bool RecordPosition(double& Fraction);
+    // Moves to the record estimated to lie at Fraction (clamped to 0..1; 0
+    // is the first record, 1 the last), keeping every link's row as far as
+    // the window allows. False, moving nothing, when the dataset cannot
+    // estimate positions.
+    bool MoveToPosition(double Fraction);
 
     // --- fields ---
     int FieldCount() const { return static_cast<int>(FFields.size()); }
@@ -179,6 +190,12 @@ protected:
     // on success. Raises EDatabaseError, leaving Buffer's values alone.
     virtual void InternalPost(TRecordBuffer& Buffer, bool Inserting);
     virtual void InternalDelete(const TRecordBuffer& Buffer);
+    // Estimates of a record's place in key order (0 the first, 1 the last)
+    // and of the key at a place: both false when the dataset has no cheap
+    // means (the default). KeyAtPosition may give a key no record has; the
+    // move goes to the record at or after it.
+    virtual bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction);
+    virtual bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key);
 
     // The column descriptions InternalOpen fills.
     std::vector<TFieldDef>& FieldDefsRef() { return FFieldDefs; }

@@ -324,9 +324,11 @@ bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const st
 // table as it is then, so records posted or deleted since are seen.
 struct TStatementSet {
     std::unique_ptr<QSqlQuery> Fetch[16];
+    std::unique_ptr<QSqlQuery> KeyRange;
     void Drop()
     {
         for (std::unique_ptr<QSqlQuery>& Q : Fetch) Q.reset();
+        KeyRange.reset();
     }
 };
 
@@ -767,4 +769,71 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
         Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
     if (!Query.next()) return TVariant();
     return FromQVariant(Query.value(0), Defs[static_cast<size_t>(Result)].DataType);
+}
+
+namespace {
+
+// Whether the table's records are read in the order of one integer key, so
+// that a key's place between the smallest and the largest key stands for
+// the record's place among the records.
+bool IntegerKeyed(const std::vector<TFieldType>& KeyTypes)
+{
+    return KeyTypes.size() == 1 && KeyTypes[0] == ftInteger;
+}
+
+} // namespace
+
+// The smallest and the largest key, each read from the key's index alone
+// (one aggregate per subquery: SQLite reads the index's ends only for a
+// lone MIN or MAX). Asked anew each time, so that posts and deletes of any
+// connection count; the statement is kept.
+bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction)
+{
+    TImpl& I = *FImpl;
+    if (!IntegerKeyed(I.KeyTypes) || Key.size() != 1 || Key[0].IsNull()) return false;
+    double Lo = 0, Hi = 0;
+    if (!KeyRange(Lo, Hi)) return false;
+    const double K = static_cast<double>(Key[0].AsInteger());
+    Fraction = Hi > Lo ? (K - Lo) / (Hi - Lo) : 0;
+    return true;
+}
+
+bool TTable::KeyAtPosition(double Fraction, std::vector<TVariant>& Key)
+{
+    TImpl& I = *FImpl;
+    if (!IntegerKeyed(I.KeyTypes)) return false;
+    double Lo = 0, Hi = 0;
+    if (!KeyRange(Lo, Hi)) return false;
+    Key = {TVariant(static_cast<int64_t>(std::llround(Lo + Fraction * (Hi - Lo))))};
+    return true;
+}
+
+bool TTable::KeyRange(double& Lo, double& Hi)
+{
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read the key range of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    std::unique_ptr<QSqlQuery>& Kept = I.Statements.KeyRange;
+    if (Kept == nullptr) {
+        const QString& K = I.Keys[0];
+        auto Query = std::make_unique<QSqlQuery>(DB);
+        Query->setForwardOnly(true);
+        if (!Query->prepare("SELECT (SELECT MIN(" + K + ") FROM " + I.Table + "), (SELECT MAX(" + K + ") FROM " +
+                            I.Table + ")"))
+            Refused(DB, *Query, What);
+        Kept = std::move(Query);
+    }
+    QSqlQuery& Query = *Kept;
+    if (!Query.exec() || !Query.next()) {
+        // A half-run statement is not run again.
+        const std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
+        Refused(DB, *Failed, What);
+    }
+    const QVariant A = Query.value(0), B = Query.value(1);
+    Query.finish();
+    if (A.isNull() || B.isNull()) return false;   // no records
+    Lo = static_cast<double>(A.toLongLong());
+    Hi = static_cast<double>(B.toLongLong());
+    return true;
 }

@@ -7,7 +7,8 @@
 // The table is read in key order (its primary key, or SQLite's row id when it
 // has none or when its key may hold NULLs) and only a window at a time: every move away from the window is
 // a keyset query ("the next n records after this key"), the record count is
-// the database's COUNT. Statements name tables and columns through the
+// the database's COUNT. A scroll bar's position is estimated from the
+// key's range (EstimatePosition), never counted. Statements name tables and columns through the
 // driver's identifier quoting and bind every value.
 #pragma once
 
@@ -51,8 +52,17 @@ protected:
     int CountRecords(const std::vector<TVariant>* FromKey, bool Forward) override;
     void InternalPost(TRecordBuffer& Buffer, bool Inserting) override;
     void InternalDelete(const TRecordBuffer& Buffer) override;
+    // With a single integer key (an integer primary key or SQLite's row
+    // id), by interpolating between the smallest and the largest key: two
+    // reads of the key's index. False for any other key.
+    bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction) override;
+    bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key) override;
 
 private:
+    // The smallest and the largest value of the single integer key; false
+    // for an empty table.
+    bool KeyRange(double& Lo, double& Hi);
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     std::string FDatabaseName;

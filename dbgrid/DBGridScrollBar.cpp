@@ -5,17 +5,37 @@
 #include "grid/GridTypes.h"
 #include "toolkit/ScrollBars.h"
 
+#include <cmath>
+
 TDBGridScrollBar::TDBGridScrollBar(TCustomDBGridView* AGrid) : TGridScrollBar(AGrid, sbVertical), FDBGrid(AGrid) {}
+
+void TDBGridScrollBar::SetShowRecordPosition(bool Value)
+{
+    if (Value == FShowRecordPosition) return;
+    FShowRecordPosition = Value;
+    Update();
+}
+
+void TDBGridScrollBar::Assign(const TPersistent* Source)
+{
+    if (const auto* Src = dynamic_cast<const TDBGridScrollBar*>(Source)) FShowRecordPosition = Src->FShowRecordPosition;
+    TGridScrollBar::Assign(Source);
+}
 
 void TDBGridScrollBar::Update()
 {
     if (FDBGrid == nullptr || !FDBGrid->HandleAllocated() || UpdateCount() > 0) return;
     const TDBGridDataLink* Link = FDBGrid->DataLink();
-    const TDataSet* DS = Link->DataSet();
-    // The shown position: top at the first record, bottom at the last,
-    // middle anywhere else. It is not kept: every update reads the dataset.
+    TDataSet* DS = Link->DataSet();
+    // The shown position is not kept: every update reads the dataset.
     int Shown = 0;
-    if (Link->Active() && DS != nullptr) {
+    double Fraction = 0;
+    if (Link->Active() && DS != nullptr && FShowRecordPosition && DS->RecordPosition(Fraction)) {
+        FDataMin = 0;
+        FDataMax = PositionRange;
+        Shown = static_cast<int>(std::lround(Fraction * PositionRange));
+    } else if (Link->Active() && DS != nullptr) {
+        // Top at the first record, bottom at the last, middle anywhere else.
         FDataMin = 0;
         FDataMax = 4;
         Shown = DS->Bof() ? 0 : DS->Eof() ? 4 : 2;
@@ -42,6 +62,7 @@ void TDBGridScrollBar::ScrollMessage(TMessage& Message)
     if (Link == nullptr || !Link->Active() || DS == nullptr) return;
     const int Page = FDBGrid->VisSize().Row;
     const TWMScroll M(Message);
+    const bool Positional = ShowingPosition();
     switch (M.ScrollCode) {
     case SB_LINEUP: Link->MoveRecords(-1); break;
     case SB_LINEDOWN: Link->MoveRecords(1); break;
@@ -49,7 +70,16 @@ void TDBGridScrollBar::ScrollMessage(TMessage& Message)
     case SB_PAGEDOWN: Link->MoveRecords(Page); break;
     case SB_TOP: DS->First(); break;
     case SB_BOTTOM: DS->Last(); break;
+    case SB_THUMBTRACK:
+        // The records follow the thumb while it is dragged, when the bar
+        // tracks; the five positions wait for the release.
+        if (Positional && Tracking()) DS->MoveToPosition(static_cast<double>(M.Pos) / PositionRange);
+        break;
     case SB_THUMBPOSITION:
+        if (Positional) {
+            DS->MoveToPosition(static_cast<double>(M.Pos) / PositionRange);
+            break;
+        }
         // Where the thumb was let go: the ends, a page either side of the
         // middle, or the middle itself, which moves nothing.
         switch (ScrollInfoToPos(M.Pos, FDataMin, FDataMax)) {
@@ -60,7 +90,7 @@ void TDBGridScrollBar::ScrollMessage(TMessage& Message)
         default: break;
         }
         break;
-    default: break;   // tracking and the end of a scroll move nothing
+    default: break;   // the end of a scroll moves nothing
     }
     // A move that changed nothing (at either end, or a release in the
     // middle) still puts the thumb back where the dataset stands; while the

@@ -65,7 +65,9 @@ void RegisterDBGridClasses()
     R.RegisterClass<TDBGridFixed>("TDBGridFixed", "TCustomGridFixed")
         .Integer("Count", &TDBGridFixed::RequestedCount, &TDBGridFixed::SetCount, 0)
         .Boolean("Flat", &TDBGridFixed::Flat, &TDBGridFixed::SetFlat, false);
-    R.RegisterClass<TDBGridScrollBar>("TDBGridScrollBar", "TGridScrollBar");
+    R.RegisterClass<TDBGridScrollBar>("TDBGridScrollBar", "TGridScrollBar")
+        .Boolean("ShowRecordPosition", &TDBGridScrollBar::ShowRecordPosition,
+                 &TDBGridScrollBar::SetShowRecordPosition, false);
 
     using G = TCustomDBGridView;
     R.RegisterClass<TCustomDBGridView>("TCustomDBGridView", "TCustomGridView")

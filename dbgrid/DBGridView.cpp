@@ -107,6 +107,11 @@ std::unique_ptr<TGridScrollBar> TCustomDBGridView::CreateScrollBar(int Kind)
     return TCustomGridView::CreateScrollBar(Kind);
 }
 
+TDBGridScrollBar* TCustomDBGridView::DBVertScrollBar() const
+{
+    return dynamic_cast<TDBGridScrollBar*>(VertScrollBar());
+}
+
 std::unique_ptr<TGridColumns> TCustomDBGridView::CreateColumns()
 {
     return std::make_unique<TDBGridColumns>(this);

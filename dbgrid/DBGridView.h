@@ -43,6 +43,7 @@
 #include <memory>
 
 class TChangeLink;
+class TDBGridScrollBar;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -67,6 +68,9 @@ public:
     TDBGridColumns* Columns() const { return static_cast<TDBGridColumns*>(TCustomGridView::Columns()); }
     TDBGridRows* Rows() const { return static_cast<TDBGridRows*>(TCustomGridView::Rows()); }
     TDBGridFixed* Fixed() const { return static_cast<TDBGridFixed*>(TCustomGridView::Fixed()); }
+    // The vertical bar over the dataset (DBGridScrollBar.h), unless a
+    // subclass's CreateScrollBar made another kind: then nullptr.
+    TDBGridScrollBar* DBVertScrollBar() const;
 
     // --- published -----------------------------------------------------------------
     TDataSource* DataSource() const { return FDataLink->DataSource(); }

@@ -88,9 +88,16 @@ TEST_F(DBGridPostgres, MillionRowsOpenLastAndPage)
     EXPECT_EQ(CurrentId(*Table), Rows);
     const double HomeMs = ShownMs(*Grid, [&] { Key(VK_HOME, TShiftState{ssCtrl}); });
     EXPECT_EQ(RowIds(), Ids(1, 20));
+    // The bar that shows the record's place, on the server's key range.
+    Grid->DBVertScrollBar()->SetShowRecordPosition(true);
+    const double ThumbMs = ShownMs(*Grid, [&] { Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000), 0); });
+    EXPECT_EQ(CurrentId(*Table), Rows / 2 + 1);
+    EXPECT_EQ(Bar().second, 5000);
+    Key(VK_END, TShiftState{ssCtrl});
+    EXPECT_EQ(Bar().second, 10000);
     std::printf("PostgreSQL, %d rows, 20 in view: open %.1f ms, Ctrl+End %.1f ms, Page Up %.1f ms, Page Down %.1f ms,"
-                " Ctrl+Home %.1f ms\n",
-                Rows, OpenMs, LastMs, PageUpMs, PageDownMs, HomeMs);
+                " Ctrl+Home %.1f ms, thumb to the middle %.1f ms\n",
+                Rows, OpenMs, LastMs, PageUpMs, PageDownMs, HomeMs, ThumbMs);
     RecordProperty("open_ms", std::to_string(OpenMs));
     RecordProperty("last_ms", std::to_string(LastMs));
     RecordProperty("page_ms", std::to_string(PageUpMs));

@@ -119,3 +119,25 @@ TEST_F(DBGridStreaming, FixedCountIsTheRequestedOne)
     EXPECT_EQ(Grid["Fixed"].toObject()["Count"].toInt(), 3);
     EXPECT_FALSE(Grid["Fixed"].toObject().contains("Flat"));   // raised is the data-aware default
 }
+
+TEST_F(DBGridStreaming, RecordPositionBarIsStoredOnlyWhenOn)
+{
+    ExecSql(File(), {"CREATE TABLE P (id INTEGER PRIMARY KEY, name VARCHAR(20))"});
+    auto Root = MakeRoot();
+    auto* G = dynamic_cast<TDBGridView*>(Root->FindComponent("DBGridView1"));
+    auto BarOf = [](const std::string& Text) {
+        return ComponentNamed(QJsonDocument::fromJson(QByteArray::fromStdString(Text)).object(),
+                              "DBGridView1")["Properties"]
+            .toObject()["VertScrollBar"]
+            .toObject();
+    };
+    EXPECT_FALSE(BarOf(WriteComponentText(Root.get())).contains("ShowRecordPosition"));
+    G->DBVertScrollBar()->SetShowRecordPosition(true);
+    const std::string Text = WriteComponentText(Root.get());
+    EXPECT_TRUE(BarOf(Text)["ShowRecordPosition"].toBool());
+    Root.reset();
+    std::unique_ptr<TComponent> Copy(CreateComponentFromText(nullptr, Text, "copy.json"));
+    auto* G2 = dynamic_cast<TDBGridView*>(Copy->FindComponent("DBGridView1"));
+    ASSERT_NE(G2, nullptr);
+    EXPECT_TRUE(G2->DBVertScrollBar()->ShowRecordPosition());
+}
