@@ -102,7 +102,15 @@ std::string TField::GetText(bool DisplayText) const
 
 std::string TField::GetDisplayOrEditText(bool Display) const
 {
-    std::string Text = GetText(Display);
+    // A database holds whatever its programs wrote; a stored value the
+    // field's type cannot convert is shown as it is stored. Texts are asked
+    // for while painting, where nothing may be raised.
+    std::string Text;
+    try {
+        Text = GetText(Display);
+    } catch (const EConvertError&) {
+        Text = Value().AsString();
+    }
     if (OnGetText) OnGetText(const_cast<TField*>(this), Text, Display);
     return Text;
 }
@@ -128,7 +136,18 @@ TVariant TField::ConvertValue(const TVariant& Value) const
 
 void TField::ConvertError(const std::string& Text, const char* What) const
 {
-    throw EConvertError("'" + Text + "' is not a valid " + What + " value for field '" + DisplayLabel() + "'");
+    // The message says what would do, so that the user can type it: the
+    // stored value may be of a form the field does not take.
+    std::string Accepts;
+    const std::string W = What;
+    if (W == "integer") Accepts = "a whole number, such as 42 or -7";
+    else if (W == "floating point") Accepts = "a number, such as 3.25, -7 or 1e-3";
+    else if (W == "date") Accepts = "a date as year-month-day, such as 2024-01-31 or 2024-1-31";
+    else if (W == "time") Accepts = "a time as hours:minutes, with seconds if wanted, such as 13:45 or 13:45:30.250";
+    else if (W == "date and time")
+        Accepts = "a date and time such as 2024-01-31 13:45:00 or 2024-01-31T13:45:00Z, or a date alone";
+    throw EConvertError("'" + Text + "' is not a valid " + What + " value for field '" + DisplayLabel() + "'" +
+                        (Accepts.empty() ? std::string() : "; it accepts " + Accepts));
 }
 
 void TField::SetLookupDataSet(TDataSet* Value)
@@ -259,6 +278,7 @@ std::string TBooleanField::GetText(bool DisplayText) const
     (void)DisplayText;
     const TVariant V = Value();
     if (V.IsNull()) return {};
+    if (V.VarType() != varBoolean) return V.AsString();   // as stored
     return V.AsBoolean() ? FTrueText : FFalseText;
 }
 
@@ -273,7 +293,8 @@ TVariant TBooleanField::ConvertValue(const TVariant& Value) const
     if (S.empty()) return TVariant();
     if (SameText(S, FTrueText) || SameText(S, "true") || S == "1") return TVariant(true);
     if (SameText(S, FFalseText) || SameText(S, "false") || S == "0") return TVariant(false);
-    ConvertError(S, "Boolean");
+    throw EConvertError("'" + S + "' is not a valid Boolean value for field '" + DisplayLabel() + "'; it accepts " +
+                        FTrueText + " or " + FFalseText);
 }
 
 // --- TDateTimeField ------------------------------------------------------------
@@ -299,6 +320,7 @@ std::string TDateTimeField::GetText(bool DisplayText) const
     (void)DisplayText;
     const TVariant V = Value();
     if (V.IsNull()) return {};
+    if (V.VarType() != varDateTime) return V.AsString();   // as stored: no date read from it
     const TDateTime D = V.AsDateTime();
     switch (DataType()) {
     case ftDate: return DateToStr(D);

@@ -87,17 +87,77 @@ TDateTime FromTime(const QTime& T)
     return EncodeTime(T.hour(), T.minute(), T.second(), T.msec());
 }
 
+// Whether V came as text: SQLite hands each value over in the class it is
+// stored in, whatever the column's declared type.
+bool IsText(const QVariant& V)
+{
+    return V.typeId() == QMetaType::QString;
+}
+
+bool IsWholeNumber(const QVariant& V)
+{
+    switch (V.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return true;
+    default: return false;
+    }
+}
+
+// The Julian day numbers SQLite's date functions read from a REAL, within
+// the years 1 to 9999.
+bool IsJulianDay(double D)
+{
+    return std::isfinite(D) && D >= 1721425.5 && D < 5373484.5;
+}
+
+// A stored value in the kind of the field's type where it converts without
+// loss, else as it is stored: a text in an INTEGER column stays that text,
+// never a 0 that was not written, and a text that is no date stays a text.
+// The fields show such a value as its text.
 TVariant FromQVariant(const QVariant& V, TFieldType Type)
 {
     if (V.isNull() || !V.isValid()) return TVariant();
-    switch (Type) {
-    case ftInteger: return TVariant(static_cast<int64_t>(V.toLongLong()));
-    case ftFloat: return TVariant(V.toDouble());
-    case ftBoolean: {
-        if (V.typeId() == QMetaType::QString) {
-            const QString S = V.toString().trimmed().toLower();
-            return TVariant(S == "1" || S == "true" || S == "t" || S == "yes");
+    auto AsStored = [&V]() -> TVariant {
+        if (IsWholeNumber(V)) return TVariant(static_cast<int64_t>(V.toLongLong()));
+        if (V.typeId() == QMetaType::Double || V.typeId() == QMetaType::Float) return TVariant(V.toDouble());
+        if (V.typeId() == QMetaType::QByteArray) {
+            const QByteArray B = V.toByteArray();
+            return TVariant(std::string(B.constData(), static_cast<size_t>(B.size())));
         }
+        return TVariant(V.toString().toStdString());
+    };
+    switch (Type) {
+    case ftInteger: {
+        if (IsWholeNumber(V) || V.typeId() == QMetaType::Bool) return TVariant(static_cast<int64_t>(V.toLongLong()));
+        if (IsText(V)) {
+            bool Ok = false;
+            const qlonglong N = V.toString().toLongLong(&Ok);
+            if (Ok) return TVariant(static_cast<int64_t>(N));
+        }
+        return AsStored();
+    }
+    case ftFloat: {
+        if (IsWholeNumber(V) || V.typeId() == QMetaType::Double || V.typeId() == QMetaType::Float)
+            return TVariant(V.toDouble());
+        if (IsText(V)) {
+            bool Ok = false;
+            const double D = V.toString().toDouble(&Ok);
+            if (Ok && std::isfinite(D)) return TVariant(D);
+        }
+        return AsStored();
+    }
+    case ftBoolean: {
+        if (IsText(V)) {
+            const QString S = V.toString().trimmed().toLower();
+            if (S == "1" || S == "true" || S == "t" || S == "yes" || S == "y") return TVariant(true);
+            if (S == "0" || S == "false" || S == "f" || S == "no" || S == "n") return TVariant(false);
+            return AsStored();
+        }
+        if (V.typeId() == QMetaType::QByteArray) return AsStored();
         return TVariant(V.toBool());
     }
     case ftDate:
@@ -113,6 +173,18 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
             break;
         }
         default: {
+            // The forms other programs store: a whole number is a Unix
+            // time, a REAL in range a Julian day number (as SQLite's date
+            // functions read them); a time of day has no such number.
+            if (Type != ftTime && IsWholeNumber(V)) {
+                D = UnixTimeToDateTime(V.toLongLong());
+                break;
+            }
+            if (Type != ftTime && (V.typeId() == QMetaType::Double) && IsJulianDay(V.toDouble())) {
+                D = V.toDouble() - 2415018.5;
+                break;
+            }
+            if (!IsText(V)) return AsStored();
             const std::string S = V.toString().toStdString();
             const bool Ok = Type == ftTime ? TryStrToTime(S, D) : TryStrToDateTime(S, D);
             // A stored text that is no date shows as it is rather than as
@@ -133,6 +205,14 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
 QVariant ToQVariant(const TVariant& V, TFieldType Type, bool SQLite)
 {
     auto NullOf = [](QMetaType::Type T) { return QVariant(QMetaType(T)); };
+    // A value kept as it was stored (a text in a number column, see
+    // FromQVariant) goes back as it came, so that a key of that kind still
+    // finds its record.
+    if (Type != ftString && Type != ftMemo && Type != ftBlob) {
+        if (V.VarType() == varString) return QVariant(Q(V.AsString()));
+        if (Type != ftFloat && V.VarType() == varFloat) return QVariant(V.AsFloat());
+        if (Type != ftInteger && V.VarType() == varInteger) return QVariant(static_cast<qlonglong>(V.AsInteger()));
+    }
     switch (Type) {
     case ftInteger: return V.IsNull() ? NullOf(QMetaType::LongLong) : QVariant(static_cast<qlonglong>(V.AsInteger()));
     case ftFloat: return V.IsNull() ? NullOf(QMetaType::Double) : QVariant(V.AsFloat());

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -122,38 +124,153 @@ std::string DateTimeToStr(TDateTime Value)
     return DateToStr(Value) + " " + TimeToStr(Value);
 }
 
-bool TryStrToDate(const std::string& S, TDateTime& Value)
+namespace {
+
+// A hand-written reader rather than a pattern: it runs for every date of
+// every fetched record. Each Read* advances P past what it read, and leaves
+// it alone when it returns false.
+
+bool IsDigit(char C)
 {
-    const QDate D = QDate::fromString(QString::fromStdString(S).trimmed(), Qt::ISODate);
-    if (!D.isValid()) return false;
-    Value = FromQDate(D);
+    return C >= '0' && C <= '9';
+}
+
+// MinDigits to MaxDigits digits, and no further digit after them.
+bool ReadNumber(const std::string& S, size_t& P, size_t MinDigits, size_t MaxDigits, int& Out)
+{
+    size_t E = P;
+    int V = 0;
+    while (E < S.size() && E - P < MaxDigits && IsDigit(S[E])) V = V * 10 + (S[E++] - '0');
+    if (E - P < MinDigits || (E < S.size() && IsDigit(S[E]))) return false;
+    Out = V;
+    P = E;
     return true;
 }
 
-bool TryStrToTime(const std::string& S, TDateTime& Value)
+bool ReadChar(const std::string& S, size_t& P, char C)
 {
-    const QString Q = QString::fromStdString(S).trimmed();
-    QTime T = QTime::fromString(Q, Qt::ISODateWithMs);
-    if (!T.isValid()) T = QTime::fromString(Q, "H:mm");
-    if (!T.isValid()) return false;
-    Value = FromQTime(T);
+    if (P >= S.size() || S[P] != C) return false;
+    ++P;
     return true;
 }
 
-bool TryStrToDateTime(const std::string& S, TDateTime& Value)
+// Year-month-day with the month and day in one or two digits.
+bool ReadDate(const std::string& S, size_t& P, TDateTime& Value)
 {
-    const QString Q = QString::fromStdString(S).trimmed();
-    // The date ends at the first blank or 'T'. Read for every date of every
-    // fetched record: a plain search, not a pattern compiled each time.
-    qsizetype Sep = -1;
-    for (qsizetype I = 0; I < Q.size() && Sep < 0; ++I)
-        if (Q[I] == u' ' || Q[I] == u'T') Sep = I;
-    if (Sep < 0) return TryStrToDate(S, Value);
-    TDateTime D = 0, T = 0;
-    if (!TryStrToDate(Q.left(Sep).toStdString(), D) || !TryStrToTime(Q.mid(Sep + 1).toStdString(), T))
+    size_t Q = P;
+    int Y = 0, M = 0, D = 0;
+    if (!ReadNumber(S, Q, 4, 4, Y) || !ReadChar(S, Q, '-') || !ReadNumber(S, Q, 1, 2, M) || !ReadChar(S, Q, '-') ||
+        !ReadNumber(S, Q, 1, 2, D))
         return false;
+    const QDate Date(Y, M, D);
+    if (!Date.isValid()) return false;
+    Value = FromQDate(Date);
+    P = Q;
+    return true;
+}
+
+// Hours and minutes, optionally seconds and a fraction of any length
+// (rounded to the millisecond, never up into the next second).
+bool ReadTime(const std::string& S, size_t& P, TDateTime& Value)
+{
+    size_t Q = P;
+    int H = 0, M = 0, Sec = 0, MSec = 0;
+    if (!ReadNumber(S, Q, 1, 2, H) || !ReadChar(S, Q, ':') || !ReadNumber(S, Q, 2, 2, M)) return false;
+    if (ReadChar(S, Q, ':')) {
+        if (!ReadNumber(S, Q, 2, 2, Sec)) return false;
+        if (ReadChar(S, Q, '.') || ReadChar(S, Q, ',')) {
+            const size_t B = Q;
+            double Frac = 0, Scale = 0.1;
+            while (Q < S.size() && IsDigit(S[Q])) {
+                Frac += (S[Q++] - '0') * Scale;
+                Scale /= 10;
+            }
+            if (Q == B) return false;
+            MSec = std::min(999, static_cast<int>(std::lround(Frac * 1000)));
+        }
+    }
+    const QTime Time(H, M, Sec, MSec);
+    if (!Time.isValid()) return false;
+    Value = FromQTime(Time);
+    P = Q;
+    return true;
+}
+
+// "Z", or an offset "+02:00", "+0200", "+02", after an optional blank.
+bool ReadZone(const std::string& S, size_t& P)
+{
+    size_t Q = P;
+    if (Q < S.size() && S[Q] == ' ') ++Q;
+    if (ReadChar(S, Q, 'Z') || ReadChar(S, Q, 'z')) {
+        P = Q;
+        return true;
+    }
+    if (!ReadChar(S, Q, '+') && !ReadChar(S, Q, '-')) return false;
+    int H = 0, M = 0;
+    if (!ReadNumber(S, Q, 2, 2, H) || H > 23) return false;
+    const bool Colon = ReadChar(S, Q, ':');
+    if (Colon || (Q < S.size() && IsDigit(S[Q]))) {
+        if (!ReadNumber(S, Q, 2, 2, M) || M > 59) return false;
+    }
+    P = Q;
+    return true;
+}
+
+std::string TrimmedCopy(const std::string& S)
+{
+    size_t B = 0, E = S.size();
+    while (B < E && std::isspace(static_cast<unsigned char>(S[B]))) ++B;
+    while (E > B && std::isspace(static_cast<unsigned char>(S[E - 1]))) --E;
+    return S.substr(B, E - B);
+}
+
+} // namespace
+
+bool TryStrToDate(const std::string& Text, TDateTime& Value)
+{
+    const std::string S = TrimmedCopy(Text);
+    size_t P = 0;
+    TDateTime D = 0;
+    if (!ReadDate(S, P, D) || P != S.size()) return false;
+    Value = D;
+    return true;
+}
+
+bool TryStrToTime(const std::string& Text, TDateTime& Value)
+{
+    const std::string S = TrimmedCopy(Text);
+    size_t P = 0;
+    TDateTime T = 0;
+    if (!ReadTime(S, P, T)) return false;
+    ReadZone(S, P);
+    if (P != S.size()) return false;
+    Value = T;
+    return true;
+}
+
+bool TryStrToDateTime(const std::string& Text, TDateTime& Value)
+{
+    const std::string S = TrimmedCopy(Text);
+    size_t P = 0;
+    TDateTime D = 0, T = 0;
+    if (!ReadDate(S, P, D)) return false;
+    if (P < S.size()) {
+        if (S[P] != ' ' && S[P] != 'T' && S[P] != 't') return false;
+        ++P;
+        if (!ReadTime(S, P, T)) return false;
+        ReadZone(S, P);
+        if (P != S.size()) return false;
+    }
     Value = D + T;
     return true;
+}
+
+TDateTime UnixTimeToDateTime(int64_t Seconds)
+{
+    // 25569 days lie between the two epochs, 1899-12-30 and 1970-01-01.
+    const int64_t Days = Seconds >= 0 ? Seconds / 86400 : -((-Seconds + 86399) / 86400);
+    const int64_t Rest = Seconds - Days * 86400;
+    return 25569.0 + static_cast<double>(Days) + static_cast<double>(Rest) / 86400.0;
 }
 
 // --- TVariant ------------------------------------------------------------------

@@ -64,8 +64,15 @@ private:
 std::string DateToStr(TDateTime Value);
 std::string TimeToStr(TDateTime Value);
 std::string DateTimeToStr(TDateTime Value);
-// Parse the forms above (a date-time also accepts the date alone and a "T"
-// separator); false when the text is not one of them.
+// Parse the forms above and the common relatives that other programs write:
+// a month or day without its leading zero ("2024-1-2"), a "T" between date
+// and time, seconds left out or with a fraction of any length, and a zone
+// ("Z", "+02:00", "+0200"). A zone is read and not applied: the value is the
+// clock time as written, so that the grid shows what a reader of the stored
+// text sees, the same on every machine. A date-time also accepts the date
+// alone. False when the text is none of these.
 bool TryStrToDate(const std::string& S, TDateTime& Value);
 bool TryStrToTime(const std::string& S, TDateTime& Value);
 bool TryStrToDateTime(const std::string& S, TDateTime& Value);
+// Seconds since 1970-01-01 00:00:00 as a TDateTime.
+TDateTime UnixTimeToDateTime(int64_t Seconds);

@@ -106,6 +106,10 @@ void TCustomDBGridView::UpdateFieldText()
     if (FDataLink->InUpdateData() == 0 || !FDataLink->Active() || ReadOnly()) return;
     TField* F = EditField();
     if (ReadOnlyForGrid(F) || Edit() == nullptr) return;
+    // A text typed back to what the field shows is no change: the stored
+    // value stays as it is, even one the field could not take as typed
+    // (a text in a number column, a date in another program's form).
+    if (Edit()->Text() == F->Text()) return;
     // The editor's own text: the dataset validates and converts it here,
     // and a refusal raises with the Modified mark still set.
     F->SetText(Edit()->Text());

@@ -13,6 +13,10 @@
 #include "toolkit/ImageList.h"
 #include "toolkit/ImageListDraw.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -113,7 +117,13 @@ std::string TCustomDBGridView::GetCellText(TGridCell Cell)
         Cell.Row >= Rows()->Count())
         return Value;
     TActiveRecordGuard Record(FDataLink.get(), Cell.Row);
-    if (TField* F = Columns()->Items(Cell.Col)->Field()) Value = F->DisplayText();
+    if (TField* F = Columns()->Items(Cell.Col)->Field()) {
+        // A field's own handler decides what its NULL looks like.
+        if (!FNullText.empty() && !F->OnGetText && F->IsNull())
+            Value = FNullText;
+        else
+            Value = F->DisplayText();
+    }
     if (OnGetCellText) OnGetCellText(this, Cell, Value);
     return Value;
 }
@@ -122,7 +132,103 @@ void TCustomDBGridView::PaintCell(TGridCell Cell, TRect Rect)
 {
     // Every question the cell asks (text, colours, checks) reads its own row.
     TActiveRecordGuard Record(FDataLink.get(), Cell.Row);
+    TField* Saved = FPaintField;
+    FPaintField = Cell.Col >= 0 && Cell.Col < Columns()->Count() && FDataLink->Active() ? Columns()->Items(Cell.Col)->Field()
+                                                                                        : nullptr;
+    struct TRestore {
+        TField*& Target;
+        TField* Value;
+        ~TRestore() { Target = Value; }
+    } Restore{FPaintField, Saved};
     TCustomGridView::PaintCell(Cell, Rect);
+}
+
+namespace {
+
+// The text of a plain decimal number ("-12", "0.25", "1e+20"), read into
+// Value; false for any other text.
+bool ReadNumber(const std::string& Text, double& Value, bool& Exponent, int& Decimals)
+{
+    if (Text.empty() || Text.size() > 64) return false;
+    size_t P = 0;
+    if (Text[P] == '-' || Text[P] == '+') ++P;
+    size_t Digits = 0;
+    while (P < Text.size() && std::isdigit(static_cast<unsigned char>(Text[P]))) ++P, ++Digits;
+    Decimals = 0;
+    if (P < Text.size() && Text[P] == '.') {
+        ++P;
+        while (P < Text.size() && std::isdigit(static_cast<unsigned char>(Text[P]))) ++P, ++Decimals, ++Digits;
+    }
+    if (Digits == 0) return false;
+    Exponent = P < Text.size() && (Text[P] == 'e' || Text[P] == 'E');
+    if (Exponent) {
+        ++P;
+        if (P < Text.size() && (Text[P] == '-' || Text[P] == '+')) ++P;
+        size_t E = 0;
+        while (P < Text.size() && std::isdigit(static_cast<unsigned char>(Text[P]))) ++P, ++E;
+        if (E == 0) return false;
+    }
+    if (P != Text.size()) return false;
+    char* End = nullptr;
+    Value = std::strtod(Text.c_str(), &End);
+    return std::isfinite(Value);
+}
+
+std::string Printed(const char* Format, int Digits, double Value)
+{
+    char Buf[64];
+    std::snprintf(Buf, sizeof Buf, Format, Digits, Value);
+    return Buf;
+}
+
+// Text, when it fits Width; else the same number rounded to fewer
+// decimals, then in exponent form with fewer digits, then as many # as fit.
+// Fewer decimals are taken only while the value keeps a digit other than
+// 0, so that 0.0001 never reads as 0.
+std::string FitNumber(TCanvas* C, const std::string& Text, int Width)
+{
+    if (C->TextWidth(Text) <= Width) return Text;
+    double V = 0;
+    bool Exponent = false;
+    int Decimals = 0;
+    if (!ReadNumber(Text, V, Exponent, Decimals)) return Text;
+    if (!Exponent)
+        for (int D = Decimals - 1; D >= 0; --D) {
+            const std::string S = Printed("%.*f", D, V);
+            if (V != 0 && std::strtod(S.c_str(), nullptr) == 0) break;
+            if (C->TextWidth(S) <= Width) return S;
+        }
+    for (int D = 14; D >= 0; --D) {
+        const std::string S = Printed("%.*e", D, V);
+        if (C->TextWidth(S) <= Width) return S;
+    }
+    std::string Marks = "#";
+    while (C->TextWidth(Marks + "#") <= Width) Marks += "#";
+    return Marks;
+}
+
+} // namespace
+
+void TCustomDBGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
+                                  bool WantReturns, bool WordWrap, const std::string& Text)
+{
+    const TField* F = FPaintField;
+    if (F == nullptr) {
+        TCustomGridView::PaintText(ACanvas, Rect, LeftIndent, TopIndent, Alignment, WantReturns, WordWrap, Text);
+        return;
+    }
+    std::string Shown = Text;
+    const TColor Color = ACanvas->Font()->Color();
+    // Greyed only in the grid's own text colour: a selected cell, a disabled
+    // grid or a handler's colour stays as it was made.
+    const bool Grey = !FNullText.empty() && Text == FNullText && F->IsNull() && Color == Font()->Color();
+    if (Grey) {
+        ACanvas->Font()->SetColor(clGrayText);
+    } else if (!WordWrap && !WantReturns && (F->DataType() == ftInteger || F->DataType() == ftFloat)) {
+        Shown = FitNumber(ACanvas, Text, Rect.Width() - LeftIndent - TextRightIndent());
+    }
+    TCustomGridView::PaintText(ACanvas, Rect, LeftIndent, TopIndent, Alignment, WantReturns, WordWrap, Shown);
+    if (Grey) ACanvas->Font()->SetColor(Color);
 }
 
 // --- painting ----------------------------------------------------------------------------------

@@ -171,6 +171,13 @@ void TCustomDBGridView::SetIndicatorWidth(int Value)
     UpdateIndicator();
 }
 
+void TCustomDBGridView::SetNullText(const std::string& Value)
+{
+    if (Value == FNullText) return;
+    FNullText = Value;
+    InvalidateGrid();
+}
+
 void TCustomDBGridView::SetIndicatorImages(TImageList* Value)
 {
     if (Value == FIndicatorImages) return;

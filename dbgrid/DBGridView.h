@@ -88,6 +88,10 @@ public:
     void SetIndicatorImages(TImageList* Value);
     // The images the indicator draws with: IndicatorImages or the built-in ones.
     TImageList* ActiveIndicatorImages() const;
+    // What a cell shows for a field that holds NULL, greyed, so that it
+    // differs from an empty text; empty shows NULLs as empty cells.
+    const std::string& NullText() const { return FNullText; }
+    void SetNullText(const std::string& Value);
 
     TDBGridIndicatorImageEvent OnGetIndicatorImage;
 
@@ -150,6 +154,11 @@ public:
     // --- overrides of the plain grid --------------------------------------------------------
     std::string GetCellText(TGridCell Cell) override;
     void PaintCell(TGridCell Cell, TRect Rect) override;
+    // While a cell paints: a NULL greyed, and a number too wide for the cell
+    // rounded to the digits that fit (or shown as #), never clipped into
+    // another number. The tip and the editor keep the full text.
+    void PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment, bool WantReturns,
+                   bool WordWrap, const std::string& Text) override;
     void SetCursor(TGridCell Cell, bool Selected, bool Visible) override;
     void MakeCellVisible(TGridCell Cell, bool PartialOK) override;
     TGridColumnClass GetColumnClass() const override;
@@ -250,6 +259,10 @@ private:
     bool FCancelOnExit = true;
     // The part of a wheel notch not yet turned into records.
     int FWheelCarry = 0;
+    std::string FNullText = "NULL";
+    // The field of the cell PaintCell is painting; nullptr at other times
+    // (the tips window paints its text through PaintText as well).
+    TField* FPaintField = nullptr;
 };
 
 // The published data-aware grid; it adds no behaviour.
