@@ -158,6 +158,8 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
             return AsStored();
         }
         if (V.typeId() == QMetaType::QByteArray) return AsStored();
+        // A number other than 0 and 1 is no truth value somebody wrote.
+        if (V.typeId() != QMetaType::Bool && V.toDouble() != 0 && V.toDouble() != 1) return AsStored();
         return TVariant(V.toBool());
     }
     case ftDate:

@@ -206,11 +206,18 @@ bool ReadZone(const std::string& S, size_t& P)
         return true;
     }
     if (!ReadChar(S, Q, '+') && !ReadChar(S, Q, '-')) return false;
+    // Two digits each, the minutes optional and the colon too.
+    auto TwoDigits = [&S, &Q](int& Out) {
+        if (Q + 1 >= S.size() || !IsDigit(S[Q]) || !IsDigit(S[Q + 1])) return false;
+        Out = (S[Q] - '0') * 10 + (S[Q + 1] - '0');
+        Q += 2;
+        return true;
+    };
     int H = 0, M = 0;
-    if (!ReadNumber(S, Q, 2, 2, H) || H > 23) return false;
+    if (!TwoDigits(H) || H > 23) return false;
     const bool Colon = ReadChar(S, Q, ':');
     if (Colon || (Q < S.size() && IsDigit(S[Q]))) {
-        if (!ReadNumber(S, Q, 2, 2, M) || M > 59) return false;
+        if (!TwoDigits(M) || M > 59) return false;
     }
     P = Q;
     return true;

@@ -181,11 +181,9 @@ std::string Printed(const char* Format, int Digits, double Value)
     return Buf;
 }
 
-// Text, when it fits Width; else the same number rounded to fewer
-// decimals, then in exponent form with fewer digits, then as many # as fit.
-// Fewer decimals are taken only while the value keeps a digit other than
-// 0, so that 0.0001 never reads as 0.
-std::string FitNumber(TCanvas* C, const std::string& Text, int Width)
+} // namespace
+
+std::string FitNumberText(TCanvas* C, const std::string& Text, int Width)
 {
     if (C->TextWidth(Text) <= Width) return Text;
     double V = 0;
@@ -207,8 +205,6 @@ std::string FitNumber(TCanvas* C, const std::string& Text, int Width)
     return Marks;
 }
 
-} // namespace
-
 void TCustomDBGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, int TopIndent, TAlignment Alignment,
                                   bool WantReturns, bool WordWrap, const std::string& Text)
 {
@@ -225,7 +221,7 @@ void TCustomDBGridView::PaintText(TCanvas* ACanvas, TRect Rect, int LeftIndent, 
     if (Grey) {
         ACanvas->Font()->SetColor(clGrayText);
     } else if (!WordWrap && !WantReturns && (F->DataType() == ftInteger || F->DataType() == ftFloat)) {
-        Shown = FitNumber(ACanvas, Text, Rect.Width() - LeftIndent - TextRightIndent());
+        Shown = FitNumberText(ACanvas, Text, Rect.Width() - LeftIndent - TextRightIndent());
     }
     TCustomGridView::PaintText(ACanvas, Rect, LeftIndent, TopIndent, Alignment, WantReturns, WordWrap, Shown);
     if (Grey) ACanvas->Font()->SetColor(Color);

@@ -265,6 +265,12 @@ private:
     TField* FPaintField = nullptr;
 };
 
+// Text when it fits Width pixels in C's font; else, when Text is a plain
+// decimal number, the same number rounded to fewer decimals, then in
+// exponent form with fewer digits, then as many # as fit. Decimals are
+// dropped only while a digit other than 0 stays, so 0.0001 never reads 0.
+std::string FitNumberText(TCanvas* C, const std::string& Text, int Width);
+
 // The published data-aware grid; it adds no behaviour.
 class TDBGridView : public TCustomDBGridView {
 public:

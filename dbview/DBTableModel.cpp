@@ -3,6 +3,8 @@
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 // The model's data link: every hook goes to the model.
@@ -232,8 +234,10 @@ void TDBTableModel::SetFieldText(int Column, const std::string& Text)
     if (F == nullptr || DS == nullptr || !Active()) return;
     const TDataSetState S = DS->State();
     const bool Editing = S == dsEdit || S == dsInsert;
-    // Opening and closing an editor on a cell is no change of the record.
-    if (!Editing && F->Text() == Text) return;
+    // Opening and closing an editor on a cell is no change of the record,
+    // nor of a record being edited: the stored value stays as it is, even
+    // one the field could not take as typed (a text in a number column).
+    if (F->Text() == Text) return;
     if (FReadOnly || !F->CanModify()) throw EDatabaseError("Field '" + F->DisplayLabel() + "' cannot be modified");
     if (!Editing && !FLink->Edit()) throw EDatabaseError(SNotEditing);
     F->SetText(Text);
@@ -270,6 +274,18 @@ int TDBTableModel::columnCount(const QModelIndex& Parent) const
     return Parent.isValid() ? 0 : static_cast<int>(FFields.size());
 }
 
+void TDBTableModel::SetNullText(const std::string& Value)
+{
+    if (Value == FNullText) return;
+    FNullText = Value;
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool TDBTableModel::ShowsNull(const TField* F) const
+{
+    return !FNullText.empty() && !F->OnGetText && F->IsNull();
+}
+
 QVariant TDBTableModel::data(const QModelIndex& Index, int Role) const
 {
     if (!Index.isValid() || !Active()) return QVariant();
@@ -279,7 +295,15 @@ QVariant TDBTableModel::data(const QModelIndex& Index, int Role) const
     case Qt::DisplayRole:
     case Qt::EditRole: {
         TActiveRecordGuard Row(FLink.get(), Index.row());
+        // A field's own text handler decides what its NULL looks like.
+        if (Role == Qt::DisplayRole && ShowsNull(F)) return QString::fromStdString(FNullText);
         return QString::fromStdString(Role == Qt::DisplayRole ? F->DisplayText() : F->Text());
+    }
+    case Qt::ForegroundRole: {
+        TActiveRecordGuard Row(FLink.get(), Index.row());
+        // The grey the data grid shows its NULLs in.
+        if (ShowsNull(F)) return QColor(109, 109, 109);
+        return QVariant();
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(F->Alignment()));
     default: return QVariant();

@@ -43,6 +43,11 @@ public:
     TDataSet* DataSet() const;
     // True while the source is enabled and its dataset open.
     bool Active() const;
+    // What a cell shows for a field that holds NULL, in grey (the foreground
+    // role), so that it differs from an empty text; empty shows NULLs as
+    // empty cells.
+    const std::string& NullText() const { return FNullText; }
+    void SetNullText(const std::string& Value);
     // A read-only model offers no cell for editing.
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
@@ -125,6 +130,8 @@ private:
     void UpdateData();
 
     void RebuildColumns();
+    // Whether the cell of F, on the selected record, shows NullText.
+    bool ShowsNull(const TField* F) const;
     // Makes the rows Qt knows match the link window, then repaints them.
     void SyncRows();
     void PlaceAfterDataChange();
@@ -148,4 +155,5 @@ private:
     std::vector<TVariant> FAnchorKey;
     int FAnchorPosition = -1;
     std::string FLastError;
+    std::string FNullText = "NULL";
 };

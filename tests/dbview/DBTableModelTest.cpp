@@ -67,7 +67,8 @@ protected:
         std::vector<int> Ids;
         for (int R = 0; R < Model.rowCount(); ++R) {
             const QString S = Model.data(Model.index(R, 0)).toString();
-            Ids.push_back(S.isEmpty() ? -1 : S.toInt());
+            // A record not posted has no id yet: its cell shows NULL.
+            Ids.push_back(S.isEmpty() || S == QString::fromStdString(Model.NullText()) ? -1 : S.toInt());
         }
         return Ids;
     }
