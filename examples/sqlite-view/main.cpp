@@ -1,22 +1,37 @@
-// sqlite-view: a table viewer for any SQLite file. Lists the file's tables,
-// shows the chosen one in a TDBGridView, and lets the user correct it in
-// place (type over a cell, Return or moving to another record posts it,
-// Escape takes it back; Insert adds a record, Delete removes the current one
-// after asking). The grid reads only the records it shows, so a table of
-// millions of rows opens and reaches its last row at once.
+// sqlite-view: a table viewer for an SQLite file or a PostgreSQL database.
+// Lists the tables (and views) there, shows the chosen one in a
+// TDBGridView, and lets the user correct it in place (type over a cell,
+// Return or moving to another record posts it, Escape takes it back; Insert
+// adds a record, Delete removes the current one after asking). The grid
+// reads only the records it shows, so a table of millions of rows opens and
+// reaches its last row at once, from a file or from a server.
 //
 //   sqlite-view FILE [TABLE]
-//   sqlite-view --screenshot PNG FILE [TABLE]
+//   sqlite-view postgresql://[USER@]HOST[:PORT]/DATABASE[?OPTION=VALUE...] [TABLE]
+//   sqlite-view --screenshot PNG [--type TEXT] FILE|URL [TABLE]
 //       shows the window offscreen, goes to the last record with Ctrl+End,
-//       prints how long that took, saves a picture of the window and exits
+//       prints how long that took; with --type, types TEXT over the cell
+//       there and presses Return, which posts it, and prints how long that
+//       took; saves a picture of the window and exits
 //
-// A missing file, a file that is not a database, a table that is not there
-// and a file without tables end the program with a message on stderr (and
-// in a message box when it runs on a display) and exit code 2. A file this
-// user may not write opens for browsing only, and says so.
+// The password of a server is never an argument, where every user of the
+// machine could read it in the process list: the PostgreSQL client library
+// takes it from PGPASSWORD or ~/.pgpass (the URL's options go to it as
+// connection parameters, sslmode=require for one).
+//
+// A missing file, a file that is not a database, a file without tables, a
+// server that does not answer, a login the server refuses, a database it
+// does not have, a password in the URL and a table that is not there end the
+// program with a message on stderr (and in a message box when it runs on a
+// display) and exit code 2. A file this user may not write, or a table the
+// server lets this user only read, opens for browsing only and says so.
 #include "dataset/DataSource.h"
+#include "dataset/Database.h"
 #include "dataset/Table.h"
+#include "dataset/Fields.h"
+#include "dbgrid/DBGridColumns.h"
 #include "dbgrid/DBGridView.h"
+#include "grid/GridEdit.h"
 #include "toolkit/Application.h"
 
 #include <QAbstractItemView>
@@ -32,11 +47,14 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -46,32 +64,142 @@
 
 namespace {
 
-// What the file holds, read through a read-only connection of its own so
-// that looking never changes or creates anything.
-struct TFileInfo {
-    QStringList Tables;
-    QString Error;   // empty when the file is a readable database
+// Where the tables are: what TTable opens (a file, or the alias of a
+// server database), what the user is told it is, and what it holds.
+struct TSource {
+    QString Name;          // the file, or the URL (never with a password)
+    std::string Database;  // TTable's DatabaseName
+    QStringList Tables;    // tables, then views, each in name order
+    QStringList Views;     // the views among Tables
+    QString Error;         // empty when the tables could be listed
 };
 
-TFileInfo ReadFile(const QString& File)
+// The alias the viewer registers for a server database.
+constexpr const char* ServerAlias = "sqlite-view-server";
+
+// Lists what the database of Conn holds. SQL names the catalogue of either
+// kind; the tables of the server are those its search path reaches.
+void ListTables(QSqlDatabase& DB, bool Server, TSource& R)
 {
-    TFileInfo R;
+    QSqlQuery Q(DB);
+    const QString Sql = Server
+        ? "SELECT table_name, table_type = 'VIEW' FROM information_schema.tables "
+          "WHERE table_schema = ANY (current_schemas(false)) ORDER BY table_type = 'VIEW', table_name"
+        : "SELECT name, type = 'view' FROM sqlite_master WHERE type IN ('table', 'view') "
+          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'view', name";
+    if (!Q.exec(Sql)) {
+        R.Error = Q.lastError().databaseText().isEmpty() ? Q.lastError().text() : Q.lastError().databaseText();
+        return;
+    }
+    while (Q.next()) {
+        R.Tables << Q.value(0).toString();
+        if (Q.value(1).toBool()) R.Views << Q.value(0).toString();
+    }
+}
+
+// What the file holds, read through a read-only connection of its own so
+// that looking never changes or creates anything.
+TSource ReadFile(const QString& File)
+{
+    TSource R;
+    R.Name = File;
+    R.Database = File.toStdString();
     const QString Conn = "sqlite-view-probe";
     {
         QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
         DB.setDatabaseName(File);
         DB.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (!DB.open()) {
-            R.Error = DB.lastError().text();
-        } else {
-            QSqlQuery Q(DB);
-            if (!Q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                        "ORDER BY name"))
-                R.Error = Q.lastError().databaseText().isEmpty() ? Q.lastError().text() : Q.lastError().databaseText();
-            while (Q.next()) R.Tables << Q.value(0).toString();
-        }
+        if (!DB.open()) R.Error = DB.lastError().text();
+        else ListTables(DB, false, R);
     }
     QSqlDatabase::removeDatabase(Conn);
+    return R;
+}
+
+bool IsServerUrl(const QString& Arg)
+{
+    return Arg.startsWith("postgresql://", Qt::CaseInsensitive) || Arg.startsWith("postgres://", Qt::CaseInsensitive);
+}
+
+// A server URL the user may see: the password, if one was given, masked.
+QString Shown(const QUrl& Url)
+{
+    QUrl U = Url;
+    if (!U.password().isEmpty()) U.setPassword("***");
+    return U.toString(QUrl::RemoveQuery);
+}
+
+// Why a connection failed, in the words a user acts on. The client
+// library's own text goes along; a FATAL line means the server answered.
+QString ConnectProblem(const QString& Name, const QSqlError& E, const QUrl& Url)
+{
+    const QString Text = (E.databaseText().isEmpty() ? E.text() : E.databaseText()).simplified();
+    const bool Answered = Text.contains("FATAL") || Text.contains("fe_sendauth");
+    if (!Answered) return Name + ": the server does not answer (" + Text + ")";
+    if (Text.contains(QRegularExpression("database \"[^\"]*\" does not exist")))
+        return Name + ": the server has no database '" + Url.path().mid(1) + "' (" + Text + ")";
+    return Name + ": the server refused the login" +
+           (Url.userName().isEmpty() ? QString() : " of user '" + Url.userName() + "'") + " (" + Text +
+           "); the password comes from PGPASSWORD or ~/.pgpass";
+}
+
+// Connects to the server database of Url, lists its tables and registers
+// the alias the table opens on. R.Error says what went wrong.
+TSource ReadServer(const QUrl& Url)
+{
+    TSource R;
+    R.Name = Shown(Url);
+    // No host is the client library's default, the local server's socket.
+    if (!Url.isValid() || Url.path().size() < 2) {
+        R.Error = R.Name + ": not a database URL; the form is postgresql://user@host:port/database";
+        return R;
+    }
+    if (!Url.password().isEmpty()) {
+        R.Error = R.Name + ": a password on the command line can be read by every user of this machine; "
+                           "leave it out of the URL and put it in PGPASSWORD or ~/.pgpass";
+        return R;
+    }
+    TDatabaseParams P;
+    P.DriverName = "QPSQL";
+    P.DatabaseName = Url.path().mid(1).toStdString();
+    P.HostName = Url.host().toStdString();
+    P.Port = Url.port(-1);
+    P.UserName = Url.userName().toStdString();
+    // A server that does not answer is reported within seconds, not after
+    // the operating system's connect timeout; options of the URL are
+    // connection parameters of the client library.
+    QStringList Options{"connect_timeout=10"};
+    for (const auto& [Key, Value] : QUrlQuery(Url).queryItems(QUrl::FullyDecoded)) {
+        if (Key.compare("password", Qt::CaseInsensitive) == 0) {
+            R.Error = R.Name + ": a password on the command line can be read by every user of this machine; "
+                               "leave it out of the URL and put it in PGPASSWORD or ~/.pgpass";
+            return R;
+        }
+        if (Key.contains(QRegularExpression("[^A-Za-z_]")) || Value.contains(';')) {
+            R.Error = R.Name + ": '" + Key + "' is not a connection option";
+            return R;
+        }
+        Options << Key + "=" + Value;
+    }
+    P.ConnectOptions = Options.join(';').toStdString();
+    R.Database = ServerAlias;
+    if (!QSqlDatabase::isDriverAvailable("QPSQL")) {
+        R.Error = R.Name + ": Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)";
+        return R;
+    }
+    const QString Conn = "sqlite-view-probe";
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QPSQL", Conn);
+        DB.setDatabaseName(QString::fromStdString(P.DatabaseName));
+        DB.setHostName(Url.host());
+        DB.setPort(P.Port);
+        DB.setUserName(Url.userName());
+        DB.setConnectOptions(QString::fromStdString(P.ConnectOptions));
+        if (!DB.open()) R.Error = ConnectProblem(R.Name, DB.lastError(), Url);
+        else ListTables(DB, true, R);
+    }
+    QSqlDatabase::removeDatabase(Conn);
+    if (R.Error.isEmpty()) RegisterDatabaseAlias(ServerAlias, P);
     return R;
 }
 
@@ -82,11 +210,12 @@ public:
     TTable Table{nullptr};
     QListWidget* List = new QListWidget;
     QLabel* Info = new QLabel;
-    QString File;
+    QString Name;
+    QStringList Views;
 
-    explicit TViewer(const QString& AFile) : File(AFile)
+    TViewer(const QString& AName, const std::string& Database, bool Server) : Name(AName)
     {
-        setWindowTitle(QFileInfo(File).fileName() + " - sqlite-view");
+        setWindowTitle((Server ? Name : QFileInfo(Name).fileName()) + " - sqlite-view");
         auto* Split = new QSplitter;
         List->setSelectionMode(QAbstractItemView::SingleSelection);
         Split->addWidget(List);
@@ -110,30 +239,43 @@ public:
         setCentralWidget(Split);
         resize(820, 520);
 
-        Table.SetDatabaseName(File.toStdString());
+        Table.SetDatabaseName(Database);
         connect(First, &QPushButton::clicked, this, [this] { Move(true); });
         connect(Last, &QPushButton::clicked, this, [this] { Move(false); });
-        connect(List, &QListWidget::currentTextChanged, this, [this](const QString& Name) { OpenTable(Name); });
+        // An item's text may carry a mark; its data is the table's name.
+        connect(List, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* Item) {
+            if (Item != nullptr) OpenTable(Item->data(Qt::UserRole).toString());
+        });
+    }
+
+    void AddTables(const QStringList& Tables, const QStringList& AViews)
+    {
+        Views = AViews;
+        for (const QString& T : Tables) {
+            auto* Item = new QListWidgetItem(Views.contains(T) ? T + " (view)" : T, List);
+            Item->setData(Qt::UserRole, T);
+        }
     }
 
     // Shows the table; false, with the reason in the status bar, when it
     // cannot be opened.
-    bool OpenTable(const QString& Name)
+    bool OpenTable(const QString& TableName)
     {
-        if (Name.isEmpty()) return false;
+        if (TableName.isEmpty()) return false;
         try {
             Table.Close();
-            Table.SetTableName(Name.toStdString());
+            Table.SetTableName(TableName.toStdString());
             Table.Open();
         } catch (const Exception& E) {
             Info->clear();
-            statusBar()->showMessage("Cannot open table " + Name + ": " + QString::fromStdString(E.Message()));
+            statusBar()->showMessage((Views.contains(TableName) ? "Cannot open view " : "Cannot open table ") +
+                                     TableName + ": " + QString::fromStdString(E.Message()));
             return false;
         }
         Info->setText(QString("%L1 records").arg(Table.RecordCount()));
         statusBar()->showMessage(Table.CanModify()
                                      ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
-                                     : File + " is read-only for you: browsing only, no changes");
+                                     : Name + " is read-only for you: browsing only, no changes");
         Grid.Widget()->setFocus();
         return true;
     }
@@ -160,11 +302,23 @@ int Fail(const QString& Message, bool Interactive)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sqlite-view [--screenshot PNG] FILE [TABLE]\n");
+    std::fprintf(stderr, "usage: sqlite-view [--screenshot PNG [--type TEXT]] FILE|postgresql://user@host:port/db [TABLE]\n");
     return 2;
 }
 
-int Screenshot(TViewer& W, const char* Png)
+// A key pressed and released where the keyboard focus is (the grid when
+// the offscreen window has none), and what it posted.
+void SendKey(QWidget* Grid, int Key, Qt::KeyboardModifiers Mods, const QString& Text = QString())
+{
+    QWidget* Target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Grid;
+    QKeyEvent Press(QEvent::KeyPress, Key, Mods, Text);
+    QApplication::sendEvent(Target, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Mods, Text);
+    QApplication::sendEvent(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Target, &Release);
+    QApplication::processEvents();
+}
+
+int Screenshot(TViewer& W, const char* Png, const char* Type)
 {
     W.show();
     QApplication::processEvents();
@@ -188,6 +342,26 @@ int Screenshot(TViewer& W, const char* Png)
     Check(W.Table.Eof(), "Ctrl+End made the last record current");
     Check(W.Grid.Row() == W.Grid.Rows()->Count() - 1, "the grid's cursor is on its last row");
     std::printf("last record reached in %.1f ms (%d records)\n", Ms, W.Table.RecordCount());
+    if (Type != nullptr) {
+        // Typed over the cell as the user types, then Return: the edit
+        // goes to the database before the grid shows the record again.
+        const QString Text = QString::fromLocal8Bit(Type);
+        QElapsedTimer PostTimer;
+        PostTimer.start();
+        for (const QChar C : Text) SendKey(W.Grid.Widget(), 0, Qt::NoModifier, QString(C));
+        // Return puts the text into the field; moving to another record
+        // posts the record, as it does for the user.
+        SendKey(W.Grid.Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
+        SendKey(W.Grid.Widget(), Qt::Key_Up, Qt::NoModifier);
+        W.Grid.Update();
+        QApplication::processEvents();
+        const double PostMs = static_cast<double>(PostTimer.nsecsElapsed()) / 1e6;
+        Check(W.Table.State() == dsBrowse && !W.Table.Eof(), "Return and Up posted the record and left it");
+        SendKey(W.Grid.Widget(), Qt::Key_End, Qt::ControlModifier);
+        const TField* Field = W.Grid.Columns()->Items(W.Grid.Col())->Field();
+        Check(Field != nullptr && Field->AsString() == Text.toStdString(), "the last record holds the typed text");
+        std::printf("typed and posted in %.1f ms\n", PostMs);
+    }
     std::printf("editable: %s\nstatus: %s\n", W.Table.CanModify() ? "yes" : "no",
                 W.statusBar()->currentMessage().toLocal8Bit().constData());
     const QPixmap Picture = W.grab();
@@ -200,23 +374,34 @@ int Screenshot(TViewer& W, const char* Png)
 int main(int argc, char** argv)
 {
     const char* Png = nullptr;
+    const char* Type = nullptr;
     QStringList Args;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--screenshot") == 0 && I + 1 < argc) Png = argv[++I];
+        else if (std::strcmp(argv[I], "--type") == 0 && I + 1 < argc) Type = argv[++I];
         else Args << QString::fromLocal8Bit(argv[I]);
     }
     InitToolkit(argc, argv, /*Headless=*/Png != nullptr);
     const bool Interactive = Png == nullptr && QGuiApplication::platformName() != "offscreen" &&
                              QGuiApplication::platformName() != "minimal";
-    if (Args.isEmpty() || Args.size() > 2) return Usage();
-    const QString File = Args[0];
-    const QFileInfo Info(File);
-    if (!Info.exists()) return Fail(File + ": no such file", Interactive);
-    if (!Info.isFile()) return Fail(File + ": not a file", Interactive);
-    if (!Info.isReadable()) return Fail(File + ": you may not read this file", Interactive);
-    const TFileInfo Content = ReadFile(File);
-    if (!Content.Error.isEmpty()) return Fail(File + " is not an SQLite database (" + Content.Error + ")", Interactive);
-    if (Content.Tables.isEmpty()) return Fail(File + " holds no tables", Interactive);
+    if (Args.isEmpty() || Args.size() > 2 || (Type != nullptr && Png == nullptr)) return Usage();
+
+    const bool Server = IsServerUrl(Args[0]);
+    TSource Content;
+    if (Server) {
+        Content = ReadServer(QUrl(Args[0]));
+        if (!Content.Error.isEmpty()) return Fail(Content.Error, Interactive);
+        if (Content.Tables.isEmpty()) return Fail(Content.Name + " holds no tables", Interactive);
+    } else {
+        const QString File = Args[0];
+        const QFileInfo Info(File);
+        if (!Info.exists()) return Fail(File + ": no such file", Interactive);
+        if (!Info.isFile()) return Fail(File + ": not a file", Interactive);
+        if (!Info.isReadable()) return Fail(File + ": you may not read this file", Interactive);
+        Content = ReadFile(File);
+        if (!Content.Error.isEmpty()) return Fail(File + " is not an SQLite database (" + Content.Error + ")", Interactive);
+        if (Content.Tables.isEmpty()) return Fail(File + " holds no tables", Interactive);
+    }
 
     QString Wanted = Content.Tables[0];
     if (Args.size() == 2) {
@@ -227,17 +412,18 @@ int main(int argc, char** argv)
             for (const QString& T : Content.Tables)
                 if (T.compare(Args[1], Qt::CaseInsensitive) == 0) Found = T;
         if (!Found)
-            return Fail("no table '" + Args[1] + "' in " + File + "; its tables: " + Content.Tables.join(", "), Interactive);
+            return Fail("no table '" + Args[1] + "' in " + Content.Name + "; its tables: " + Content.Tables.join(", "),
+                        Interactive);
         Wanted = *Found;
     }
 
-    TViewer W(File);
-    W.List->addItems(Content.Tables);
+    TViewer W(Content.Name, Content.Database, Server);
+    W.AddTables(Content.Tables, Content.Views);
     W.List->setCurrentRow(static_cast<int>(Content.Tables.indexOf(Wanted)));   // opens it
     if (!W.Table.Active()) {
         if (Png != nullptr) return Fail(W.statusBar()->currentMessage(), false);
     }
-    if (Png != nullptr) return Screenshot(W, Png);
+    if (Png != nullptr) return Screenshot(W, Png, Type);
     W.show();
     return QApplication::exec();
 }

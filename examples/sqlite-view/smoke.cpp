@@ -6,6 +6,12 @@
 //   sqlite-view-smoke VIEWER WORKDIR FILE     the benchmark's big table: the
 //                                             last record at once (exit 77,
 //                                             a skip, when FILE is missing)
+//   sqlite-view-smoke VIEWER WORKDIR --postgres
+//                                             a table of 1,000,000 rows on the
+//                                             server GRID_PG_HOST, _PORT,
+//                                             _USER, _DB name (opened, its last
+//                                             row, a post), and every refusal
+//                                             of a server (exit 77 without one)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +23,8 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -114,10 +122,18 @@ int Small(const QString& Viewer, const QDir& Dir)
         {"a missing table", {Pets, "Nope"}, "no table 'Nope' in"},
         {"a folder", {Dir.path()}, "not a file"},
         {"no arguments", {}, "usage: sqlite-view"},
+        // A server URL is refused before any connection when it is not one
+        // or holds a password; a closed port is a server that does not answer.
+        {"a password in the URL", {"postgresql://someone:secret@127.0.0.1/db"}, "put it in PGPASSWORD or ~/.pgpass"},
+        {"a password among the URL's options", {"postgresql://someone@127.0.0.1/db?password=secret"},
+         "a password on the command line"},
+        {"a URL without a database", {"postgresql://someone@127.0.0.1"}, "not a database URL"},
+        {"a server that does not answer", {"postgresql://someone@127.0.0.1:1/db"}, "the server does not answer"},
     };
     for (const Case& C : Cases) {
         R = Run(Viewer, QStringList{"--screenshot", Dir.filePath("refused.png")} + C.Args);
         Check(R.Code == 2 && R.Out.contains(C.Message), QString(C.What) + " is refused with \"" + C.Message + "\"", R.Out);
+        Check(!R.Out.contains("secret"), QString(C.What) + ": no password is shown", R.Out);
     }
     Check(!QFile::exists(Missing), "a missing file is not created");
     R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), Pets, "Nope"});
@@ -166,6 +182,89 @@ int Big(const QString& Viewer, const QDir& Dir, const QString& File)
     return Failures == 0 ? 0 : 1;
 }
 
+// The server of the PostgreSQL tests, from the same variables.
+struct TPg {
+    QString Host, Port, User, Db;
+    QString Url(const QString& AUser, const QString& ADb) const
+    {
+        return "postgresql://" + AUser + "@" + Host + ":" + Port + "/" + ADb;
+    }
+};
+
+bool PgExec(const TPg& Pg, const QStringList& Statements, QString* Value = nullptr)
+{
+    bool Ok = true;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QPSQL", "smoke-pg");
+        DB.setHostName(Pg.Host);
+        DB.setPort(Pg.Port.toInt());
+        DB.setUserName(Pg.User);
+        DB.setDatabaseName(Pg.Db);
+        Ok = DB.open();
+        QSqlQuery Q(DB);
+        for (const QString& S : Statements) Ok = Ok && Q.exec(S);
+        if (Ok && Value != nullptr && Q.next()) *Value = Q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("smoke-pg");
+    return Ok;
+}
+
+int Postgres(const QString& Viewer, const QDir& Dir)
+{
+    TPg Pg;
+    Pg.Host = qEnvironmentVariable("GRID_PG_HOST");
+    Pg.Port = qEnvironmentVariable("GRID_PG_PORT");
+    Pg.User = qEnvironmentVariable("GRID_PG_USER");
+    Pg.Db = qEnvironmentVariable("GRID_PG_DB");
+    if (Pg.Host.isEmpty() || Pg.Port.isEmpty() || Pg.User.isEmpty() || Pg.Db.isEmpty()) {
+        std::printf("skipped: no PostgreSQL server configured: GRID_PG_HOST/PORT/USER/DB are unset (see .ci/postgres.sh)\n");
+        return 77;
+    }
+    // Made once and kept: a million rows take the server a second.
+    QString Rows;
+    PgExec(Pg, {"SELECT COUNT(*) FROM viewer_million"}, &Rows);
+    if (Rows != "1000000")
+        Check(PgExec(Pg, {"DROP TABLE IF EXISTS viewer_million",
+                          "CREATE TABLE viewer_million (id integer PRIMARY KEY, n integer, label text)",
+                          "INSERT INTO viewer_million SELECT g, g % 1000, 'row ' || g FROM generate_series(1, 1000000) g"}),
+              "made viewer_million with 1,000,000 rows");
+    Check(PgExec(Pg, {"UPDATE viewer_million SET label = 'row 1000000' WHERE id = 1000000"}), "the last row as made");
+
+    const QString Url = Pg.Url(Pg.User, Pg.Db);
+    TRun R = Run(Viewer, {"--screenshot", Dir.filePath("sqlite-view-pg.png"), "--type", "posted", Url, "viewer_million"});
+    std::printf("%s", R.Out.toLocal8Bit().constData());
+    Check(R.Code == 0 && R.Out.contains("ok: Ctrl+End made the last record current"), "the viewer reaches the last row", R.Out);
+    const QRegularExpressionMatch M =
+        QRegularExpression("last record reached in ([0-9.]+) ms \\(([0-9]+) records\\)").match(R.Out);
+    Check(M.hasMatch() && M.captured(2) == "1000000", "the table shows its 1,000,000 rows");
+    Check(M.hasMatch() && M.captured(1).toDouble() < 1000, "the last row is shown in under a second");
+    Check(R.Out.contains("ok: the last record holds the typed text") && R.Out.contains("editable: yes"),
+          "a text typed over the last row's cell is posted", R.Out);
+    QString Label;
+    PgExec(Pg, {"SELECT label FROM viewer_million WHERE id = 1000000"}, &Label);
+    Check(Label == "posted", "the server holds the posted text (\"" + Label + "\")");
+
+    struct Case {
+        const char* What;
+        QStringList Args;
+        QString Message;
+    };
+    const std::vector<Case> Cases = {
+        {"a login the server refuses", {Pg.Url("no_such_viewer_user", Pg.Db)}, "the server refused the login of user 'no_such_viewer_user'"},
+        {"a database the server does not have", {Pg.Url(Pg.User, "no_such_viewer_db")}, "the server has no database 'no_such_viewer_db'"},
+        {"a missing table", {Url, "Nope"}, "no table 'Nope' in " + Url},
+        {"a server that does not answer", {Pg.Url(Pg.User, Pg.Db).replace(":" + Pg.Port + "/", ":1/")}, "the server does not answer"},
+    };
+    for (const Case& C : Cases) {
+        R = Run(Viewer, QStringList{"--screenshot", Dir.filePath("refused.png")} + C.Args);
+        Check(R.Code == 2 && R.Out.contains(C.Message),
+              QString(C.What) + " is refused with \"" + C.Message + "\"", R.Out);
+    }
+    R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), Url, "Nope"});
+    Check(R.Out.contains("viewer_million"), "a missing table's message lists the server's tables", R.Out);
+    return Failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +277,6 @@ int main(int argc, char** argv)
     QDir Dir(QString::fromLocal8Bit(argv[2]));
     Dir.mkpath(".");
     const QString Viewer = QString::fromLocal8Bit(argv[1]);
+    if (argc > 3 && std::strcmp(argv[3], "--postgres") == 0) return Postgres(Viewer, Dir);
     return argc > 3 ? Big(Viewer, Dir, QString::fromLocal8Bit(argv[3])) : Small(Viewer, Dir);
 }
