@@ -489,9 +489,13 @@ void TDataSet::LoadWindow(const std::vector<TVariant>* AnchorKey, int WantIndex)
     } else {
         Cur = Fetch(nullptr, true, false, 0, 1);
     }
-    FBuffers.clear();
-    FActiveRecord = 0;
-    if (Cur.empty()) return;
+    // The window changes only once every read has succeeded: a read that
+    // fails or is stopped leaves the records shown as they were.
+    if (Cur.empty()) {
+        FBuffers.clear();
+        FActiveRecord = 0;
+        return;
+    }
     WantIndex = std::clamp(WantIndex, 0, FBufferCount - 1);
     std::vector<TRecordBuffer> Before = Fetch(&Cur[0], false, false, 0, WantIndex);
     std::vector<TRecordBuffer> After = Fetch(&Cur[0], true, false, 0, FBufferCount - 1 - static_cast<int>(Before.size()));
@@ -500,11 +504,13 @@ void TDataSet::LoadWindow(const std::vector<TVariant>* AnchorKey, int WantIndex)
         std::vector<TRecordBuffer> More = Fetch(Before.empty() ? &Cur[0] : &Before.back(), false, false, 0, Short);
         for (TRecordBuffer& B : More) Before.push_back(std::move(B));
     }
-    FBuffers.reserve(static_cast<size_t>(FBufferCount));
-    for (auto It = Before.rbegin(); It != Before.rend(); ++It) FBuffers.push_back(std::move(*It));
+    std::vector<TRecordBuffer> W;
+    W.reserve(static_cast<size_t>(FBufferCount));
+    for (auto It = Before.rbegin(); It != Before.rend(); ++It) W.push_back(std::move(*It));
+    W.push_back(std::move(Cur[0]));
+    for (TRecordBuffer& B : After) W.push_back(std::move(B));
+    FBuffers = std::move(W);
     FActiveRecord = static_cast<int>(Before.size());
-    FBuffers.push_back(std::move(Cur[0]));
-    for (TRecordBuffer& B : After) FBuffers.push_back(std::move(B));
 }
 
 // Reloads the window around a record and keeps every link's active record
@@ -519,6 +525,40 @@ void TDataSet::Resync(const std::vector<TVariant>* AnchorKey, int WantIndex)
         L->FFirstRecord = FActiveRecord - Row;
         ClampLink(L);
     }
+}
+
+void TDataSet::ReloadWindow(const std::vector<TVariant>* AnchorKey)
+{
+    CheckActive();
+    CheckBrowseMode();
+    // Everything Resync changes, for a read that fails or is stopped: the
+    // caller puts its order back and the window must match it again.
+    const std::vector<TRecordBuffer> SavedBuffers = FBuffers;
+    const int SavedActive = FActiveRecord;
+    const bool SavedBof = FBof, SavedEof = FEof;
+    std::vector<std::pair<TDataLink*, int>> SavedLinks;
+    for (TDataLink* L : Links()) SavedLinks.emplace_back(L, L->FFirstRecord);
+    try {
+        if (AnchorKey == nullptr || AnchorKey->empty())
+            LoadFromStart();
+        else
+            Resync(AnchorKey, FActiveRecord);
+    } catch (...) {
+        FBuffers = SavedBuffers;
+        FActiveRecord = SavedActive;
+        FBof = SavedBof;
+        FEof = SavedEof;
+        for (auto& [L, First] : SavedLinks) L->FFirstRecord = First;
+        throw;
+    }
+    FKeptRecordCount = -1;
+    DataEvent(deDataSetChange, nullptr);
+}
+
+const TRecordBuffer* TDataSet::CurrentRecord() const
+{
+    if (FState == dsSetKey || FBuffers.empty()) return nullptr;
+    return &FBuffers[static_cast<size_t>(FActiveRecord)];
 }
 
 void TDataSet::LoadFromStart()

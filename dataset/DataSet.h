@@ -197,6 +197,15 @@ protected:
     virtual bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction);
     virtual bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key);
 
+    // Reads the window again after the concrete dataset changed its order or
+    // its filter: around the record with AnchorKey (a key in the new order;
+    // the nearest record after it when that one is no longer there), or from
+    // the first record for nullptr. A pending edit is posted first. When a
+    // read fails or is stopped the window stays as it was and the error
+    // propagates, so the caller can put its order back.
+    void ReloadWindow(const std::vector<TVariant>* AnchorKey);
+    // The current record as buffered; nullptr when there is none.
+    const TRecordBuffer* CurrentRecord() const;
     // The column descriptions InternalOpen fills.
     std::vector<TFieldDef>& FieldDefsRef() { return FFieldDefs; }
     // Closes without posting (for destructors: nothing may be raised there).

@@ -1,6 +1,7 @@
 #include "dataset/Table.h"
 
 #include "dataset/SqlDatabase.h"
+#include "dataset/TableOrder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -407,10 +408,13 @@ bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const st
 struct TStatementSet {
     std::unique_ptr<QSqlQuery> Fetch[16];
     std::unique_ptr<QSqlQuery> KeyRange;
+    // The segment statements of an order or a filter, by their text.
+    std::map<QString, std::unique_ptr<QSqlQuery>> Ordered;
     void Drop()
     {
         for (std::unique_ptr<QSqlQuery>& Q : Fetch) Q.reset();
         KeyRange.reset();
+        Ordered.clear();
     }
 };
 
@@ -462,6 +466,16 @@ struct TTable::TImpl {
     QString ParamTuple;              // "?" or "(?, ?)"
     QString KeyEquals;               // "k1 = ? AND k2 = ?"
     std::vector<TFieldType> KeyTypes;
+    // An order of the table's fields or a filter (see TableOrder.h). Order
+    // is empty while the table is read in key order without a filter; else
+    // it holds the sort columns (SortFields gives their FieldDefs indexes)
+    // and then the key columns, and a record's Key is the values of all of
+    // them, the key's own last.
+    std::vector<tableorder::TColumn> Order;
+    std::vector<int> SortFields;
+    QString FilterSql;               // empty: no filter
+    std::vector<tableorder::TParam> FilterParams;
+    bool NullsFirstAscending = true;
     // Registered under ConnectionName while the table is open; a statement
     // that fails is dropped, all of them when the connection is lost.
     TStatementSet Statements;
@@ -504,7 +518,10 @@ bool TTable::CanModify() const
 
 std::vector<std::string> TTable::KeyFieldNames() const
 {
-    return FImpl->KeyNames;
+    std::vector<std::string> Names;
+    for (int F : FImpl->SortFields) Names.push_back(FieldDefs()[static_cast<size_t>(F)].Name);
+    for (const std::string& K : FImpl->KeyNames) Names.push_back(K);
+    return Names;
 }
 
 void TTable::InternalOpen()
@@ -598,7 +615,10 @@ void TTable::InternalOpen()
             I.ConnectionReadOnly = SQLiteReadOnly(DB);
         else if (DB.driverName() == "QPSQL")
             I.ConnectionReadOnly = PostgresReadOnly(DB, I.Table);
+        const QString Driver = DB.driverName();
+        I.NullsFirstAscending = I.SQLite || Driver == "QMYSQL" || Driver == "QMARIADB";
         FieldDefsRef() = std::move(Defs);
+        BuildOrder();
     } catch (...) {
         ForgetStatements(&FImpl->Statements);
         DB = QSqlDatabase();
@@ -666,6 +686,7 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
 {
     std::vector<TRecordBuffer> Result;
     if (Count <= 0) return Result;
+    if (!FImpl->Order.empty()) return FetchOrdered(FromKey, Forward, Inclusive, Skip, Count);
     TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
     const std::string What = "Cannot read table '" + FTableName + "'";
@@ -730,6 +751,7 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
 
 int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
 {
+    if (!FImpl->Order.empty()) return CountOrdered(FromKey, Forward);
     const TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, "Cannot count the records of table '" + FTableName + "'", FDatabaseName);
@@ -779,9 +801,10 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
     if (!Query.prepare(Sql)) Refused(DB, Query, What);
     for (int C : Cols)
         Query.addBindValue(ToQVariant(Buffer.Values[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType, I.SQLite));
+    const std::vector<TVariant> OldKey = KeyPart(Buffer.Key);
     if (!Inserting)
-        for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
-            Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
+        for (size_t K = 0; K < OldKey.size() && K < I.KeyTypes.size(); ++K)
+            Query.addBindValue(ToQVariant(OldKey[K], I.KeyTypes[K], I.SQLite));
     if (!Query.exec()) Refused(DB, Query, What);
     std::vector<TVariant> NewKey;
     if (Inserting) {
@@ -796,12 +819,12 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
         if (Query.numRowsAffected() == 0)
             throw EDatabaseError(What + ": the record was deleted or its key changed by another user");
         if (I.RowId)
-            NewKey = Buffer.Key;
+            NewKey = OldKey;
         else
             for (int C : I.KeyColumns) NewKey.push_back(Buffer.Values[static_cast<size_t>(C)]);
     }
     Query.finish();
-    Buffer.Key = std::move(NewKey);
+    Buffer.Key = OrderedKey(NewKey);
 }
 
 void TTable::InternalDelete(const TRecordBuffer& Buffer)
@@ -813,8 +836,9 @@ void TTable::InternalDelete(const TRecordBuffer& Buffer)
     QSqlQuery Query(DB);
     if (!Query.prepare("DELETE FROM " + I.Table + " WHERE " + I.KeyEquals))
         Refused(DB, Query, What);
-    for (size_t K = 0; K < Buffer.Key.size() && K < I.KeyTypes.size(); ++K)
-        Query.addBindValue(ToQVariant(Buffer.Key[K], I.KeyTypes[K], I.SQLite));
+    const std::vector<TVariant> Key = KeyPart(Buffer.Key);
+    for (size_t K = 0; K < Key.size() && K < I.KeyTypes.size(); ++K)
+        Query.addBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
     if (!Query.exec()) Refused(DB, Query, What);
     if (Query.numRowsAffected() == 0) throw EDatabaseError(What + ": the record was deleted by another user");
 }
@@ -872,7 +896,8 @@ bool IntegerKeyed(const std::vector<TFieldType>& KeyTypes)
 bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction)
 {
     TImpl& I = *FImpl;
-    if (!IntegerKeyed(I.KeyTypes) || Key.size() != 1 || Key[0].IsNull()) return false;
+    // In an order of other fields the key says nothing of the place.
+    if (!I.SortFields.empty() || !IntegerKeyed(I.KeyTypes) || Key.size() != 1 || Key[0].IsNull()) return false;
     double Lo = 0, Hi = 0;
     if (!KeyRange(Lo, Hi)) return false;
     const double K = static_cast<double>(Key[0].AsInteger());
@@ -883,7 +908,7 @@ bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction
 bool TTable::KeyAtPosition(double Fraction, std::vector<TVariant>& Key)
 {
     TImpl& I = *FImpl;
-    if (!IntegerKeyed(I.KeyTypes)) return false;
+    if (!I.SortFields.empty() || !IntegerKeyed(I.KeyTypes)) return false;
     double Lo = 0, Hi = 0;
     if (!KeyRange(Lo, Hi)) return false;
     Key = {TVariant(static_cast<int64_t>(std::llround(Lo + Fraction * (Hi - Lo))))};
@@ -918,4 +943,295 @@ bool TTable::KeyRange(double& Lo, double& Hi)
     Lo = static_cast<double>(A.toLongLong());
     Hi = static_cast<double>(B.toLongLong());
     return true;
+}
+
+// --- reads in an order of the table's fields, or under a filter --------------
+
+namespace {
+
+// A sort value as SQLite stored it, not as the field's type reads it: a
+// file may hold a text in an INTEGER column, and the keyset comparison must
+// bind exactly what the ORDER BY compared, or a walk would skip or repeat
+// records.
+TVariant StoredValue(const QVariant& V)
+{
+    if (V.isNull() || !V.isValid()) return TVariant();
+    switch (V.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return TVariant(static_cast<int64_t>(V.toLongLong()));
+    case QMetaType::Double: return TVariant(V.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray B = V.toByteArray();
+        return TVariant(std::string(B.constData(), static_cast<size_t>(B.size())));
+    }
+    default: return TVariant(V.toString().toStdString());
+    }
+}
+
+QVariant StoredParam(const TVariant& V)
+{
+    switch (V.VarType()) {
+    case varNull: return QVariant();
+    case varBoolean: return QVariant(static_cast<qlonglong>(V.AsBoolean() ? 1 : 0));
+    case varInteger: return QVariant(static_cast<qlonglong>(V.AsInteger()));
+    case varFloat: return QVariant(V.AsFloat());
+    default: return QVariant(Q(V.AsString()));
+    }
+}
+
+} // namespace
+
+void TTable::BuildOrder()
+{
+    TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    auto FieldIndex = [&](const std::string& Name) -> int {
+        for (size_t C = 0; C < Defs.size(); ++C)
+            if (SameText(Defs[C].Name, Name)) return static_cast<int>(C);
+        return -1;
+    };
+    auto Column = [&](const std::string& Name) -> int {
+        const int C = FieldIndex(Name);
+        if (C < 0) throw EDatabaseError("Field '" + Name + "' not found in table '" + FTableName + "'");
+        return C;
+    };
+    std::vector<tableorder::TColumn> Order;
+    std::vector<int> SortFields;
+    bool LastDescending = false;
+    for (const tableorder::TOrderField& F :
+         tableorder::ParseOrder(FIndexFieldNames, [&](const std::string& N) { return FieldIndex(N) >= 0; })) {
+        const int C = Column(F.FieldName);
+        if (std::find(SortFields.begin(), SortFields.end(), C) != SortFields.end()) continue;
+        SortFields.push_back(C);
+        Order.push_back({I.Columns[static_cast<size_t>(C)], F.Descending, !Defs[static_cast<size_t>(C)].Required});
+        LastDescending = F.Descending;
+    }
+    std::vector<tableorder::TParam> Params;
+    const QString Filter = tableorder::FilterWhere(
+        FFilter,
+        [&](const std::string& Name) {
+            const int C = Column(Name);
+            return std::make_pair(I.Columns[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType);
+        },
+        I.SQLite, Params);
+    if (!Order.empty() || !Filter.isEmpty())
+        for (const QString& K : I.Keys) Order.push_back({K, LastDescending, false});
+    // Nothing above raised: the table takes the new order as a whole.
+    I.Order = std::move(Order);
+    I.SortFields = std::move(SortFields);
+    I.FilterSql = Filter;
+    I.FilterParams = std::move(Params);
+    I.Statements.Ordered.clear();
+}
+
+void TTable::ChangeOrder(const std::string& Names, const TTableFilter& Filter)
+{
+    if (!Active()) {
+        FIndexFieldNames = Names;
+        FFilter = Filter;
+        return;
+    }
+    CheckBrowseMode();
+    const TRecordBuffer* Current = CurrentRecord();
+    const std::vector<TVariant> Key = Current != nullptr ? KeyPart(Current->Key) : std::vector<TVariant>();
+    const std::string OldNames = FIndexFieldNames;
+    const TTableFilter OldFilter = FFilter;
+    try {
+        FIndexFieldNames = Names;
+        FFilter = Filter;
+        BuildOrder();
+        const std::vector<TVariant> Anchor = Key.empty() ? Key : OrderedKey(Key);
+        ReloadWindow(Anchor.empty() ? nullptr : &Anchor);
+    } catch (...) {
+        FIndexFieldNames = OldNames;
+        FFilter = OldFilter;
+        BuildOrder();
+        throw;
+    }
+}
+
+void TTable::SetIndexFieldNames(const std::string& Value)
+{
+    if (Value == FIndexFieldNames) return;
+    ChangeOrder(Value, FFilter);
+}
+
+void TTable::SetFilter(const TTableFilter& Value)
+{
+    ChangeOrder(FIndexFieldNames, Value);
+}
+
+std::vector<TVariant> TTable::KeyPart(const std::vector<TVariant>& Key) const
+{
+    const size_t Sorted = FImpl->SortFields.size();
+    if (Sorted == 0 || Key.size() < Sorted) return Key;
+    return std::vector<TVariant>(Key.begin() + static_cast<std::ptrdiff_t>(Sorted), Key.end());
+}
+
+// The record's position in the order from its key: its sort values as the
+// database holds them now (after a post they may differ from what the
+// record buffer says: defaults, triggers, conversions), then the key.
+std::vector<TVariant> TTable::OrderedKey(const std::vector<TVariant>& Key)
+{
+    TImpl& I = *FImpl;
+    if (I.SortFields.empty() || Key.empty()) return Key;
+    const std::string What = "Cannot read table '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    QStringList Cols;
+    for (int F : I.SortFields) Cols << I.Columns[static_cast<size_t>(F)];
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT " + Cols.join(", ") + " FROM " + I.Table + " WHERE " + I.KeyEquals)) Refused(DB, Query, What);
+    for (size_t K = 0; K < Key.size() && K < I.KeyTypes.size(); ++K) Query.addBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
+    if (!Query.exec()) Refused(DB, Query, What);
+    std::vector<TVariant> R;
+    const bool Found = Query.next();
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    for (size_t S = 0; S < I.SortFields.size(); ++S) {
+        const QVariant V = Found ? Query.value(static_cast<int>(S)) : QVariant();
+        R.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(I.SortFields[S])].DataType));
+    }
+    for (const TVariant& V : Key) R.push_back(V);
+    return R;
+}
+
+std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                                int Skip, int Count)
+{
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const size_t Sorted = I.SortFields.size();
+    // The type a key value binds as: a sort value as stored (SQLite) or as
+    // its field's type, a key column as the key's type.
+    auto BindKey = [&](size_t K, const TVariant& V) {
+        if (K < Sorted)
+            return I.SQLite ? StoredParam(V) : ToQVariant(V, Defs[static_cast<size_t>(I.SortFields[K])].DataType, false);
+        return ToQVariant(V, I.KeyTypes[K - Sorted], I.SQLite);
+    };
+    std::vector<tableorder::TSegment> Segs;
+    if (FromKey == nullptr) {
+        Segs.push_back({});
+    } else {
+        std::vector<bool> KeyNull;
+        for (const TVariant& V : *FromKey) KeyNull.push_back(V.IsNull());
+        Segs = tableorder::Segments(I.Order, KeyNull, Forward, Inclusive, I.NullsFirstAscending);
+    }
+    const QString OrderBy = tableorder::OrderBy(I.Order, Forward);
+    const int N = static_cast<int>(Defs.size());
+    std::vector<TRecordBuffer> Result;
+    // Runs one segment's statement, SELECT list or COUNT(*).
+    auto Run = [&](const tableorder::TSegment& Seg, bool Counting, int Limit, int Offset) -> QSqlQuery& {
+        QStringList Where;
+        if (!I.FilterSql.isEmpty()) Where << I.FilterSql;
+        if (!Seg.Where.isEmpty()) Where << Seg.Where;
+        QString Sql = "SELECT " + (Counting ? QString("COUNT(*)") : I.SelectList) + " FROM " + I.Table;
+        if (!Where.isEmpty()) Sql += " WHERE " + Where.join(" AND ");
+        if (!Counting) {
+            Sql += " ORDER BY " + OrderBy + " LIMIT ?";
+            if (Offset > 0) Sql += " OFFSET ?";
+        }
+        std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
+        if (Kept == nullptr) {
+            auto Query = std::make_unique<QSqlQuery>(DB);
+            Query->setForwardOnly(true);
+            if (!Query->prepare(Sql)) {
+                I.Statements.Ordered.erase(Sql);
+                Refused(DB, *Query, What);
+            }
+            Kept = std::move(Query);
+        }
+        QSqlQuery& Query = *Kept;
+        int P = 0;
+        for (const tableorder::TParam& F : I.FilterParams) Query.bindValue(P++, ToQVariant(F.Value, F.Type, I.SQLite));
+        for (int K : Seg.Binds) Query.bindValue(P++, BindKey(static_cast<size_t>(K), (*FromKey)[static_cast<size_t>(K)]));
+        if (!Counting) {
+            Query.bindValue(P++, QVariant(static_cast<qlonglong>(Limit)));
+            if (Offset > 0) Query.bindValue(P++, QVariant(static_cast<qlonglong>(Offset)));
+        }
+        if (!Query.exec()) {
+            // A statement that failed halfway is not run again.
+            std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
+            I.Statements.Ordered.erase(Sql);
+            Refused(DB, *Failed, What);
+        }
+        return Query;
+    };
+    for (const tableorder::TSegment& Seg : Segs) {
+        if (Count <= 0) break;
+        QSqlQuery& Query = Run(Seg, false, Count, Skip);
+        int Got = 0;
+        while (Query.next()) {
+            TRecordBuffer B;
+            B.Values.reserve(static_cast<size_t>(N));
+            for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.value(C), Defs[static_cast<size_t>(C)].DataType));
+            for (int F : I.SortFields)
+                B.Key.push_back(I.SQLite ? StoredValue(Query.value(F)) : B.Values[static_cast<size_t>(F)]);
+            if (I.RowId)
+                B.Key.push_back(TVariant(static_cast<int64_t>(Query.value(N).toLongLong())));
+            else
+                for (int C : I.KeyColumns) B.Key.push_back(B.Values[static_cast<size_t>(C)]);
+            Result.push_back(std::move(B));
+            ++Got;
+        }
+        Query.finish();
+        Count -= Got;
+        if (Skip > 0) {
+            if (Got > 0) {
+                Skip = 0;
+            } else {
+                // Every record of this segment was skipped: how many there
+                // were is what is left to skip in the next ones.
+                QSqlQuery& Counted = Run(Seg, true, 0, 0);
+                const int InSegment = Counted.next() ? static_cast<int>(Counted.value(0).toLongLong()) : 0;
+                Counted.finish();
+                Skip = std::max(0, Skip - InSegment);
+            }
+        }
+    }
+    return Result;
+}
+
+int TTable::CountOrdered(const std::vector<TVariant>* FromKey, bool Forward)
+{
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot count the records of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const size_t Sorted = I.SortFields.size();
+    std::vector<tableorder::TSegment> Segs;
+    if (FromKey == nullptr) {
+        Segs.push_back({});
+    } else {
+        std::vector<bool> KeyNull;
+        for (const TVariant& V : *FromKey) KeyNull.push_back(V.IsNull());
+        Segs = tableorder::Segments(I.Order, KeyNull, Forward, false, I.NullsFirstAscending);
+    }
+    qlonglong Total = 0;
+    for (const tableorder::TSegment& Seg : Segs) {
+        QStringList Where;
+        if (!I.FilterSql.isEmpty()) Where << I.FilterSql;
+        if (!Seg.Where.isEmpty()) Where << Seg.Where;
+        QString Sql = "SELECT COUNT(*) FROM " + I.Table;
+        if (!Where.isEmpty()) Sql += " WHERE " + Where.join(" AND ");
+        QSqlQuery Query(DB);
+        Query.setForwardOnly(true);
+        if (!Query.prepare(Sql)) Refused(DB, Query, What);
+        for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+        for (int K : Seg.Binds) {
+            const TVariant& V = (*FromKey)[static_cast<size_t>(K)];
+            const size_t U = static_cast<size_t>(K);
+            Query.addBindValue(U < Sorted ? (I.SQLite ? StoredParam(V) : ToQVariant(V, Defs[static_cast<size_t>(I.SortFields[U])].DataType, false))
+                                          : ToQVariant(V, I.KeyTypes[U - Sorted], I.SQLite));
+        }
+        if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+        Total += Query.value(0).toLongLong();
+    }
+    return static_cast<int>(Total);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "dataset/DataSet.h"
+#include "dataset/TableFilter.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +33,22 @@ public:
     // A read-only table refuses Edit, Insert, Append and Delete.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+
+    // The order the records are read in: field names separated by ';', each
+    // optionally followed by ASC or DESC ("NAME;AMOUNT DESC"); empty for key
+    // order. The key (or the row id) follows the fields, in the direction of
+    // the last of them, so that no two records tie; NULLs stand where the
+    // database puts them. Every read is still a keyset read, now on the
+    // whole tuple; an index on the fields makes it as fast as key order.
+    // Set while open, the window is read again around the current record;
+    // when that read fails or is stopped, the order stays as it was and the
+    // error propagates.
+    const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const std::string& Value);
+    // Only the records for which every condition holds are read, counted
+    // and moved through. Set while open as IndexFieldNames is.
+    const TTableFilter& Filter() const { return FFilter; }
+    void SetFilter(const TTableFilter& Value);
 
     // False while closed, while ReadOnly, and when the database would refuse
     // every write from this connection: an SQLite file opened read-only (by
@@ -65,6 +82,16 @@ private:
 
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
+    // The reads in an order of the table's own fields or under a filter.
+    void BuildOrder();
+    void ChangeOrder(const std::string& Names, const TTableFilter& Filter);
+    std::vector<TVariant> OrderedKey(const std::vector<TVariant>& Key);
+    std::vector<TVariant> KeyPart(const std::vector<TVariant>& Key) const;
+    std::vector<TRecordBuffer> FetchOrdered(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                            int Skip, int Count);
+    int CountOrdered(const std::vector<TVariant>* FromKey, bool Forward);
+    std::string FIndexFieldNames;
+    TTableFilter FFilter;
     std::string FDatabaseName;
     std::string FTableName;
     bool FReadOnly = false;

@@ -313,3 +313,66 @@ TEST_F(Postgres, ReadOnlySessionOrMissingRightsCannotModify)
 }
 
 } // namespace
+
+namespace {
+
+// The server puts NULLs last in an ascending order and first in a
+// descending one; walks, far moves, a post that moves a record and a filter
+// follow its order.
+TEST_F(Postgres, OrderAndFilterFollowTheServer)
+{
+    Exec("CREATE TABLE " + Quoted() + " (id INTEGER PRIMARY KEY, name VARCHAR(16), born DATE)");
+    Exec("INSERT INTO " + Quoted() +
+         " VALUES (1, 'pear', '2020-01-03'), (2, NULL, NULL), (3, 'apple', '2020-01-01'), (4, 'pear', NULL),"
+         " (5, 'fig', '2020-01-02'), (6, NULL, '2020-01-01'), (7, 'apple', '2020-01-05')");
+    auto T = Open();
+    TDataSource Source(nullptr);
+    Source.SetDataSet(T.get());
+    TRecordingLink Link;
+    Link.Quiet = true;
+    Link.SetBufferCount(2);
+    Link.SetDataSource(&Source);
+    auto Ids = [&](const std::string& Sql) {
+        std::vector<int> R;
+        for (const QString& P : QString::fromStdString(Scalar(Sql)).split(',', Qt::SkipEmptyParts)) R.push_back(P.toInt());
+        return R;
+    };
+    auto Walk = [&] {
+        std::vector<int> F, B;
+        T->First();
+        for (int G = 0; !T->Eof() && G < 20; ++G, T->Next()) F.push_back(CurrentId(*T));
+        T->Last();
+        for (int G = 0; !T->Bof() && G < 20; ++G, T->Prior()) B.insert(B.begin(), CurrentId(*T));
+        EXPECT_EQ(F, B);
+        return F;
+    };
+    struct Case { const char* Fields; const char* OrderBy; };
+    for (const Case& C : std::vector<Case>{{"name", "name, id"}, {"name DESC", "name DESC, id DESC"},
+                                           {"born;name", "born, name, id"}, {"born DESC;name", "born DESC, name, id"}}) {
+        SCOPED_TRACE(C.Fields);
+        T->SetIndexFieldNames(C.Fields);
+        const std::vector<int> Want = Ids("SELECT string_agg(id::text, ',' ORDER BY " + std::string(C.OrderBy) + ") FROM " + Quoted());
+        ASSERT_EQ(Want.size(), 7u);
+        EXPECT_EQ(Walk(), Want);
+        T->First();
+        EXPECT_EQ(T->MoveBy(6), 6);
+        EXPECT_EQ(CurrentId(*T), Want[6]);
+        EXPECT_EQ(T->MoveBy(-5), -5);
+        EXPECT_EQ(CurrentId(*T), Want[1]);
+    }
+    T->SetIndexFieldNames("name");
+    T->First();
+    ASSERT_EQ(CurrentId(*T), 3);
+    T->Edit();
+    T->FieldByName("name")->SetAsString("zebra");
+    T->Post();
+    EXPECT_EQ(CurrentId(*T), 3);
+    T->Next();
+    EXPECT_EQ(CurrentId(*T), 2);   // the NULLs follow the values
+    T->SetFilter({{"name", foContains, TVariant("E"), {}}, {"born", foGreater, TVariant("2020-01-01"), {}}});
+    EXPECT_EQ(Walk(), (std::vector<int>{7, 1}));
+    EXPECT_EQ(T->RecordCount(), 2);
+    Link.SetDataSource(nullptr);
+}
+
+} // namespace
