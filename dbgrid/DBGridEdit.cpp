@@ -84,6 +84,10 @@ void TDBGridEdit::UpdateStyle()
     if (G == nullptr || EditStyle() == geSimple) return;
     TDBGridDataLink* Link = G->DataLink();
     bool Simple = !Link->Active() || Link->ReadOnly();
+    // A list would only offer values that a read-only dataset does not
+    // take; an ellipsis button stays, its action is the host's.
+    if (!Simple && (EditStyle() == gePickList || EditStyle() == geDataList))
+        Simple = Link->DataSet() == nullptr || !Link->DataSet()->CanModify();
     if (!Simple && EditStyle() == geDataList) {
         TField* F = G->EditField();
         TDataSet* DS = Link->DataSet();

@@ -44,11 +44,10 @@ TGridEditClass TCustomDBGridView::GetEditClass(TGridCell)
 
 bool TCustomDBGridView::EditCanShow(TGridCell Cell)
 {
-    if (!FDataLink->Active()) return false;
     // A dataset that cannot take a change (a read-only table, file or
-    // connection) gets no editor at all rather than one whose post fails.
-    TDataSet* DS = FDataLink->DataSet();
-    if (DS != nullptr && !DS->CanModify()) return false;
+    // connection) still gets its editor, to select and copy a value from:
+    // EditCanModify refuses the change itself.
+    if (!FDataLink->Active()) return false;
     return TCustomGridView::EditCanShow(Cell);
 }
 
@@ -70,7 +69,17 @@ bool TCustomDBGridView::EditCanModify(TGridCell Cell)
 {
     if (!TCustomGridView::EditCanModify(Cell)) return false;
     TField* F = EditField();
-    if (!FDataLink->Active() || FDataLink->ReadOnly() || ReadOnlyForGrid(F) || !F->CanModify()) return false;
+    if (!FDataLink->Active() || ReadOnlyForGrid(F)) return false;
+    if (FDataLink->ReadOnly() || !F->CanModify()) {
+        // The cell looks editable and the editor is open, so the user is
+        // told why typing does nothing; once, not for every key of a burst,
+        // until the dataset is opened or attached again.
+        if (!FToldReadOnly) {
+            FToldReadOnly = true;
+            Application->MessageBox(SDataSetReadOnly, Application->Title(), MB_OK | MB_ICONINFORMATION);
+        }
+        return false;
+    }
     // The first change of the user's puts the dataset into its edit state.
     const bool Result = FDataLink->Editing() || FDataLink->Edit();
     if (Result) FDataLink->SetModified(true);

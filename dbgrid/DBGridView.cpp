@@ -350,6 +350,7 @@ void TCustomDBGridView::UpdateColumns()
 
 void TCustomDBGridView::DataActiveChanged(bool)
 {
+    FToldReadOnly = false;
     UpdateLayout();
     UpdateScrollBars();
     UpdateScrollPos();

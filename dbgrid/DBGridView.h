@@ -257,6 +257,9 @@ private:
     bool FAllowDeleteRecord = true;
     // The exit handling of CMExit runs only while this is true.
     bool FCancelOnExit = true;
+    // Whether the user has been told that the dataset takes no changes;
+    // cleared whenever the link's dataset is opened, closed or replaced.
+    bool FToldReadOnly = false;
     // The part of a wheel notch not yet turned into records.
     int FWheelCarry = 0;
     std::string FNullText = "NULL";

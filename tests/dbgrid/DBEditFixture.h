@@ -114,6 +114,14 @@ protected:
 
     void TearDown() override
     {
+        CloseAll();
+        Application->OnException = nullptr;
+        Application->SetMessageBoxFunc(nullptr);
+    }
+
+    // The grid, the sources and the tables go; the recorders stay.
+    void CloseAll()
+    {
         Grid.reset();
         Source.reset();
         // A record a case left refused is dropped, not posted by the close.
@@ -122,8 +130,6 @@ protected:
         Table.reset();
         SpeciesSource.reset();
         Species.reset();
-        Application->OnException = nullptr;
-        Application->SetMessageBoxFunc(nullptr);
     }
 
     // Types S; each character goes to the focused window, and a character

@@ -231,28 +231,73 @@ TEST_F(DBEditTest, CellsTheGridCannotWriteRefuseTyping)
     EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(DBEditTest, ReadOnlyDatasetOpensNoEditorAndChangesNothing)
+// A dataset that takes no changes (a file opened read-only, a table set
+// read-only) still gives the user its editor, to select and copy a value,
+// also one that is always open; typing changes nothing and is explained
+// once for the whole burst of keys.
+TEST_F(DBEditTest, ReadOnlyDatasetShowsItsEditorAndTypingChangesNothing)
 {
     TDatabaseParams P;
     P.DatabaseName = FileName();
     P.ConnectOptions = "QSQLITE_OPEN_READONLY";
     RegisterDatabaseAlias("RODB", P);
-    Open("RODB");
-    ASSERT_FALSE(Table->CanModify());
-    GoTo(cName);
-    Type("Max");
-    EXPECT_FALSE(Grid->Editing());
-    Return();
-    EXPECT_FALSE(Grid->Editing()) << "no editor at all";
-    Key(Qt::Key_Insert);
-    Key(Qt::Key_Delete);
-    Table->Last();
-    Down();
-    EXPECT_EQ(Table->State(), dsBrowse);
-    EXPECT_TRUE(Boxes.empty()) << "nothing is asked";
-    EXPECT_EQ(Table->RecordCount(), 3);
-    EXPECT_TRUE(Errors.empty()) << Errors.front();
-    TearDown();
+    struct TCase {
+        const char* Name;
+        std::string Database;
+        bool TableReadOnly;
+    };
+    const std::vector<TCase> Cases{{"read-only connection", "RODB", false}, {"read-only table", "", true}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Open(C.Database);
+        if (C.TableReadOnly) {
+            Table->Close();
+            Table->SetReadOnly(true);
+            Table->Open();
+        }
+        ASSERT_FALSE(Table->CanModify());
+        Boxes.clear();
+        GoTo(cName);
+        Return();
+        ASSERT_TRUE(Grid->Editing()) << "the editor opens";
+        EXPECT_EQ(Grid->Edit()->Text(), "Rex");
+        Grid->Edit()->SelectAll();
+        EXPECT_EQ(Grid->Edit()->SelText(), "Rex");
+        Type("Max");
+        Type("\b");
+        EXPECT_EQ(EditorText(), "Rex");
+        EXPECT_EQ(Table->State(), dsBrowse);
+        EXPECT_FALSE(Grid->DataLink()->Editing());
+        ASSERT_EQ(Boxes.size(), 1u) << "told once for four keys";
+        EXPECT_NE(Boxes[0].find("read-only"), std::string::npos) << Boxes[0];
+        Return();
+        EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex");
+        Escape();
+
+        // Always open: on every record the cursor reaches.
+        Grid->SetAlwaysEdit(true);
+        GoTo(cQty);
+        Down();
+        EXPECT_EQ(CurrentId(), 2);
+        EXPECT_TRUE(Grid->Editing());
+        EXPECT_EQ(EditorText(), "2");
+        Type("9");
+        EXPECT_EQ(EditorText(), "2");
+        Grid->SetAlwaysEdit(false);
+
+        // No record is inserted, appended or deleted, and nothing more is asked.
+        Grid->SetEditing(false);
+        Key(Qt::Key_Insert);
+        Key(Qt::Key_Delete);
+        Table->Last();
+        Down();
+        EXPECT_EQ(Table->State(), dsBrowse);
+        EXPECT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Table->RecordCount(), 3);
+        EXPECT_TRUE(Errors.empty()) << Errors.front();
+        CloseAll();
+    }
+    EXPECT_EQ(Db("SELECT group_concat(name || qty) FROM pets"), "Rex1,Tom2,Nemo3");
     UnregisterDatabaseAlias("RODB");
 }
 
