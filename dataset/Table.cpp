@@ -449,13 +449,68 @@ void DropStatementsOf(const QString& Connection)
 
 } // namespace
 
+// Whether Name is a view of the SQLite database (of its main schema or the
+// connection's temporary one).
+bool SQLiteIsView(QSqlDatabase& DB, const QString& Name)
+{
+    QSqlQuery Q(DB);
+    if (!Q.prepare("SELECT type FROM sqlite_master WHERE name = ? "
+                   "UNION ALL SELECT type FROM sqlite_temp_master WHERE name = ?"))
+        return false;
+    Q.addBindValue(Name);
+    Q.addBindValue(Name);
+    return Q.exec() && Q.next() && Q.value(0).toString() == "view";
+}
+
+// The columns and primary key of a PostgreSQL table from the server's own
+// catalogue, the table named by its quoted name as a bound value: the
+// driver's own record() and primaryIndex() put the name into their
+// statements as it is, so a name with an apostrophe finds nothing.
+void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::string& TableName,
+                     std::vector<TFieldDef>& Defs, std::vector<std::pair<int, int>>& Pk)
+{
+    const std::string What = "Cannot read table '" + TableName + "'";
+    // The types as the driver maps them, from a result with no rows.
+    QSqlQuery Shape(DB);
+    Shape.setForwardOnly(true);
+    if (!Shape.exec("SELECT * FROM " + QuotedTable + " LIMIT 0"))
+        throw EDatabaseError("Table '" + TableName + "' cannot be read: " + SqlErrorText(Shape.lastError()));
+    const QSqlRecord Rec = Shape.record();
+    Shape.finish();
+    QSqlQuery Info(DB);
+    if (!Info.prepare("SELECT a.attname, a.attnotnull, a.atthasdef OR a.attidentity <> '' OR a.attgenerated <> '', "
+                      "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(att, n) WHERE k.att = a.attnum), 0) "
+                      "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+                      "WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"))
+        throw EDatabaseError(What + ": " + SqlErrorText(Info.lastError()));
+    Info.addBindValue(QuotedTable);
+    if (!Info.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Info.lastError()));
+    std::map<QString, std::pair<bool, int>> Facts;   // name -> (required, 1-based key position or 0)
+    while (Info.next())
+        Facts[Info.value(0).toString()] = {Info.value(1).toBool() && !Info.value(2).toBool(), Info.value(3).toInt()};
+    for (int C = 0; C < Rec.count(); ++C) {
+        const QSqlField F = Rec.field(C);
+        TFieldDef D;
+        D.Name = F.name().toStdString();
+        D.DataType = QtType(F, D.Size);
+        const auto It = Facts.find(F.name());
+        if (It != Facts.end()) {
+            D.Required = It->second.first;
+            if (It->second.second > 0) Pk.emplace_back(It->second.second, C);
+        }
+        Defs.push_back(D);
+    }
+}
+
 struct TTable::TImpl {
     QString ConnectionName;
     QString Table;                   // quoted
     std::vector<QString> Columns;    // quoted, in FieldDefs order
     std::vector<int> KeyColumns;     // indexes into FieldDefs; empty with RowId
     std::vector<std::string> KeyNames;
-    bool RowId = false;              // keyed by SQLite's row id
+    bool RowId = false;              // keyed by SQLite's row id, or a view's row number
+    QString RowKey = "rowid";        // with RowId: the column that holds it
+    bool View = false;               // an SQLite view, read in the order of all its columns
     bool SQLite = false;
     bool Returning = false;          // INSERT ... RETURNING is understood
     bool ConnectionReadOnly = false; // the database refuses every write from this connection
@@ -560,7 +615,14 @@ void TTable::InternalOpen()
                 }
                 Defs.push_back(D);
             }
-            if (!Pk.empty() && SQLiteKeyAdmitsNulls(DB, I.Table, KeyNotNull)) Pk.clear();
+            I.View = SQLiteIsView(DB, Name);
+            if (!Pk.empty() && !I.View && SQLiteKeyAdmitsNulls(DB, I.Table, KeyNotNull)) Pk.clear();
+        } else if (DB.driverName() == "QPSQL") {
+            I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
+            PostgresColumns(DB, I.Table, FTableName, Defs, Pk);
+            if (Pk.empty() && DB.tables(QSql::Views).contains(Name))
+                throw EDatabaseError("'" + FTableName + "' is a view of database '" + FDatabaseName +
+                                     "', not a table: it has no primary key to order and find its records by");
         } else {
             I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
             const QSqlRecord Rec = DB.record(Name);
@@ -584,7 +646,27 @@ void TTable::InternalOpen()
         QStringList Select;
         for (const QString& C : I.Columns) Select << C;
         QStringList Keys, Equals;
-        if (Pk.empty()) {
+        if (I.View) {
+            // A view has no row id and no key: its rows are numbered in the
+            // order of all its columns (compared as bytes, so that rows equal
+            // under a column's collation still have one order), and read by
+            // that number. Rows alike in every column are interchangeable.
+            QString Alias = "gridlib_row";
+            auto Taken = [&Defs](const QString& A) {
+                return std::any_of(Defs.begin(), Defs.end(), [&A](const TFieldDef& D) { return SameText(D.Name, A.toStdString()); });
+            };
+            while (Taken(Alias)) Alias += "_";
+            QStringList Order;
+            for (const QString& C : I.Columns) Order << C + " COLLATE BINARY";
+            I.RowKey = Ident(Alias);
+            I.Table = "(SELECT *, ROW_NUMBER() OVER (ORDER BY " + Order.join(", ") + ") AS " + I.RowKey + " FROM " +
+                      I.Table + ")";
+            I.RowId = true;
+            I.ConnectionReadOnly = true;
+            Select << I.RowKey;
+            Keys << I.RowKey;
+            I.KeyTypes.push_back(ftInteger);
+        } else if (Pk.empty()) {
             if (!I.SQLite)
                 throw EDatabaseError("Table '" + FTableName + "' has no primary key to order and find its records by");
             I.RowId = true;
@@ -611,7 +693,9 @@ void TTable::InternalOpen()
         I.ParamTuple = Params.size() == 1 ? Params[0] : "(" + Params.join(", ") + ")";
         I.KeyEquals = Equals.join(" AND ");
         // Asked once: every decision of a control consults CanModify.
-        if (I.SQLite)
+        if (I.View)
+            I.ConnectionReadOnly = true;
+        else if (I.SQLite)
             I.ConnectionReadOnly = SQLiteReadOnly(DB);
         else if (DB.driverName() == "QPSQL")
             I.ConnectionReadOnly = PostgresReadOnly(DB, I.Table);

@@ -102,3 +102,23 @@ TEST_F(DBGridPostgres, MillionRowsOpenLastAndPage)
     RecordProperty("last_ms", std::to_string(LastMs));
     RecordProperty("page_ms", std::to_string(PageUpMs));
 }
+
+// NULL differs from an empty text and from 0 on the server as on SQLite.
+TEST_F(DBGridPostgres, NullIsShownApartFromEmptyTextAndZero)
+{
+    Exec("DROP TABLE IF EXISTS " + TableName);
+    Exec("CREATE TABLE " + TableName + " (id INTEGER PRIMARY KEY, s TEXT, n INTEGER, d DATE, b BOOLEAN)");
+    Exec("INSERT INTO " + TableName + " VALUES (1, NULL, NULL, NULL, NULL), (2, '', 0, '2024-01-02', false)");
+    MakeGrid(HeightFor(4));
+    Table = std::make_unique<TTable>(nullptr);
+    Table->SetDatabaseName("DBGRIDPG");
+    Table->SetTableName(TableName);
+    Source->SetDataSet(Table.get());
+    Table->Open();
+    Paint();
+    ASSERT_EQ(Grid->Rows()->Count(), 2);
+    const std::vector<std::vector<std::string>> Want = {{"1", "NULL", "NULL", "NULL", "NULL"},
+                                                        {"2", "", "0", "2024-01-02", "False"}};
+    for (int R = 0; R < 2; ++R)
+        for (int C = 0; C < 5; ++C) EXPECT_EQ(Grid->Cells(C, R), Want[R][C]) << "row " << R << " column " << C;
+}

@@ -1,0 +1,109 @@
+// Views opened as tables: on SQLite read-only, every row once, in the order
+// of all the view's columns whichever way it is walked; on PostgreSQL
+// refused, saying it is a view.
+#include "DataSetFixture.h"
+#include "../common/PgServer.h"
+#include "../common/ReadBack.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class TableViews : public SqliteTest {
+protected:
+    // 249 rows in the view, with duplicates, NULLs and texts equal but for
+    // case under the column's collation.
+    void MakeView()
+    {
+        ExecSql(File(), {"CREATE TABLE base (id INTEGER PRIMARY KEY, grp INTEGER, name TEXT COLLATE NOCASE)",
+                         "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 300) "
+                         "INSERT INTO base SELECT x, x % 7, CASE WHEN x % 11 = 0 THEN NULL WHEN x % 2 = 0 "
+                         "THEN 'n' || (x % 13) ELSE 'N' || (x % 13) END FROM C",
+                         "CREATE VIEW v AS SELECT grp, name FROM base WHERE id <= 249",
+                         // A view with a column named like the row number the table adds.
+                         "CREATE VIEW w AS SELECT id AS gridlib_row, name FROM base WHERE id <= 3"});
+    }
+
+    // Every record's "grp|name" walking from the first with Next, or from
+    // the last with Prior (then reversed).
+    static std::vector<std::string> Walk(TTable& T, bool Forward)
+    {
+        std::vector<std::string> R;
+        if (Forward) T.First(); else T.Last();
+        while (Forward ? !T.Eof() : !T.Bof()) {
+            R.push_back(T.Fields(0)->AsString() + "|" + (T.Fields(1)->IsNull() ? "NULL" : T.Fields(1)->AsString()));
+            if (Forward) T.Next(); else T.Prior();
+        }
+        if (!Forward) std::reverse(R.begin(), R.end());
+        return R;
+    }
+};
+
+TEST_F(TableViews, SQLiteViewOpensReadOnlyInTheOrderOfAllItsColumns)
+{
+    MakeView();
+    // The order expected, read by SQLite itself.
+    std::vector<std::string> Want;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-views");
+        DB.setDatabaseName(File());
+        ASSERT_TRUE(DB.open());
+        QSqlQuery Q(DB);
+        ASSERT_TRUE(Q.exec("SELECT grp, name FROM v ORDER BY grp, name COLLATE BINARY"));
+        while (Q.next())
+            Want.push_back(Q.value(0).toString().toStdString() + "|" +
+                           (Q.value(1).isNull() ? "NULL" : Q.value(1).toString().toStdString()));
+    }
+    QSqlDatabase::removeDatabase("test-views");
+    ASSERT_EQ(Want.size(), 249u);
+
+    auto T = OpenTable("v");
+    EXPECT_FALSE(T->CanModify());
+    EXPECT_THROW(T->Edit(), EDatabaseError);
+    EXPECT_THROW(T->Append(), EDatabaseError);
+    EXPECT_EQ(T->RecordCount(), 249);
+    EXPECT_EQ(Walk(*T, true), Want);
+    EXPECT_EQ(Walk(*T, false), Want);
+    // A window of several records, moved by more than one.
+    TDataSource S(nullptr);
+    S.SetDataSet(T.get());
+    TRecordingLink L;
+    L.SetBufferCount(20);
+    L.SetDataSource(&S);
+    T->First();
+    EXPECT_EQ(T->MoveBy(100), 100);
+    EXPECT_EQ(T->Fields(0)->AsString() + "|" + T->Fields(1)->AsString(), Want[100]);
+    EXPECT_EQ(T->RecNo(), 101);
+    L.SetDataSource(nullptr);
+
+    auto W = OpenTable("w");
+    EXPECT_EQ(W->RecordCount(), 3);
+    EXPECT_EQ(W->FieldByName("gridlib_row")->AsString(), "1");
+    W->Last();
+    EXPECT_EQ(W->FieldByName("gridlib_row")->AsString(), "3");
+}
+
+TEST(TableViewsOnPostgres, ViewIsRefusedSayingItIsAView)
+{
+    TPgServer Pg;
+    std::string Why;
+    if (!Pg.Start(Why)) GTEST_SKIP() << Why;
+    const std::string Id = std::to_string(QCoreApplication::applicationPid());
+    const std::string Base = "view_base_" + Id, View = "it's a view " + Id;
+    Pg.Tables = {Base};
+    Pg.Exec("CREATE TABLE " + Base + " (id INTEGER PRIMARY KEY, name TEXT)");
+    Pg.Exec("CREATE VIEW \"" + View + "\" AS SELECT name FROM " + Base);
+    TTable T(nullptr);
+    T.SetDatabaseName(Pg.Alias());
+    T.SetTableName(View);
+    try {
+        T.Open();
+        ADD_FAILURE() << "a view opened as a table";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message().find("'" + View + "' is a view"), std::string::npos) << E.Message();
+    }
+    EXPECT_FALSE(T.Active());
+    Pg.Exec("DROP VIEW \"" + View + "\"");
+}
+
+} // namespace
