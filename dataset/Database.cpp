@@ -30,6 +30,12 @@ std::map<QString, int>& UseCounts()
     return M;
 }
 
+int& BusyTimeout()
+{
+    static int Ms = 250;
+    return Ms;
+}
+
 } // namespace
 
 void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile)
@@ -73,13 +79,39 @@ QString DatabaseConnectionName(const std::string& DatabaseName)
     return "gridlib-file:" + QFileInfo(QString::fromStdString(DatabaseName)).absoluteFilePath();
 }
 
+int SQLiteBusyTimeout()
+{
+    return BusyTimeout();
+}
+
+void SetSQLiteBusyTimeout(int Milliseconds)
+{
+    BusyTimeout() = std::max(0, Milliseconds);
+}
+
+bool IsLockedError(const QSqlError& Error)
+{
+    // SQLite's primary codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), also
+    // in an extended code (the primary one in the low byte).
+    bool Ok = false;
+    const int Code = Error.nativeErrorCode().toInt(&Ok);
+    if (Ok && ((Code & 0xFF) == 5 || (Code & 0xFF) == 6)) return true;
+    const QString Text = Error.databaseText();
+    return Text.contains("database is locked") || Text.contains("database table is locked");
+}
+
 std::string SqlErrorText(const QSqlError& Error)
 {
     const QString DB = Error.databaseText().trimmed();
     const QString Driver = Error.driverText().trimmed();
-    if (DB.isEmpty()) return Driver.toStdString();
-    if (Driver.isEmpty()) return DB.toStdString();
-    return (DB + " (" + Driver + ")").toStdString();
+    std::string Text;
+    if (DB.isEmpty()) Text = Driver.toStdString();
+    else if (Driver.isEmpty()) Text = DB.toStdString();
+    else Text = (DB + " (" + Driver + ")").toStdString();
+    if (IsLockedError(Error))
+        return "the database file is locked by another program, which is writing to it; try again when it has "
+               "finished (" + Text + ")";
+    return Text;
 }
 
 QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName, bool Create)
@@ -122,7 +154,13 @@ QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& Connectio
         if (P.Port >= 0) DB.setPort(P.Port);
         if (!P.UserName.empty()) DB.setUserName(QString::fromStdString(P.UserName));
         if (!P.Password.empty()) DB.setPassword(QString::fromStdString(P.Password));
-        if (!P.ConnectOptions.empty()) DB.setConnectOptions(QString::fromStdString(P.ConnectOptions));
+        QString Options = QString::fromStdString(P.ConnectOptions);
+        // Qt's own default makes every statement on a locked file wait 5 s
+        // with the window dead; ours is short and set in one place.
+        if (P.DriverName == "QSQLITE" && !Options.contains("QSQLITE_BUSY_TIMEOUT", Qt::CaseInsensitive))
+            Options += QString(Options.trimmed().isEmpty() ? "" : ";") + "QSQLITE_BUSY_TIMEOUT=" +
+                       QString::number(SQLiteBusyTimeout());
+        if (!Options.isEmpty()) DB.setConnectOptions(Options);
         if (DB.open()) {
             if (DB.driverName() == "QSQLITE") {
                 // Declared foreign keys are enforced: a record the schema

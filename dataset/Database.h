@@ -18,6 +18,14 @@ struct TDatabaseParams {
     std::string ConnectOptions;
 };
 
+// How long a statement on an SQLite file waits for a lock another program
+// holds before it gives up with an error that says so, in milliseconds
+// (0: not at all). Every wait blocks the program's window, so it is short:
+// 250 by default. Applies to connections opened afterwards whose options do
+// not give QSQLITE_BUSY_TIMEOUT themselves; negative values count as 0.
+int SQLiteBusyTimeout();
+void SetSQLiteBusyTimeout(int Milliseconds);
+
 // Alias names are compared ignoring case. Registering an existing alias
 // replaces it for tables opened afterwards.
 void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile);

@@ -20,5 +20,9 @@ QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& Connectio
 void ReleaseDatabase(const QString& ConnectionName);
 // The Qt connection name tables opened on DatabaseName share.
 QString DatabaseConnectionName(const std::string& DatabaseName);
-// The message of a Qt SQL error with the database's own text first.
+// The message of a Qt SQL error with the database's own text first; an
+// SQLite file that another program keeps locked is said to be so.
 std::string SqlErrorText(const class QSqlError& Error);
+// Whether Error is SQLite's "busy" or "locked": another connection holds a
+// lock the statement needed for longer than the busy timeout.
+bool IsLockedError(const class QSqlError& Error);

@@ -593,6 +593,15 @@ void TTable::InternalOpen()
         I.SQLite = DB.driverName() == "QSQLITE";
         I.Returning = I.SQLite || DB.driverName() == "QPSQL";
         auto Ident = [Drv](const QString& N) { return QuoteIdentifier(Drv, N, QSqlDriver::FieldName, false); };
+        if (I.SQLite) {
+            // The catalogue is read by calls that keep their errors to
+            // themselves: a file another program keeps locked is found out
+            // here, after one wait, rather than after one wait per call.
+            QSqlQuery Probe(DB);
+            if (!Probe.exec("SELECT 1 FROM sqlite_master LIMIT 1"))
+                throw EDatabaseError("Cannot open table '" + FTableName + "' of database '" + FDatabaseName +
+                                     "': " + SqlErrorText(Probe.lastError()));
+        }
         const QString Name = CatalogueName(DB, Q(FTableName), FDatabaseName);
         std::vector<TFieldDef> Defs;
         std::vector<std::pair<int, int>> Pk;   // (position in key, column)
