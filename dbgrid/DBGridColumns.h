@@ -99,9 +99,11 @@ private:
     int FCountLock = 0;
 };
 
-// Count is the requested count: it is kept as given and applied, clamped
-// below the column count, whenever the columns are rebuilt, so a count set
-// while the dataset is closed takes effect once the columns exist.
+// Count is the requested count: it reads back as given and is applied,
+// clamped below the column count, whenever the columns are rebuilt, so a
+// count set while the dataset is closed takes effect once the columns exist.
+// The plain grid lays itself out by the clamped count, which it reads
+// through its own TCustomGridFixed (ClampedCount here).
 class TDBGridFixed : public TCustomGridFixed {
 public:
     explicit TDBGridFixed(TCustomDBGridView* AGrid);
@@ -109,7 +111,10 @@ public:
 
     void Assign(const TPersistent* Source) override;
 
+    int Count() const { return FRequestedCount; }
     int RequestedCount() const { return FRequestedCount; }
+    // The fixed columns there are now: Count, at most the column count - 1.
+    int ClampedCount() const { return TCustomGridFixed::Count(); }
     void SetCount(int Value) override;
     // Applies the requested count to the current columns.
     void ApplyRequestedCount() { TCustomGridFixed::SetCount(FRequestedCount); }

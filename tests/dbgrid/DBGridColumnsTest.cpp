@@ -150,19 +150,30 @@ TEST_F(DBGridColumnsTest, RequestedFixedCountWaitsForColumns)
                      "CREATE TABLE Three (a INTEGER PRIMARY KEY, b VARCHAR(5), c VARCHAR(5))"});
     MakeGrid(HeightFor(5));
     Grid->Fixed()->SetCount(2);
-    EXPECT_EQ(Grid->Fixed()->Count(), 0);
-    EXPECT_EQ(Grid->Fixed()->RequestedCount(), 2);
     TTable Two(nullptr), Three(nullptr);
     for (auto [T, N] : {std::pair{&Two, "Two"}, std::pair{&Three, "Three"}}) {
         T->SetDatabaseName(FileName());
         T->SetTableName(N);
         T->Open();
     }
-    Source->SetDataSet(&Two);
-    EXPECT_EQ(Grid->Fixed()->Count(), 1);
-    Source->SetDataSet(&Three);
-    EXPECT_EQ(Grid->Fixed()->Count(), 2);
-    EXPECT_EQ(Grid->Fixed()->RequestedCount(), 2);
+    // Count reads what was asked for; the grid lays out the clamped count.
+    struct TCase {
+        const char* Name;
+        TTable* Shown;
+        int Clamped;
+    };
+    const std::vector<TCase> Cases{{"closed", nullptr, 0}, {"two fields", &Two, 1}, {"three fields", &Three, 2},
+                                   {"two again", &Two, 1}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Source->SetDataSet(C.Shown);
+        EXPECT_EQ(Grid->Fixed()->Count(), 2);
+        EXPECT_EQ(Grid->Fixed()->ClampedCount(), C.Clamped);
+        EXPECT_EQ(static_cast<TCustomGridView*>(Grid.get())->Fixed()->Count(), C.Clamped);
+        int Width = 0;
+        for (int I = 0; I < C.Clamped; ++I) Width += Grid->Columns()->Items(I)->Width();
+        EXPECT_EQ(Grid->GetFixedRect().Width(), Width);
+    }
     Source->SetDataSet(nullptr);
 }
 
