@@ -16,11 +16,6 @@ public:
 
     TCustomDBGridView* Grid() const { return FGrid; }
 
-    // The grid's editor holds a change that is not yet in its field. Cleared
-    // by every notification that reloads the record (active, data and record
-    // change) and by a successful write of the pending text.
-    bool Modified() const { return FModified; }
-    void SetModified(bool Value) { FModified = Value; }
     // Above 0 while the link writes the editor's text into the field.
     int InUpdateData() const { return FInUpdateData; }
 
@@ -45,6 +40,15 @@ protected:
 
 private:
     friend class TCustomDBGridView;
+    // The grid's editor holds a change that is not yet in its field. Cleared
+    // by every notification that reloads the record (active, data and record
+    // change) and by a successful write of the pending text. Only the grid
+    // keeps it (subclasses through its EditorModified): anyone else setting
+    // it would make the grid write, or not write, an editor text the user
+    // did not change.
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+
     // nullptr once the grid has started to go away: later notifications are
     // dropped instead of reaching a grid that is half destroyed.
     TCustomDBGridView* FGrid;

@@ -82,7 +82,7 @@ bool TCustomDBGridView::EditCanModify(TGridCell Cell)
     }
     // The first change of the user's puts the dataset into its edit state.
     const bool Result = FDataLink->Editing() || FDataLink->Edit();
-    if (Result) FDataLink->SetModified(true);
+    if (Result) SetEditorModified(true);
     return Result;
 }
 
@@ -135,7 +135,7 @@ void TCustomDBGridView::CancelEdit()
     // A first cancel takes back the typed text and leaves the record in its
     // edit state; one with nothing typed cancels the record (an edit is
     // undone, a new record dropped).
-    if (FDataLink->Modified()) {
+    if (EditorModified()) {
         FDataLink->NotifyRecordChange(nullptr);
     } else if (FDataLink->Active()) {
         if (TDataSet* DS = FDataLink->DataSet()) DS->Cancel();
@@ -145,7 +145,7 @@ void TCustomDBGridView::CancelEdit()
 
 void TCustomDBGridView::UndoEdit()
 {
-    if (FDataLink->Modified()) FDataLink->NotifyRecordChange(nullptr);
+    if (EditorModified()) FDataLink->NotifyRecordChange(nullptr);
 }
 
 // --- records -------------------------------------------------------------------------------------------
@@ -186,7 +186,7 @@ void TCustomDBGridView::CMExit(TMessage& Message)
     if (FCancelOnExit && FDataLink->Active()) {
         TDataSet* DS = FDataLink->DataSet();
         try {
-            if (DS != nullptr && DS->State() == dsInsert && !DS->Modified() && !FDataLink->Modified())
+            if (DS != nullptr && DS->State() == dsInsert && !DS->Modified() && !EditorModified())
                 DS->Cancel();   // an untouched new record
             else
                 FDataLink->NotifyUpdateData();   // written, not posted

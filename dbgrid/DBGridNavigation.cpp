@@ -75,7 +75,7 @@ private:
             // text in its own form; the user gets back what was typed.
             if (E->Text() != FText) {
                 E->SetText(FText);
-                FGrid->FDataLink->SetModified(true);
+                FGrid->SetEditorModified(true);
             }
             E->SetSelStart(FSelStart);
             E->SetSelLength(FSelLength);
@@ -149,7 +149,7 @@ bool TCustomDBGridView::NextRecord()
     TDataSet* DS = FDataLink->DataSet();
     if (!FDataLink->Active() || DS == nullptr) return false;
     bool Changed = false;
-    if (DS->State() == dsInsert && !DS->Modified() && !FDataLink->Modified()) {
+    if (DS->State() == dsInsert && !DS->Modified() && !EditorModified()) {
         // An untouched new record: moving down off it drops it, unless it
         // is the appended one at the end, where there is nowhere to go.
         if (DS->Eof()) return false;
@@ -170,7 +170,7 @@ bool TCustomDBGridView::PriorRecord()
 {
     TDataSet* DS = FDataLink->DataSet();
     if (!FDataLink->Active() || DS == nullptr) return false;
-    if (DS->State() == dsInsert && !DS->Modified() && DS->Eof() && !FDataLink->Modified()) {
+    if (DS->State() == dsInsert && !DS->Modified() && DS->Eof() && !EditorModified()) {
         // Up from an untouched appended record takes it away again.
         SetEditing(false);
         DS->Cancel();

@@ -226,6 +226,12 @@ protected:
     void EndCursorMove(bool SkipMove);
     int CursorLock() const { return FCursorLock; }
 
+    // Whether the editor holds a change not yet written into its field (the
+    // data link's mark): set by the first change EditCanModify allows,
+    // cleared when the text is written or the record is read again.
+    bool EditorModified() const { return FDataLink->Modified(); }
+    void SetEditorModified(bool Value) { FDataLink->SetModified(Value); }
+
     // Rebuilds the columns from the fields (default layout) or rebinds them;
     // runs only inside EndLayout.
     virtual void UpdateColumns();

@@ -28,6 +28,15 @@
 #include <string>
 #include <vector>
 
+// The grid of the editing tests: a subclass, which may read and set the
+// editor's pending-change mark.
+class TEditGrid : public TDBGridView {
+public:
+    using TDBGridView::TDBGridView;
+    using TCustomDBGridView::EditorModified;
+    using TCustomDBGridView::SetEditorModified;
+};
+
 class DBEditTest : public SqliteTest {
 protected:
     QWidget Host;
@@ -35,7 +44,7 @@ protected:
     std::unique_ptr<TDataSource> SpeciesSource;
     std::unique_ptr<TTable> Table;
     std::unique_ptr<TDataSource> Source;
-    std::unique_ptr<TDBGridView> Grid;
+    std::unique_ptr<TEditGrid> Grid;
     std::vector<std::string> Errors;    // what reached the error display
     std::vector<std::string> Boxes;     // message boxes asked: "text|caption|flags"
     int BoxAnswer = IDYES;
@@ -100,7 +109,7 @@ protected:
         };
         Source = std::make_unique<TDataSource>(nullptr);
         Source->SetDataSet(Table.get());
-        Grid = std::make_unique<TDBGridView>(nullptr);
+        Grid = std::make_unique<TEditGrid>(nullptr);
         Grid->SetBorderStyle(bsNone);
         Grid->SetBounds(0, 0, 500, 17 + 8 * 17);
         Grid->SetCursorKeys(TGridCursorKeys{gkArrows, gkTabs, gkReturn, gkMouse});

@@ -9,6 +9,39 @@
 
 namespace {
 
+// The editor's pending-change mark is the grid's: a program using the grid
+// cannot change it through the link, nor through the grid; a subclass can.
+template <class L>
+concept LinkMarkReachable = requires(L& Link) { Link.SetModified(true); } || requires(const L& Link) { Link.Modified(); };
+template <class G>
+concept GridMarkReachable = requires(G& Grid) { Grid.SetEditorModified(true); } || requires(const G& Grid) {
+    Grid.EditorModified();
+};
+static_assert(!LinkMarkReachable<TDBGridDataLink>);
+static_assert(!GridMarkReachable<TDBGridView>);
+static_assert(GridMarkReachable<TEditGrid>);
+
+// A subclass that puts a text of its own into the editor marks it pending,
+// and it is written into the field and posted; unmarked, it is not written.
+TEST_F(DBEditTest, ASubclassMarksItsOwnEditorTextAsPending)
+{
+    Open();
+    for (bool Marked : {false, true}) {
+        SCOPED_TRACE(Marked ? "marked" : "not marked");
+        Table->First();
+        GoTo(cName);
+        Return();
+        ASSERT_TRUE(Grid->Editing());
+        ASSERT_TRUE(Grid->DataLink()->Edit());
+        Grid->Edit()->SetText("Max");
+        if (Marked) Grid->SetEditorModified(true);
+        Return();
+        Down();
+        EXPECT_EQ(Db("SELECT name FROM pets WHERE id = 1"), Marked ? "Max" : "Rex");
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(DBEditTest, TypingEditsTheRecordAndEscapeTakesBackTextThenRecord)
 {
     Open();
@@ -16,13 +49,13 @@ TEST_F(DBEditTest, TypingEditsTheRecordAndEscapeTakesBackTextThenRecord)
     Type("Max");
     EXPECT_EQ(EditorText(), "Max");
     EXPECT_EQ(Table->State(), dsEdit);
-    EXPECT_TRUE(Grid->DataLink()->Modified());
+    EXPECT_TRUE(Grid->EditorModified());
     EXPECT_EQ(Grid->GetIndicatorImage(Grid->CellFocused().Row), 1) << "the I-beam";
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex") << "the text is not in the field yet";
 
     Escape();
     EXPECT_EQ(Table->State(), dsEdit) << "the first Escape keeps the record in its edit state";
-    EXPECT_FALSE(Grid->DataLink()->Modified());
+    EXPECT_FALSE(Grid->EditorModified());
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "Rex");
     EXPECT_EQ(Grid->Cells(cName, 0), "Rex");
     Escape();
@@ -212,7 +245,7 @@ TEST_F(DBEditTest, CellsTheGridCannotWriteRefuseTyping)
         GoTo(C.Col);
         Type(C.Typed);
         EXPECT_EQ(Table->State(), dsBrowse) << "no edit began";
-        EXPECT_FALSE(Grid->DataLink()->Modified());
+        EXPECT_FALSE(Grid->EditorModified());
         EXPECT_NE(Grid->Editing() ? Grid->Edit()->Text() : std::string(), C.Typed);
         Escape();
         EXPECT_EQ(Table->FieldByName(C.Field)->DisplayText(), Before);
@@ -344,7 +377,7 @@ TEST_F(DBEditTest, LeavingTheGridDropsAnUntouchedRecordAndWritesTypedText)
     EXPECT_TRUE(FocusWindow() == Grid->Widget() || FocusWindow() == Grid->Edit()->Widget());
     EXPECT_EQ(EditorText(), "bad");
     EXPECT_EQ(Exits, 0) << "the grid was not left";
-    EXPECT_TRUE(Grid->DataLink()->Modified()) << "the text is written again on the next attempt";
+    EXPECT_TRUE(Grid->EditorModified()) << "the text is written again on the next attempt";
     Table->FieldByName("name")->OnSetText = nullptr;
     Escape();
     Escape();
