@@ -15,6 +15,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QTime>
 #include <QVariant>
 
@@ -115,6 +116,17 @@ bool IsJulianDay(double D)
     return std::isfinite(D) && D >= 1721425.5 && D < 5373484.5;
 }
 
+// Bytes stored in a column that is not a blob: their text when they are
+// UTF-8, else the SQL literal that writes them (x'00ff'), which shows
+// what is there where the bytes themselves would paint as noise.
+TVariant BytesAsText(const QByteArray& B)
+{
+    QStringDecoder Decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString Text = Decode(B);
+    if (!Decode.hasError() && !B.contains('\0')) return TVariant(Text.toStdString());
+    return TVariant("x'" + B.toHex().toStdString() + "'");
+}
+
 // A stored value in the kind of the field's type where it converts without
 // loss, else as it is stored: a text in an INTEGER column stays that text,
 // never a 0 that was not written, and a text that is no date stays a text.
@@ -125,10 +137,7 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
     auto AsStored = [&V]() -> TVariant {
         if (IsWholeNumber(V)) return TVariant(static_cast<int64_t>(V.toLongLong()));
         if (V.typeId() == QMetaType::Double || V.typeId() == QMetaType::Float) return TVariant(V.toDouble());
-        if (V.typeId() == QMetaType::QByteArray) {
-            const QByteArray B = V.toByteArray();
-            return TVariant(std::string(B.constData(), static_cast<size_t>(B.size())));
-        }
+        if (V.typeId() == QMetaType::QByteArray) return BytesAsText(V.toByteArray());
         return TVariant(V.toString().toStdString());
     };
     switch (Type) {
@@ -201,7 +210,9 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
         const QByteArray B = V.toByteArray();
         return TVariant(std::string(B.constData(), static_cast<size_t>(B.size())));
     }
-    default: return TVariant(V.toString().toStdString());
+    default:
+        if (V.typeId() == QMetaType::QByteArray) return BytesAsText(V.toByteArray());
+        return TVariant(V.toString().toStdString());
     }
 }
 

@@ -27,12 +27,14 @@
 // server lets this user only read, opens for browsing only and says so.
 #include "dataset/DataSource.h"
 #include "dataset/Database.h"
+#include "dataset/SqlDatabase.h"
 #include "dataset/Table.h"
 #include "dataset/Fields.h"
 #include "dbgrid/DBGridColumns.h"
 #include "dbgrid/DBGridView.h"
 #include "grid/GridEdit.h"
 #include "toolkit/Application.h"
+#include "toolkit/Forms.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,6 +61,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -71,7 +74,11 @@ struct TSource {
     std::string Database;  // TTable's DatabaseName
     QStringList Tables;    // tables, then views, each in name order
     QStringList Views;     // the views among Tables
+    // Other objects of the catalogue by name and kind ("index", "trigger"),
+    // to say what a name that is no table or view is.
+    std::map<QString, QString> Others;
     QString Error;         // empty when the tables could be listed
+    bool Locked = false;   // another program keeps the file locked
 };
 
 // The alias the viewer registers for a server database.
@@ -89,12 +96,31 @@ void ListTables(QSqlDatabase& DB, bool Server, TSource& R)
           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'view', name";
     if (!Q.exec(Sql)) {
         R.Error = Q.lastError().databaseText().isEmpty() ? Q.lastError().text() : Q.lastError().databaseText();
+        R.Locked = !Server && IsLockedError(Q.lastError());
         return;
     }
     while (Q.next()) {
         R.Tables << Q.value(0).toString();
         if (Q.value(1).toBool()) R.Views << Q.value(0).toString();
     }
+    if (!Server && Q.exec("SELECT name, type FROM sqlite_master WHERE type NOT IN ('table', 'view')"))
+        while (Q.next()) R.Others[Q.value(0).toString()] = Q.value(1).toString();
+}
+
+// Why Wanted is not there, and what there is.
+QString NotThere(const TSource& R, const QString& Wanted)
+{
+    for (const auto& [Name, Kind] : R.Others)
+        if (Name.compare(Wanted, Qt::CaseInsensitive) == 0)
+            return "'" + Name + "' in " + R.Name + " is " + (Kind.startsWith('i') ? "an " : "a ") + Kind +
+                   ", not a table or a view";
+    QStringList Tables;
+    for (const QString& T : R.Tables)
+        if (!R.Views.contains(T)) Tables << T;
+    QString Message = "no table or view '" + Wanted + "' in " + R.Name + "; its tables: " +
+                      (Tables.isEmpty() ? QString("none") : Tables.join(", "));
+    if (!R.Views.isEmpty()) Message += "; its views: " + R.Views.join(", ");
+    return Message;
 }
 
 // What the file holds, read through a read-only connection of its own so
@@ -108,7 +134,9 @@ TSource ReadFile(const QString& File)
     {
         QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
         DB.setDatabaseName(File);
-        DB.setConnectOptions("QSQLITE_OPEN_READONLY");
+        // A file another program keeps locked is said to be so after the
+        // library's short wait, not Qt's five seconds.
+        DB.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=" + QString::number(SQLiteBusyTimeout()));
         if (!DB.open()) R.Error = DB.lastError().text();
         else ListTables(DB, false, R);
     }
@@ -273,9 +301,12 @@ public:
             return false;
         }
         Info->setText(QString("%L1 records").arg(Table.RecordCount()));
-        statusBar()->showMessage(Table.CanModify()
-                                     ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
-                                     : Name + " is read-only for you: browsing only, no changes");
+        if (Views.contains(TableName))
+            statusBar()->showMessage(TableName + " is a view: browsing only, its rows in the order of all its columns");
+        else
+            statusBar()->showMessage(Table.CanModify()
+                                         ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
+                                         : Name + " is read-only for you: browsing only, no changes");
         Grid.Widget()->setFocus();
         return true;
     }
@@ -391,7 +422,7 @@ int main(int argc, char** argv)
     if (Server) {
         Content = ReadServer(QUrl(Args[0]));
         if (!Content.Error.isEmpty()) return Fail(Content.Error, Interactive);
-        if (Content.Tables.isEmpty()) return Fail(Content.Name + " holds no tables", Interactive);
+        if (Content.Tables.isEmpty()) return Fail(Content.Name + " holds no tables or views", Interactive);
     } else {
         const QString File = Args[0];
         const QFileInfo Info(File);
@@ -399,8 +430,12 @@ int main(int argc, char** argv)
         if (!Info.isFile()) return Fail(File + ": not a file", Interactive);
         if (!Info.isReadable()) return Fail(File + ": you may not read this file", Interactive);
         Content = ReadFile(File);
+        if (Content.Locked)
+            return Fail(File + " is locked by another program, which is writing to it; try again when it has finished (" +
+                            Content.Error + ")",
+                        Interactive);
         if (!Content.Error.isEmpty()) return Fail(File + " is not an SQLite database (" + Content.Error + ")", Interactive);
-        if (Content.Tables.isEmpty()) return Fail(File + " holds no tables", Interactive);
+        if (Content.Tables.isEmpty()) return Fail(File + " holds no tables or views", Interactive);
     }
 
     QString Wanted = Content.Tables[0];
@@ -411,19 +446,34 @@ int main(int argc, char** argv)
         if (!Found)
             for (const QString& T : Content.Tables)
                 if (T.compare(Args[1], Qt::CaseInsensitive) == 0) Found = T;
-        if (!Found)
-            return Fail("no table '" + Args[1] + "' in " + Content.Name + "; its tables: " + Content.Tables.join(", "),
-                        Interactive);
+        if (!Found) return Fail(NotThere(Content, Args[1]), Interactive);
         Wanted = *Found;
     }
 
+    // Unattended, an error shown from a paint or a key would wait for a
+    // click that never comes: it is printed and fails the run instead.
+    int Shown = 0;
+    if (Png != nullptr) {
+        Application->OnException = [&Shown](TObject*, const std::exception& E) {
+            std::printf("FAILED: an error was shown: %s\n", E.what());
+            ++Shown;
+        };
+        Application->SetMessageBoxFunc([&Shown](const std::string& Text, const std::string&, unsigned) {
+            std::printf("FAILED: a message box was shown: %s\n", Text.c_str());
+            ++Shown;
+            return IDNO;
+        });
+    }
     TViewer W(Content.Name, Content.Database, Server);
     W.AddTables(Content.Tables, Content.Views);
     W.List->setCurrentRow(static_cast<int>(Content.Tables.indexOf(Wanted)));   // opens it
     if (!W.Table.Active()) {
         if (Png != nullptr) return Fail(W.statusBar()->currentMessage(), false);
     }
-    if (Png != nullptr) return Screenshot(W, Png, Type);
+    if (Png != nullptr) {
+        const int Code = Screenshot(W, Png, Type);
+        return Shown > 0 ? 1 : Code;
+    }
     W.show();
     return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -79,6 +80,69 @@ bool Exec(const QString& File, const QStringList& Statements)
     return Ok;
 }
 
+// A file as other programs leave them: columns of every declared type
+// holding every kind of value, a name with an apostrophe, a table without
+// row ids, a view and an index. Every table and view goes through the
+// screenshot run with no error shown; names that are neither, and the file
+// while another program keeps it locked, are refused saying why.
+void RealFile(const QString& Viewer, const QDir& Dir)
+{
+    const QString File = Dir.filePath("stored.sqlite");
+    QFile::remove(File);
+    QStringList Make = {"CREATE TABLE \"values\" (id INTEGER PRIMARY KEY, i INTEGER, r REAL, d DATE, dt DATETIME, "
+                        "ts TIMESTAMP, t TIME, b BOOLEAN, s TEXT)",
+                        "CREATE TABLE \"it's\" (id INTEGER PRIMARY KEY, \"o'clock\" TEXT)",
+                        "INSERT INTO \"it's\" VALUES (1, 'noon'), (2, NULL)",
+                        "CREATE TABLE pairs (a TEXT, b INTEGER, v REAL, PRIMARY KEY (a, b)) WITHOUT ROWID",
+                        "INSERT INTO pairs VALUES ('x', 1, 0.23604808973743452), ('x', 2, 138.714285714286)",
+                        "CREATE VIEW recent AS SELECT d, s FROM \"values\"",
+                        "CREATE INDEX values_d ON \"values\" (d)"};
+    const QStringList Literals = {"NULL", "''", "'code 008'", "'2024-01-02T10:00:00Z'", "'2024-01-02 10:00:00.5+02:00'",
+                                  "'2024-1-2'", "'01/02/2024'", "1704189600", "2460311.5", "0.23604808973743452",
+                                  "'yes'", "x'00ff'"};
+    int Id = 1;
+    for (const QString& L : Literals) {
+        QStringList Row{QString::number(Id++)};
+        for (int K = 0; K < 8; ++K) Row << L;
+        Make << "INSERT INTO \"values\" VALUES (" + Row.join(", ") + ")";
+    }
+    Check(Exec(File, Make), "made " + File);
+    for (const QString& Name : {QString("values"), QString("it's"), QString("pairs"), QString("recent")}) {
+        QElapsedTimer Timer;
+        Timer.start();
+        const TRun R = Run(Viewer, {"--screenshot", Dir.filePath("stored.png"), File, Name});
+        Check(R.Code == 0 && !R.Out.contains("FAILED") && R.Out.contains("ok: Ctrl+End made the last record current"),
+              Name + " is shown to its last record with no error", R.Out);
+        Check(Timer.elapsed() < 20000, Name + " took its usual time (" + QString::number(Timer.elapsed()) + " ms)");
+    }
+    TRun R = Run(Viewer, {"--screenshot", Dir.filePath("stored.png"), File, "recent"});
+    Check(R.Out.contains("recent is a view: browsing only") && R.Out.contains("editable: no"),
+          "a view opens for browsing only and says so", R.Out);
+    R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), File, "values_d"});
+    Check(R.Code == 2 && R.Out.contains("'values_d' in " + File + " is an index, not a table or a view"),
+          "an index named as the table is said to be one", R.Out);
+    R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), File, "nope"});
+    Check(R.Code == 2 && R.Out.contains("its tables: it's, pairs, values; its views: recent"),
+          "a name that is neither lists the tables and the views", R.Out);
+
+    // Another program writing: it holds the file's exclusive lock.
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "smoke-lock");
+        DB.setDatabaseName(File);
+        QSqlQuery Q(DB);
+        Check(DB.open() && Q.exec("BEGIN EXCLUSIVE") && Q.exec("UPDATE pairs SET v = 1"), "the file is locked");
+        QElapsedTimer Timer;
+        Timer.start();
+        R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), File, "pairs"});
+        Check(R.Code == 2 && R.Out.contains("is locked by another program") && !R.Out.contains("not an SQLite database"),
+              "a locked file is said to be locked by another program", R.Out);
+        Check(Timer.elapsed() < 10000, "and said so at once (" + QString::number(Timer.elapsed()) + " ms)");
+        Q.exec("ROLLBACK");
+        DB.close();
+    }
+    QSqlDatabase::removeDatabase("smoke-lock");
+}
+
 int Small(const QString& Viewer, const QDir& Dir)
 {
     const QString Pets = Dir.filePath("pets.sqlite");
@@ -118,8 +182,8 @@ int Small(const QString& Viewer, const QDir& Dir)
     const std::vector<Case> Cases = {
         {"a missing file", {Missing}, "no such file"},
         {"a text file", {Text}, "is not an SQLite database"},
-        {"a database without tables", {Empty}, "holds no tables"},
-        {"a missing table", {Pets, "Nope"}, "no table 'Nope' in"},
+        {"a database without tables", {Empty}, "holds no tables or views"},
+        {"a missing table", {Pets, "Nope"}, "no table or view 'Nope' in"},
         {"a folder", {Dir.path()}, "not a file"},
         {"no arguments", {}, "usage: sqlite-view"},
         // A server URL is refused before any connection when it is not one
@@ -138,6 +202,8 @@ int Small(const QString& Viewer, const QDir& Dir)
     Check(!QFile::exists(Missing), "a missing file is not created");
     R = Run(Viewer, {"--screenshot", Dir.filePath("refused.png"), Pets, "Nope"});
     Check(R.Out.contains("Kinds, Pets"), "a missing table's message lists the tables there are", R.Out);
+
+    RealFile(Viewer, Dir);
 
     // A file this user may not write: the superuser may write any, so the
     // check runs the viewer as nobody then.
@@ -252,7 +318,7 @@ int Postgres(const QString& Viewer, const QDir& Dir)
     const std::vector<Case> Cases = {
         {"a login the server refuses", {Pg.Url("no_such_viewer_user", Pg.Db)}, "the server refused the login of user 'no_such_viewer_user'"},
         {"a database the server does not have", {Pg.Url(Pg.User, "no_such_viewer_db")}, "the server has no database 'no_such_viewer_db'"},
-        {"a missing table", {Url, "Nope"}, "no table 'Nope' in " + Url},
+        {"a missing table", {Url, "Nope"}, "no table or view 'Nope' in " + Url},
         {"a server that does not answer", {Pg.Url(Pg.User, Pg.Db).replace(":" + Pg.Port + "/", ":1/")}, "the server does not answer"},
     };
     for (const Case& C : Cases) {
