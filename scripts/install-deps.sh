@@ -10,6 +10,10 @@ fonts-dejavu-core googletest libgtest-dev xvfb xauth"
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
 fi
+# --docs adds Doxygen for the reference (the docs target).
+if [ "${1:-}" = "--docs" ]; then
+    PACKAGES="$PACKAGES doxygen"
+fi
 
 missing=""
 for p in $PACKAGES; do

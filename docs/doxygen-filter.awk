@@ -1,0 +1,93 @@
+# Doxygen input filter: the headers' ordinary comments are their
+# documentation, so they are written once, as comments about the code, and
+# read by Doxygen through this filter:
+#   - a comment block right above a declaration documents it, and the run of
+#     declarations that follows it without a blank line (a getter and its
+#     setter, a family of overloads) is one member group sharing that text;
+#   - a trailing "// text" after a member or an enumerator documents it;
+#   - the comment that opens a header, before "#pragma once", describes the
+#     file;
+#   - section rules ("// --- owned objects ---") and comments inside
+#     function bodies stay plain comments.
+# Lines are neither added nor removed, so Doxygen's warnings give the
+# header's own line numbers.
+function emit(s) { print prefix s; prefix = "" }
+# Prints the comment lines held back: as plain comments ("//"), or as one
+# documentation block ("///"), written as a C-style block so that its first
+# sentence, whatever line it ends on, is the brief description.
+function flush_as(mark,   i, line) {
+    for (i = 1; i <= n; i++) {
+        line = buf[i]
+        if (mark == "//") {
+        } else if (i == 1) {
+            sub(/\/\//, "/**", line)
+        } else {
+            sub(/\/\//, "  ", line)
+        }
+        gsub(/\*\//, "* /", line)
+        if (mark != "//" && i == n) line = line " */"
+        emit(line)
+    }
+    n = 0
+}
+function is_decl(s) {
+    if (s ~ /^[ \t]*$/) return 0
+    if (s ~ /^[ \t]*(#|\/\/|\}|public:|protected:|private:|namespace[ \t{]|using namespace|extern "C")/) return 0
+    return 1
+}
+# A class, a struct, an enumeration or a template head: documented alone,
+# never the start of a group, whose end would fall inside its body.
+function opens_body(s) { return s ~ /^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct|union|enum)([ \t]|$)/ || (s ~ /^[ \t]*template[ \t]*</ && s !~ /\(/) }
+function trailing(s) {
+    if (s ~ /[;,{][ \t]*\/\/ / && s !~ /"/) sub(/\/\/ /, "///< ", s)
+    return s
+}
+# Follows the braces of a line: a brace after "class", "struct", "union",
+# "enum" or "namespace" opens a scope whose members are documented; any
+# other opens a body (a function's, an initialiser's) that is left alone.
+function track(s,   i, c) {
+    gsub(/\\./, "", s)
+    gsub(/"[^"]*"/, "", s)
+    gsub(/'[^']*'/, "", s)
+    sub(/\/\/.*/, "", s)
+    for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "{") {
+            scope = head ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace)([^A-Za-z0-9_]|$)/ || head ~ /extern/
+            stack[++depth] = scope ? "s" : "b"
+            if (!scope) bodies++
+            head = ""
+        } else if (c == "}") {
+            if (depth > 0) { if (stack[depth] == "b") bodies--; depth-- }
+            head = ""
+        } else if (c == ";") {
+            head = ""
+        } else {
+            head = head c
+        }
+    }
+    head = head " "
+}
+BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; head = "" }
+{
+    raw = $0
+    if (bodies > 0) { track(raw); print raw; next }
+    if (ingroup && !is_decl(raw)) { prefix = "/**@}*/ "; ingroup = 0 }
+    if (raw ~ /^[ \t]*\/\/ ?---.*---[ \t]*$/) { flush_as("//"); emit(raw); next }
+    if (raw ~ /^[ \t]*\/\//) { buf[++n] = raw; next }
+    if (n > 0) {
+        if (!seen_code && raw ~ /^#pragma once/) {
+            buf[n] = buf[n] " @file"
+            flush_as("///")
+        } else if (is_decl(raw)) {
+            flush_as("///")
+            if (!opens_body(raw)) { prefix = prefix "/**@{*/ "; ingroup = 1 }
+        } else {
+            flush_as("//")
+        }
+    }
+    if (raw !~ /^[ \t]*$/ && raw !~ /^[ \t]*#/) seen_code = 1
+    track(raw)
+    emit(trailing(raw))
+}
+END { flush_as("//"); if (ingroup) print "/**@}*/" }
