@@ -432,6 +432,19 @@ bool TDataSet::MoveToPosition(double Fraction)
     return true;
 }
 
+void TDataSet::GotoBookmark(const std::vector<TVariant>& Bookmark)
+{
+    CheckActive();
+    CheckBrowseMode();
+    Resync(&Bookmark, FActiveRecord);
+    DataEvent(deDataSetChange, nullptr);
+}
+
+bool TDataSet::FindRecord(const std::string&, const TVariant&, bool, std::vector<TVariant>&)
+{
+    return false;
+}
+
 // --- window --------------------------------------------------------------------
 
 TRecordBuffer TDataSet::NewBuffer() const

@@ -139,6 +139,17 @@ public:
     // the window allows. False, moving nothing, when the dataset cannot
     // estimate positions.
     bool MoveToPosition(double Fraction);
+    // Moves to the record of Bookmark or, when no record has it any more,
+    // to the next one (the last when none follows), keeping every link's row
+    // as far as the window allows. Posts or cancels a pending edit first.
+    void GotoBookmark(const std::vector<TVariant>& Bookmark);
+    // The bookmark of the first record in key order whose field FieldName
+    // equals Value, or, with Prefix, whose text begins with Value's text,
+    // letter case ignored; one query, the dataset does not move. False when
+    // no record does, or when the dataset has no means to search (the
+    // default): a control then searches what it holds.
+    virtual bool FindRecord(const std::string& FieldName, const TVariant& Value, bool Prefix,
+                            std::vector<TVariant>& Bookmark);
 
     // --- fields ---
     int FieldCount() const { return static_cast<int>(FFields.size()); }

@@ -1339,3 +1339,69 @@ int TTable::CountOrdered(const std::vector<TVariant>* FromKey, bool Forward)
     }
     return static_cast<int>(Total);
 }
+
+bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, bool Prefix,
+                        std::vector<TVariant>& Bookmark)
+{
+    CheckActive();
+    const TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    int Col = -1;
+    for (size_t C = 0; C < Defs.size(); ++C)
+        if (SameText(Defs[C].Name, FieldName)) Col = static_cast<int>(C);
+    if (Col < 0 || Value.IsNull()) return false;
+    const QString Column = I.Columns[static_cast<size_t>(Col)];
+    const std::string What = "Cannot search table '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    QString Where;
+    QVariant Bound;
+    if (Prefix) {
+        QString Pattern = Q(Value.AsString());
+        Pattern.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+        Pattern += "%";
+        // SQLite's LIKE ignores the case of ASCII letters on its own; a
+        // server compares the lower-case texts.
+        if (I.SQLite)
+            Where = Column + " LIKE ? ESCAPE '\\'";
+        else
+            Where = "LOWER(CAST(" + Column + " AS VARCHAR(4000))) LIKE LOWER(?) ESCAPE '\\'";
+        Bound = QVariant(Pattern);
+    } else {
+        Where = Column + " = ?";
+        Bound = ToQVariant(Value, Defs[static_cast<size_t>(Col)].DataType, I.SQLite);
+    }
+    // In the table's order and under its filter, when it has them: the
+    // first record the user would meet, and a bookmark of the order's form
+    // (its sort values, then the key).
+    QStringList Select;
+    for (int F : I.SortFields) Select << I.Columns[static_cast<size_t>(F)];
+    Select << I.KeyList;
+    QString OrderBy;
+    if (I.Order.empty()) {
+        QStringList Keys;
+        for (const QString& K : I.Keys) Keys << K + " ASC";
+        OrderBy = Keys.join(", ");
+    } else {
+        OrderBy = tableorder::OrderBy(I.Order, true);
+    }
+    QStringList Conditions{Where};
+    if (!I.FilterSql.isEmpty()) Conditions.prepend(I.FilterSql);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT " + Select.join(", ") + " FROM " + I.Table + " WHERE " + Conditions.join(" AND ") +
+                       " ORDER BY " + OrderBy + " LIMIT 1"))
+        Refused(DB, Query, What);
+    for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+    Query.addBindValue(Bound);
+    if (!Query.exec()) Refused(DB, Query, What);
+    if (!Query.next()) return false;
+    Bookmark.clear();
+    int P = 0;
+    for (int F : I.SortFields) {
+        const QVariant V = Query.value(P++);
+        Bookmark.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(F)].DataType));
+    }
+    for (size_t K = 0; K < I.KeyTypes.size(); ++K) Bookmark.push_back(FromQVariant(Query.value(P++), I.KeyTypes[K]));
+    return true;
+}

@@ -60,6 +60,12 @@ public:
     std::vector<std::string> KeyFieldNames() const override;
     TVariant Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
                     const std::string& ResultField) override;
+    // One statement: the first key in key order whose column equals Value
+    // (found by the column's index when it has one) or, with Prefix, whose
+    // text begins with it (LIKE with its wildcards escaped, so a prefix
+    // holding % or _ means itself; a read of the table up to the first match).
+    bool FindRecord(const std::string& FieldName, const TVariant& Value, bool Prefix,
+                    std::vector<TVariant>& Bookmark) override;
 
 protected:
     void InternalOpen() override;

@@ -3,7 +3,7 @@
 #include "dataset/DataSet.h"
 #include "grid/ListSearch.h"
 
-#include <climits>
+#include <algorithm>
 
 // The list's view of its dataset: every change of the records or of the
 // dataset's activity fills the list again, except the moves of its own walk.
@@ -115,17 +115,37 @@ TVariant TDBLookupList::ItemKey(int Index) const
     return FKeys[static_cast<size_t>(Index)];
 }
 
+int TDBLookupList::WindowItems() const
+{
+    return std::max(64, 4 * FRowCount);
+}
+
 void TDBLookupList::UpdateItems()
+{
+    LoadWindow(anKey, nullptr, -1);
+}
+
+void TDBLookupList::LoadWindow(TAnchor Anchor, const std::vector<TVariant>* Bookmark, int Keep)
 {
     std::vector<std::string> Texts;
     std::vector<TVariant> Keys;
+    std::vector<std::vector<TVariant>> Marks;
     TDataSet* DS = FLink->Active() ? FLink->DataSet() : nullptr;
     TField* KeyF = DS != nullptr ? DS->FindField(FKeyField) : nullptr;
     TField* ListF = DS != nullptr ? DS->FindField(FListField) : nullptr;
-    // A dataset in an edit state is not walked: moving would post or cancel
+    // A dataset in an edit state is not moved: moving would post or cancel
     // the record someone is editing. The list keeps what it shows until the
     // record is posted or cancelled, which fills it again.
     if (KeyF != nullptr && ListF != nullptr && DS->State() != dsBrowse) return;
+    // The item to keep in place, by its record, and its row on screen.
+    std::vector<TVariant> KeepMark;
+    int KeepRow = 0;
+    if (Keep >= 0 && Keep < static_cast<int>(FBookmarks.size())) {
+        KeepMark = FBookmarks[static_cast<size_t>(Keep)];
+        KeepRow = Keep - TopIndex();
+    }
+    bool AtStart = true, AtEnd = true;
+    int KeyItem = -1;
     if (KeyF != nullptr && ListF != nullptr && !DS->IsEmpty()) {
         struct TReading {
             TDBLookupList* List;
@@ -136,46 +156,114 @@ void TDBLookupList::UpdateItems()
             }
         } Guard{this};
         FReading = true;
-        // The walk goes a window of Chunk records at a time: one query per
-        // window, whose records are read through the link without moving.
-        constexpr int Chunk = 64;
-        FLink->SetBufferCount(Chunk);
-        // Where the dataset was, as a distance from its first record, so
-        // that it can be put back when no record has the key value.
-        const int Back = -DS->MoveBy(-INT_MAX / 2);
-        int Target = Back;
-        // Reads the link window's records from index From on; they are the
-        // records at list positions Texts.size() onwards.
-        auto ReadWindow = [&](int From) {
-            for (int I = From; I < FLink->RecordCount() && static_cast<int>(Texts.size()) < MaxItems; ++I) {
-                const TActiveRecordGuard Reading(FLink.get(), I);
-                Texts.push_back(ListF->DisplayText());
-                Keys.push_back(KeyF->Value());
-                if (!FKeyValue.IsNull() && SameKeyValue(Keys.back(), FKeyValue)) Target = static_cast<int>(Texts.size()) - 1;
-            }
-        };
-        // At the first record the window starts there.
-        ReadWindow(FLink->ActiveRecord());
-        int Current = 0;   // the list position of the dataset's current record
-        while (static_cast<int>(Texts.size()) < MaxItems) {
-            // To the last record read, then a window further: the window
-            // then ends with the records not read yet.
-            Current += DS->MoveBy(static_cast<int>(Texts.size()) - 1 - Current);
-            const int Moved = DS->MoveBy(Chunk);
-            if (Moved <= 0) break;
-            Current += Moved;
-            ReadWindow(FLink->RecordCount() - Moved);
-            if (Moved < Chunk) break;
+        const int W = WindowItems();
+        FLink->SetBufferCount(W);
+        const std::vector<TVariant> Back = DS->Bookmark();
+        // To the anchor record by its key: one search, never a walk.
+        std::vector<TVariant> Found;
+        switch (Anchor) {
+        case anKey:
+            if (!FKeyValue.IsNull() && DS->FindRecord(FKeyField, FKeyValue, false, Found))
+                DS->GotoBookmark(Found);
+            else
+                DS->First();
+            break;
+        case anFirst: DS->First(); break;
+        case anLast: DS->Last(); break;
+        case anBookmark: DS->GotoBookmark(*Bookmark); break;
         }
-        DS->MoveBy(Target - Current);
+        // Half a window back, then a whole window on: the link's window
+        // then ends with the record reached, and holds the anchor with as
+        // many records before it as there are up to half a window (the last
+        // W records when the dataset ends sooner).
+        const int Half = W / 2;
+        const int Up = -DS->MoveBy(-Half);
+        const int Down = DS->MoveBy(W - 1);
+        AtStart = Up < Half;
+        AtEnd = Down < W - 1;
+        const int N = FLink->RecordCount();
+        Texts.reserve(static_cast<size_t>(N));
+        for (int I = 0; I < N; ++I) {
+            const TActiveRecordGuard Reading(FLink.get(), I);
+            Texts.push_back(ListF->DisplayText());
+            Keys.push_back(KeyF->Value());
+            Marks.push_back(DS->Bookmark());
+            if (KeyItem < 0 && !FKeyValue.IsNull() && SameKeyValue(Keys.back(), FKeyValue)) KeyItem = I;
+        }
+        // The dataset ends on the key value's record, or where it was.
+        if (KeyItem >= 0)
+            DS->GotoBookmark(Marks[static_cast<size_t>(KeyItem)]);
+        else if (!Back.empty())
+            DS->GotoBookmark(Back);
     }
     FKeys = std::move(Keys);
+    FBookmarks = std::move(Marks);
+    FAtStart = AtStart;
+    FAtEnd = AtEnd;
+    const bool Sliding = FReading;
+    FReading = true;   // the list's own scrolling below moves no window
     Items()->BeginUpdate();
     Items()->Clear();
     for (const std::string& T : Texts) Items()->Add(T);
     Items()->EndUpdate();
     ApplyRowCount();
     SelectKey();
+    int Top = -1;
+    if (!KeepMark.empty())
+        for (size_t I = 0; I < FBookmarks.size(); ++I)
+            if (FBookmarks[I] == KeepMark) Top = static_cast<int>(I) - KeepRow;
+    if (Top < 0 && Anchor == anLast) Top = static_cast<int>(FKeys.size());
+    if (Top < 0 && Anchor == anFirst) Top = 0;
+    if (Top >= 0) SetTopIndex(Top);
+    FReading = Sliding;
+}
+
+void TDBLookupList::EnsureRoomAround(int Index)
+{
+    const int Count = static_cast<int>(FBookmarks.size());
+    if (FReading || Count == 0) return;
+    Index = std::clamp(Index, 0, Count - 1);
+    const int Room = 2 * FRowCount;
+    const bool Forward = !FAtEnd && Index + Room >= Count;
+    const bool Backward = !FAtStart && Index < Room;
+    if (!Forward && !Backward) return;
+    const std::vector<TVariant> Front = FBookmarks.front(), BackMark = FBookmarks.back();
+    const std::vector<TVariant> Mark = FBookmarks[static_cast<size_t>(Index)];
+    LoadWindow(anBookmark, &Mark, Index);
+    // A window read again that holds the same records has met the end it
+    // was moved towards.
+    if (!FBookmarks.empty() && FBookmarks.front() == Front && FBookmarks.back() == BackMark) {
+        if (Forward) FAtEnd = true;
+        if (Backward) FAtStart = true;
+    }
+}
+
+void TDBLookupList::TopIndexChanged()
+{
+    if (FReading || ScrollTracking()) return;
+    // The rows in view, with a page to spare on the side scrolled to.
+    EnsureRoomAround(TopIndex() < 2 * FRowCount ? TopIndex() : TopIndex() + FRowCount - 1);
+}
+
+void TDBLookupList::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomListBox::KeyDown(Key, Shift);
+    const int Cur = ItemIndex();
+    switch (Key) {
+    case VK_HOME:
+        if (!FAtStart) LoadWindow(anFirst, nullptr, -1);
+        break;
+    case VK_END:
+        if (!FAtEnd) LoadWindow(anLast, nullptr, -1);
+        break;
+    // The list box then moves the selection within the items: a page of
+    // them must lie beyond it.
+    case VK_UP:
+    case VK_PRIOR: EnsureRoomAround(Cur < 0 ? 0 : Cur - FRowCount); break;
+    case VK_DOWN:
+    case VK_NEXT: EnsureRoomAround(Cur < 0 ? 0 : Cur + FRowCount); break;
+    default: break;
+    }
 }
 
 void TDBLookupList::Click()
@@ -193,7 +281,26 @@ void TDBLookupList::Click()
 void TDBLookupList::KeyPress(char32_t& Key)
 {
     if (TypeListSearch(FSearchText, FSearchTime, Key)) {
-        const int Found = FindPrefix(FSearchText, -1);
+        // The dataset is searched; only one that cannot search has its
+        // items searched instead.
+        int Found = -1;
+        std::vector<TVariant> Mark;
+        TDataSet* DS = FLink->Active() ? FLink->DataSet() : nullptr;
+        if (!FSearchText.empty() && DS != nullptr && DS->State() == dsBrowse && DS->FindField(FListField) != nullptr &&
+            DS->FindRecord(FListField, TVariant(FSearchText), true, Mark)) {
+            auto IndexOf = [&] {
+                for (size_t I = 0; I < FBookmarks.size(); ++I)
+                    if (FBookmarks[I] == Mark) return static_cast<int>(I);
+                return -1;
+            };
+            Found = IndexOf();
+            if (Found < 0) {
+                LoadWindow(anBookmark, &Mark, -1);
+                Found = IndexOf();
+            }
+        } else {
+            Found = FindPrefix(FSearchText, -1);
+        }
         if (Found >= 0 && Found != ItemIndex()) {
             SetItemIndex(Found);
             Click();

@@ -41,7 +41,11 @@ public:
         L->setAttribute(Qt::WA_TransparentForMouseEvents);
         L->setContextMenuPolicy(Qt::NoContextMenu);
         QObject::connect(L->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                         [this](int V) { FOwner->FTopIndex = V; });
+                         [this](int V) {
+                             if (V == FOwner->FTopIndex) return;
+                             FOwner->FTopIndex = V;
+                             FOwner->TopIndexChanged();
+                         });
         L->show();
         FList = L;
     }
@@ -104,8 +108,10 @@ void TCustomListBox::SetItemIndex(int Value)
 void TCustomListBox::SetTopIndex(int Value)
 {
     Value = std::clamp(Value, 0, std::max(FItems->Count() - 1, 0));
+    const bool Changed = Value != FTopIndex;
     FTopIndex = Value;
     if (FWidget && FWidget->Alive()) FWidget->List()->verticalScrollBar()->setValue(Value);
+    if (Changed) TopIndexChanged();
 }
 
 void TCustomListBox::SetIntegralHeight(bool Value)
@@ -397,6 +403,7 @@ void TCustomListBox::WMLButtonUp(TMessage& Message)
         QMouseEvent E(QEvent::MouseButtonRelease, Bar->mapFrom(W, WP), W->mapToGlobal(WP), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
         FWidget->Forward(Bar, &E);
+        TopIndexChanged();
     }
     TWinControl::WMLButtonUp(Message);
 }

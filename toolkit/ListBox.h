@@ -89,6 +89,12 @@ protected:
     // its selection as focused from then on (a pop-up list that never has the
     // keyboard focus is sent one so that it looks active).
     void DefaultHandler(TMessage& Message) override;
+    // After every change of TopIndex (the scroll bar, the wheel, a key or
+    // SetTopIndex), and once more when a held scroll bar is let go. A list
+    // whose items are a window of something longer moves its window here.
+    virtual void TopIndexChanged() {}
+    // While the mouse holds the scroll bar.
+    bool ScrollTracking() const { return FScrollTracking; }
 
 private:
     friend class TListWidgetHost;

@@ -5,6 +5,7 @@
 #include "../dataset/DataSetFixture.h"
 
 #include "dbgrid/DBLookupList.h"
+#include "tests/common/Keys.h"
 #include "toolkit/Controls.h"
 
 #include <gtest/gtest.h>
@@ -132,53 +133,151 @@ TEST_F(LookupList, FollowsTheDatasetAndSizesToRowCount)
     EXPECT_EQ(List.Items()->Count(), 0);
 }
 
-// The list reads its dataset a window at a time: every record once, in
-// order, up to MaxItems, whatever window another control keeps on the same
-// dataset, and the dataset ends on the key's record (or back where it was).
-TEST(LookupListWalk, ReadsEveryRecordInOrderAcrossWindows)
+// A table T of Records rows in a lookup list keyed by id, listing name.
+class LookupWindow : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    std::unique_ptr<TTable> T;
+    TDataSource Source{nullptr};
+    std::unique_ptr<TDBLookupList> List;
+
+    int Files = 0;
+
+    void Make(int Records, const TVariant& Key)
+    {
+        const QString File = Dir.filePath("window" + QString::number(++Files) + ".sqlite");
+        MakeNumbers(File, Records);
+        T = std::make_unique<TTable>(nullptr);
+        T->SetDatabaseName(File.toStdString());
+        T->SetTableName("T");
+        T->Open();
+        Source.SetDataSet(T.get());
+        List = std::make_unique<TDBLookupList>(nullptr);
+        List->SetKeyField("id");
+        List->SetListField("name");
+        List->SetKeyValue(Key);
+        List->SetListSource(&Source);
+        List->HandleNeeded();
+    }
+    void TearDown() override
+    {
+        if (List) List->SetListSource(nullptr);
+        List.reset();
+        Source.SetDataSet(nullptr);
+    }
+    // Items that are not the run of consecutive records from the first one.
+    int OutOfOrder() const
+    {
+        int Wrong = 0;
+        const int First = static_cast<int>(List->ItemKey(0).AsInteger());
+        for (int I = 0; I < List->Items()->Count(); ++I)
+            if (List->Items()->Get(I) != "n" + std::to_string(First + I) || List->ItemKey(I).AsInteger() != First + I)
+                ++Wrong;
+        return Wrong;
+    }
+    int Chosen() const { return static_cast<int>(List->KeyValue().AsInteger()); }
+    void Press(uint16_t K) { List->Perform(WM_KEYDOWN, K, 0); }
+};
+
+// The items are a window of consecutive records around the key's record,
+// whatever the table's size and whatever window another control keeps on
+// the same dataset; the dataset ends on the key's record, or where it was.
+TEST_F(LookupWindow, HoldsTheRecordsAroundTheKey)
 {
     struct Case {
         int Records;
+        int Key;
         int OtherWindow;   // buffer count of another link on the dataset (0: none)
     };
-    const std::vector<Case> Cases = {{1, 0}, {64, 0}, {65, 0}, {130, 0}, {130, 5}, {130, 200}, {TDBLookupList::MaxItems + 50, 0}};
+    const std::vector<Case> Cases = {{1, 1, 0},       {64, 40, 0},      {65, 65, 0},     {130, 65, 5},
+                                     {130, 1, 200},   {20050, 20050, 0}, {20050, 10040, 0}, {20050, 7, 0}};
     for (const Case& C : Cases) {
-        SCOPED_TRACE(std::to_string(C.Records) + " records, other window " + std::to_string(C.OtherWindow));
-        QTemporaryDir Dir;
-        const QString File = Dir.filePath("walk.sqlite");
-        MakeNumbers(File, C.Records);
-        TTable T(nullptr);
-        T.SetDatabaseName(File.toStdString());
-        T.SetTableName("T");
-        T.Open();
-        TDataSource Source(nullptr);
-        Source.SetDataSet(&T);
+        SCOPED_TRACE(std::to_string(C.Records) + " records, key " + std::to_string(C.Key));
+        Make(C.Records, TVariant(C.Key));
         TRecordingLink Other;
         if (C.OtherWindow > 0) {
             Other.SetBufferCount(C.OtherWindow);
             Other.SetDataSource(&Source);
+            List->UpdateItems();
         }
-        T.MoveBy(C.Records / 3);
-        TDBLookupList List(nullptr);
-        List.SetKeyField("id");
-        List.SetListField("name");
-        const int Key = C.Records / 2 + 1;
-        List.SetKeyValue(TVariant(Key));
-        List.SetListSource(&Source);
-        const int Want = std::min(C.Records, TDBLookupList::MaxItems);
-        ASSERT_EQ(List.Items()->Count(), Want);
-        int Wrong = 0;
-        for (int I = 0; I < Want; ++I)
-            if (List.Items()->Get(I) != "n" + std::to_string(I + 1) || List.ItemKey(I).AsInteger() != I + 1) ++Wrong;
-        EXPECT_EQ(Wrong, 0);
-        EXPECT_EQ(List.ItemIndex(), Key - 1);
-        EXPECT_EQ(CurrentId(T), Key);
-        List.SetKeyValue(TVariant(-1));
-        List.UpdateItems();
-        EXPECT_EQ(CurrentId(T), Key) << "no record has the key: the dataset stays";
-        List.SetListSource(nullptr);
+        EXPECT_EQ(List->Items()->Count(), std::min(C.Records, List->WindowItems()));
+        EXPECT_EQ(OutOfOrder(), 0);
+        ASSERT_GE(List->ItemIndex(), 0);
+        EXPECT_EQ(List->ItemKey(List->ItemIndex()).AsInteger(), C.Key);
+        // The list may not know that it holds the first record (a window
+        // moved to it finds out), but it never claims it wrongly.
+        if (List->AtFirstRecord()) {
+            EXPECT_EQ(List->ItemKey(0).AsInteger(), 1);
+        }
+        EXPECT_EQ(CurrentId(*T), C.Key);
+        List->SetKeyValue(TVariant(-1));
+        T->First();
+        T->MoveBy(5);
+        List->UpdateItems();
+        EXPECT_EQ(CurrentId(*T), std::min(6, C.Records)) << "no record has the key: the dataset stays";
+        EXPECT_EQ(List->ItemIndex(), -1);
         Other.SetDataSource(nullptr);
+        TearDown();
     }
+}
+
+// Keys, the wheel and Home/End reach every record; the window moves on
+// under the selection and the scrolled rows.
+TEST_F(LookupWindow, EveryRecordIsReachable)
+{
+    Make(1000, TVariant(1));
+    int Skipped = 0;
+    for (int Want = 2; Want <= 1000; ++Want) {
+        Press(VK_DOWN);
+        if (Chosen() != Want) ++Skipped;
+    }
+    EXPECT_EQ(Skipped, 0);
+    EXPECT_TRUE(List->AtLastRecord());
+    EXPECT_EQ(OutOfOrder(), 0);
+    Press(VK_HOME);
+    EXPECT_EQ(Chosen(), 1);
+    Press(VK_END);
+    EXPECT_EQ(Chosen(), 1000);
+    EXPECT_EQ(List->Items()->Get(List->Items()->Count() - 1), "n1000");
+    Press(VK_PRIOR);
+    EXPECT_EQ(Chosen(), 1000 - (List->RowCount() - 1));
+    // The wheel scrolls the rows (three a notch) and the window with them.
+    Press(VK_HOME);
+    for (int Notch = 0; Notch < 100; ++Notch) List->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<uint16_t>(-120)), 0);
+    EXPECT_EQ(List->ItemKey(List->TopIndex()).AsInteger(), 301);
+    EXPECT_EQ(OutOfOrder(), 0);
+    for (int Notch = 0; Notch < 100; ++Notch) List->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(List->ItemKey(List->TopIndex()).AsInteger(), 1);
+    EXPECT_EQ(Chosen(), 1) << "scrolling chooses nothing";
+}
+
+// Typing searches the dataset, not the items: a prefix whose first record
+// lies past item 10,000 selects it. Real key presses at the list's window.
+TEST_F(LookupWindow, TypingFindsRecordsBeyondTheItems)
+{
+    Make(20050, TVariant(3));
+    auto Type = [&](char C) {
+        const int QtKey = C >= '0' && C <= '9' ? Qt::Key_0 + (C - '0') : C == '%' ? Qt::Key_Percent : Qt::Key_A + (C - 'a');
+        KeyAt(List->Widget(), QtKey, Qt::NoModifier, QString(QChar(C)));
+    };
+    struct Case {
+        char Typed;
+        int Key;
+    };
+    for (const Case& C : std::vector<Case>{{'n', 1}, {'1', 1}, {'0', 10}, {'0', 100}, {'4', 1004}, {'0', 10040},
+                                           {'9', 10040}}) {
+        SCOPED_TRACE(C.Typed);
+        Type(C.Typed);
+        EXPECT_EQ(Chosen(), C.Key);
+        EXPECT_EQ(List->ItemKey(List->ItemIndex()).AsInteger(), C.Key);
+    }
+    EXPECT_EQ(List->SearchText(), "n100409");
+    EXPECT_EQ(OutOfOrder(), 0);
+    // A prefix that holds a wildcard of LIKE means itself.
+    KeyAt(List->Widget(), Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    Type('%');
+    EXPECT_EQ(List->SearchText(), "%");
+    EXPECT_EQ(Chosen(), 10040);
 }
 
 } // namespace
