@@ -376,3 +376,36 @@ TEST_F(Postgres, OrderAndFilterFollowTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// The server's forms of the search and of the position estimate: LIKE on the
+// lower-case text with its own escape, and the key range by MIN and MAX.
+TEST_F(Postgres, SearchAndPositionOnTheServer)
+{
+    MakePets(5000);
+    Exec("UPDATE " + Quoted() + " SET name = 'P_4321' WHERE id = 4321");
+    auto T = Open();
+    struct TCase {
+        const char* Value;
+        bool Prefix;
+        int Id;
+    };
+    for (const TCase& C : std::vector<TCase>{{"p4999", false, 4999}, {"P49", true, 49}, {"p_", true, 4321},
+                                             {"p%", true, -1}, {"q", true, -1}}) {
+        SCOPED_TRACE(C.Value);
+        std::vector<TVariant> Mark;
+        const bool Found = T->FindRecord("name", TVariant(C.Value), C.Prefix, Mark);
+        ASSERT_EQ(Found, C.Id >= 0);
+        if (!Found) continue;
+        T->GotoBookmark(Mark);
+        EXPECT_EQ(CurrentId(*T), C.Id);
+    }
+    EXPECT_TRUE(T->MoveToPosition(0.5));
+    EXPECT_EQ(CurrentId(*T), 2501);
+    double F = -1;
+    ASSERT_TRUE(T->RecordPosition(F));
+    EXPECT_NEAR(F, 2500.0 / 4999, 1e-9);   // ids 1..5000: id 2501 lies 2500 of 4999 steps in
+}
+
+} // namespace
