@@ -359,6 +359,8 @@ void TCustomDBGridView::DataActiveChanged(bool)
 
 void TCustomDBGridView::DataChanged()
 {
+    // The records may all be others (a refresh, a new record, a post).
+    NotifyAccessibleRowsChanged(this, 0, Rows()->Count() - 1);
     UpdateRowCount();
     UpdateScrollBars();
     UpdateCursorRow();
@@ -380,6 +382,8 @@ void TCustomDBGridView::DataScrolled(int Distance)
     const int OldRow = CellFocused().Row;
     UpdateCursorRow();
     if (Distance == 0) return;
+    // Every row of the window shows another record now.
+    NotifyAccessibleRowsChanged(this, 0, Rows()->Count() - 1);
     HideCursor();
     TFinally Show([this] { ShowCursor(); });
     // The pixels of the records still in view move with them; only the

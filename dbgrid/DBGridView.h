@@ -131,6 +131,15 @@ public:
     // subclass whose GetIndicatorImage gives other rows images says false.
     virtual bool IndicatorRowsAlike() const;
 
+    // --- assistive technology (DBGridAccessibility.cpp) -----------------------------------
+    // The indicator is the rows' headers: what it shows of each record's
+    // state in words ("Current", "Editing", "Inserting"; nothing for the
+    // other records).
+    bool AccessibleHasRowHeaders() override;
+    std::string AccessibleRowHeaderText(int Row) override;
+    TRect AccessibleRowHeaderRect(int Row) override;
+    bool AccessibleCellAt(int X, int Y, int& Row, int& Column) override;
+
     // --- the record window and the layout ----------------------------------------------
     virtual void UpdateRowCount();
     virtual void UpdateCursorRow();

@@ -4,6 +4,7 @@
 #include "grid/GridView.h"
 
 #include "grid/GridColumns.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 
 int TCustomGridView::AccessibleToColumn(int Column) const
@@ -105,4 +106,9 @@ bool TCustomGridView::AccessibleCellAt(int X, int Y, int& Row, int& Column)
     Row = Cell.Row;
     Column = ColumnToAccessible(Cell.Col);
     return Column >= 0;
+}
+
+TWinControl* TCustomGridView::AccessibleEditor()
+{
+    return Editing() ? FEdit : nullptr;
 }

@@ -20,8 +20,10 @@
 
 #include "grid/GridColumns.h"
 #include "grid/GridDraw.h"
+#include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "toolkit/Forms.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 
@@ -164,14 +166,27 @@ void TCustomGridView::SetCursor(TGridCell Cell, bool Selected, bool Visible)
         // the text raises here and the cursor stays where it is.
         Application->CancelHint();
         SetEditing(false);
-        HideCursor();
-        // A closed editor that was loaded for the old cell is no longer
-        // the cursor's: the edit cell is the cursor cell or none.
-        if (!Editing() && !IsCellEmpty(FEditCell)) HideEdit();
-        FCellFocused = Cell;
-        FCellSelected = Selected;
-        if (Visible) MakeCellVisible(FCellFocused, false);
-        ShowCursor();
+        // An editor with the keyboard focus follows the cursor without
+        // giving the focus up: hidden on the way, it would hand the focus to
+        // the grid and take it back, two moves that a screen reader hears as
+        // the user's. One that is not shown again at the new cell is hidden
+        // at the end.
+        {
+            TFinally Unpark([this] {
+                if (!FEditParked || FEditFollowing) return;
+                FEditParked = false;
+                if (FEdit != nullptr && !Editing()) FEdit->Hide();
+            });
+            TValueGuard<bool> Following(FEditFollowing, FEditFollowing || (Editing() && FEdit->Focused()));
+            HideCursor();
+            // A closed editor that was loaded for the old cell is no longer
+            // the cursor's: the edit cell is the cursor cell or none.
+            if (!Editing() && !IsCellEmpty(FEditCell)) HideEdit();
+            FCellFocused = Cell;
+            FCellSelected = Selected;
+            if (Visible) MakeCellVisible(FCellFocused, false);
+            ShowCursor();
+        }
     } else if (Selected != FCellSelected) {
         // Only the flag. While editing the editor is the cursor and keeps
         // the cell selected (showing it sets the flag), so it is refreshed.

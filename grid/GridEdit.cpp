@@ -84,6 +84,11 @@ void TCustomGridEdit::Hide()
     if (FGrid == nullptr || !HandleAllocated() || !IsWindowVisible(Handle())) return;
     FGrid->FEditing = false;
     Invalidate();
+    // Following the cursor: it stays shown, with the focus, for the next cell.
+    if (FGrid->FEditFollowing && FGrid->FEdit == this) {
+        FGrid->FEditParked = true;
+        return;
+    }
     // The focus goes back to the grid before the window is hidden: Qt would
     // otherwise pass it on to the next control of the window itself.
     if (Focused()) {

@@ -10,6 +10,7 @@
 #include "grid/GridEdit.h"
 
 #include "grid/GridColumns.h"
+#include "toolkit/Guards.h"
 #include "toolkit/MaskEdit.h"
 
 // --- factory and queries ----------------------------------------------------------------------
@@ -102,6 +103,13 @@ void TCustomGridView::UpdateEdit(bool Activate)
         if (FEdit != nullptr && FEditClass == K) return;
         if (FEdit != nullptr) {
             TCustomGridEdit* Old = FEdit;
+            // A parked editor is hidden now, as it would have been, so that
+            // the focus is back on the grid when it goes.
+            if (FEditParked) {
+                FEditParked = false;
+                TValueGuard<bool> NotFollowing(FEditFollowing, false);
+                Old->Hide();
+            }
             FEdit = nullptr;
             delete Old;
         }

@@ -583,6 +583,7 @@ public:
     TRect AccessibleCellRect(int Row, int Column) override;
     TRect AccessibleColumnHeaderRect(int Column) override;
     bool AccessibleCellAt(int X, int Y, int& Row, int& Column) override;
+    TWinControl* AccessibleEditor() override;
     // The grid column of an accessible column and back; -1 when there is none.
     int AccessibleToColumn(int Column) const;
     int ColumnToAccessible(int Column) const;
@@ -682,6 +683,12 @@ protected:
     TGridEditClass FEditClass = nullptr; // the class FEdit was made of
     TGridCell FEditCell{-1, -1};
     bool FEditing = false;
+    // While the cursor moves with the keyboard focus in the editor, the
+    // editor is not hidden on the way (FEditFollowing): it stays where the
+    // focus is and is loaded and placed for the new cell. FEditParked says
+    // that it was meant to be hidden meanwhile.
+    bool FEditFollowing = false;
+    bool FEditParked = false;
     // The cell whose tip is shown and its text (GridTips.cpp).
     TGridCell FTipsCell{-1, -1};
     std::string FTipsText;

@@ -12,6 +12,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <climits>
@@ -51,6 +53,13 @@ bool HasFocusWithin(const TWindowWidget* W)
     return W != nullptr && F != nullptr && (F == W || W->isAncestorOf(F));
 }
 
+// Only what the user can see speaks: a window on a page that is not shown
+// tells nothing.
+bool Shown(const TWindowWidget* W)
+{
+    return W != nullptr && W->isVisible();
+}
+
 QRect ToGlobal(const TWindowWidget* W, const TRect& R)
 {
     if (W == nullptr || IsRectEmpty(R)) return QRect();
@@ -59,7 +68,10 @@ QRect ToGlobal(const TWindowWidget* W, const TRect& R)
 }
 
 // The window's table: children are numbered row by row, the header row first
-// (child Column), then cell (Row, Column) as child (Row + 1) * Columns + Column.
+// (child Column), then each row's header when the control has them
+// (column -1) and its cells. With C columns and H = 1 when there are row
+// headers, cell (Row, Column) is child C + Row * (C + H) + H + Column. An open
+// in-place editor is the last child.
 class TAccessibleTableWindow : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TAccessibleTableWindow(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::Table), FWindow(W), FKey(W)
@@ -80,10 +92,26 @@ public:
     }
     int Rows() const { return Table() != nullptr ? Table()->AccessibleRowCount() : 0; }
     int Columns() const { return Table() != nullptr ? Table()->AccessibleColumnCount() : 0; }
+    int RowHeaders() const { return Table() != nullptr && Table()->AccessibleHasRowHeaders() ? 1 : 0; }
+    // The open editor's window, when there is one.
+    TWindowWidget* EditorWindow() const
+    {
+        TWinControl* E = Table() != nullptr ? Table()->AccessibleEditor() : nullptr;
+        TWindowWidget* EW = E != nullptr && E->HandleAllocated() ? LiveWindow(E->Handle()) : nullptr;
+        return EW != nullptr && EW->parentWidget() == Window() && EW->isVisible() ? EW : nullptr;
+    }
+    long long CellChildren() const
+    {
+        const long long C = Columns();
+        return C <= 0 ? 0 : C + static_cast<long long>(Rows()) * (C + RowHeaders());
+    }
 
-    // Row -1 is the header row. nullptr outside the table.
+    // Row -1 is the header row, column -1 the row headers. nullptr outside
+    // the table.
     QAccessibleInterface* Cell(int Row, int Column) const;
     void DropCells() const;
+    // Lets go of the cells of rows First .. Last (their headers too).
+    void DropRows(int First, int Last) const;
     int KeptCells() const { return static_cast<int>(FCells.size()); }
 
     // The cursor is told once the event that moved it has been handled, so
@@ -101,6 +129,9 @@ public:
     };
     TSaid LastSaid;
     bool LastSelected = false;
+    // The keyboard focus came in from outside: the cursor's cell is told as
+    // the focus even when it was the last one told.
+    bool FocusAgain = false;
 
     bool isValid() const override { return QAccessibleWidget::isValid() && Table() != nullptr; }
     void* interface_cast(QAccessible::InterfaceType T) override
@@ -108,17 +139,37 @@ public:
         if (T == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(T);
     }
+    // Its name as the program set it (or the label Qt finds for it), else
+    // the control's name, else the caption of the nearest control around it
+    // that has one (the page it is on).
+    QString text(QAccessible::Text T) const override
+    {
+        QString Result = QAccessibleWidget::text(T);
+        if (T != QAccessible::Name || !Result.isEmpty() || Window() == nullptr) return Result;
+        const TWinControl* C = Window()->Control();
+        if (C != nullptr && !C->Name().empty()) return QString::fromStdString(C->Name());
+        for (const TWinControl* P = C != nullptr ? C->Parent() : nullptr; P != nullptr; P = P->Parent())
+            if (!P->Text().empty()) return QString::fromStdString(P->Text());
+        return Result;
+    }
 
     int childCount() const override
     {
-        const long long N = (static_cast<long long>(Rows()) + 1) * Columns();
+        const long long N = CellChildren() + (EditorWindow() != nullptr ? 1 : 0);
         return N > INT_MAX ? INT_MAX : static_cast<int>(N);
     }
     QAccessibleInterface* child(int Index) const override
     {
         const int C = Columns();
         if (Index < 0 || C <= 0) return nullptr;
-        return Cell(Index / C - 1, Index % C);
+        if (Index >= CellChildren()) {
+            TWindowWidget* E = EditorWindow();
+            return E != nullptr && Index == CellChildren() ? QAccessible::queryAccessibleInterface(E) : nullptr;
+        }
+        if (Index < C) return Cell(-1, Index);
+        const int H = RowHeaders();
+        const long long I = Index - C;
+        return Cell(static_cast<int>(I / (C + H)), static_cast<int>(I % (C + H)) - H);
     }
     int indexOfChild(const QAccessibleInterface* Child) const override;
     QAccessibleInterface* childAt(int X, int Y) const override;
@@ -134,7 +185,7 @@ public:
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int Row, int Column) const override
     {
-        return Row < 0 ? nullptr : Cell(Row, Column);
+        return Row < 0 || Column < 0 ? nullptr : Cell(Row, Column);
     }
     int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
     QList<QAccessibleInterface*> selectedCells() const override
@@ -151,7 +202,11 @@ public:
         if (Table() == nullptr || Column < 0 || Column >= Columns()) return QString();
         return QString::fromStdString(Table()->AccessibleColumnHeaderText(Column));
     }
-    QString rowDescription(int) const override { return QString(); }
+    QString rowDescription(int Row) const override
+    {
+        if (RowHeaders() == 0 || Row < 0 || Row >= Rows()) return QString();
+        return QString::fromStdString(Table()->AccessibleRowHeaderText(Row));
+    }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return Columns(); }
@@ -166,12 +221,65 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override { DropCells(); }
+    void modelChange(QAccessibleTableModelChangeEvent* E) override
+    {
+        if (E->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged) DropRows(E->firstRow(), E->lastRow());
+        else DropCells();
+    }
 
 private:
     QPointer<TWindowWidget> FWindow;
     const QWidget* FKey;   // the window, also after it is gone
-    mutable QHash<qint64, QAccessible::Id> FCells;   // (row + 1) << 32 | column
+    mutable QHash<qint64, QAccessible::Id> FCells;   // (row + 1) << 32 | (column + 1)
+};
+
+// The in-place editor of a table: the window of the edit control, a child
+// of the table's window that the table lists while the editor is open. It
+// carries the name of the cell it edits; its text is the Qt edit's inside
+// it, whose text interfaces it hands on, so that the object with the focus
+// is the one that reads and edits the text.
+class TAccessibleTableEditor : public QAccessibleWidget {
+public:
+    explicit TAccessibleTableEditor(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::EditableText) {}
+
+    TAccessibleTableWindow* TableWindow() const
+    {
+        QWidget* P = widget()->parentWidget();
+        return P != nullptr ? dynamic_cast<TAccessibleTableWindow*>(QAccessible::queryAccessibleInterface(P)) : nullptr;
+    }
+    QAccessibleInterface* Inner() const
+    {
+        for (QObject* O : widget()->children())
+            if (qobject_cast<QLineEdit*>(O) != nullptr || qobject_cast<QPlainTextEdit*>(O) != nullptr)
+                return QAccessible::queryAccessibleInterface(O);
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text T) const override
+    {
+        const TAccessibleTableWindow* Table = TableWindow();
+        if (T == QAccessible::Name && Table != nullptr && Table->Table() != nullptr) {
+            int Row = -1, Column = -1;
+            if (Table->Table()->AccessibleFocusedCell(Row, Column))
+                return QString::fromStdString(Table->Table()->AccessibleCellText(Row, Column));
+        }
+        if (T == QAccessible::Value)
+            if (QAccessibleInterface* I = Inner()) return I->text(QAccessible::Value);
+        return QAccessibleWidget::text(T);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State S = QAccessibleWidget::state();
+        S.editable = true;
+        if (QAccessibleInterface* I = Inner()) S.readOnly = I->state().readOnly;
+        return S;
+    }
+    void* interface_cast(QAccessible::InterfaceType T) override
+    {
+        if (T == QAccessible::TextInterface || T == QAccessible::EditableTextInterface)
+            if (QAccessibleInterface* I = Inner()) return I->interface_cast(T);
+        return QAccessibleWidget::interface_cast(T);
+    }
 };
 
 class TAccessibleCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -194,7 +302,8 @@ public:
     bool isValid() const override
     {
         const TAccessibleTableWindow* T = TableWindow();
-        return T != nullptr && T->Table() != nullptr && FRow < T->Rows() && FColumn < T->Columns();
+        return T != nullptr && T->Table() != nullptr && FRow < T->Rows() && FColumn < T->Columns() &&
+               FColumn >= -T->RowHeaders();
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override
@@ -212,6 +321,7 @@ public:
     {
         IAccessibleTable* S = Source();
         if (S == nullptr || (T != QAccessible::Name && T != QAccessible::Value)) return QString();
+        if (FColumn < 0) return QString::fromStdString(S->AccessibleRowHeaderText(FRow));
         return QString::fromStdString(FRow < 0 ? S->AccessibleColumnHeaderText(FColumn)
                                                : S->AccessibleCellText(FRow, FColumn));
     }
@@ -221,9 +331,15 @@ public:
         IAccessibleTable* S = Source();
         if (S == nullptr) return QRect();
         const TAccessibleTableWindow* T = TableWindow();
-        return ToGlobal(T->Window(), FRow < 0 ? S->AccessibleColumnHeaderRect(FColumn) : S->AccessibleCellRect(FRow, FColumn));
+        const TRect R = FColumn < 0 ? S->AccessibleRowHeaderRect(FRow)
+                        : FRow < 0  ? S->AccessibleColumnHeaderRect(FColumn)
+                                    : S->AccessibleCellRect(FRow, FColumn);
+        return ToGlobal(T->Window(), R);
     }
-    QAccessible::Role role() const override { return FRow < 0 ? QAccessible::ColumnHeader : QAccessible::Cell; }
+    QAccessible::Role role() const override
+    {
+        return FColumn < 0 ? QAccessible::RowHeader : FRow < 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State St;
@@ -232,7 +348,7 @@ public:
             St.invalid = true;
             return St;
         }
-        if (FRow < 0) return St;
+        if (FRow < 0 || FColumn < 0) return St;
         St.focusable = true;
         St.selectable = true;
         int Row = -1, Column = -1;
@@ -254,10 +370,16 @@ public:
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         const TAccessibleTableWindow* T = TableWindow();
-        QAccessibleInterface* H = T != nullptr && FRow >= 0 ? T->Cell(-1, FColumn) : nullptr;
+        QAccessibleInterface* H = T != nullptr && FRow >= 0 && FColumn >= 0 ? T->Cell(-1, FColumn) : nullptr;
         return H != nullptr ? QList<QAccessibleInterface*>{H} : QList<QAccessibleInterface*>{};
     }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override
+    {
+        const TAccessibleTableWindow* T = TableWindow();
+        QAccessibleInterface* H =
+            T != nullptr && FRow >= 0 && FColumn >= 0 && T->RowHeaders() != 0 ? T->Cell(FRow, -1) : nullptr;
+        return H != nullptr ? QList<QAccessibleInterface*>{H} : QList<QAccessibleInterface*>{};
+    }
     int columnIndex() const override { return FColumn; }
     int rowIndex() const override { return FRow; }
     int columnExtent() const override { return 1; }
@@ -272,8 +394,9 @@ private:
 
 QAccessibleInterface* TAccessibleTableWindow::Cell(int Row, int Column) const
 {
-    if (Row < -1 || Row >= Rows() || Column < 0 || Column >= Columns()) return nullptr;
-    const qint64 Key = (static_cast<qint64>(Row) + 1) << 32 | static_cast<quint32>(Column);
+    if (Row < -1 || Row >= Rows() || Column < -RowHeaders() || Column >= Columns() || (Row < 0 && Column < 0))
+        return nullptr;
+    const qint64 Key = (static_cast<qint64>(Row) + 1) << 32 | static_cast<quint32>(Column + 1);
     const auto It = FCells.constFind(Key);
     if (It != FCells.constEnd()) {
         if (QAccessibleInterface* I = QAccessible::accessibleInterface(It.value())) return I;
@@ -289,12 +412,29 @@ void TAccessibleTableWindow::DropCells() const
     FCells.clear();
 }
 
+void TAccessibleTableWindow::DropRows(int First, int Last) const
+{
+    for (auto It = FCells.begin(); It != FCells.end();) {
+        const int Row = static_cast<int>(It.key() >> 32) - 1;
+        if (Row >= First && Row <= Last) {
+            QAccessible::deleteAccessibleInterface(It.value());
+            It = FCells.erase(It);
+        } else {
+            ++It;
+        }
+    }
+}
+
 int TAccessibleTableWindow::indexOfChild(const QAccessibleInterface* Child) const
 {
-    const QAccessibleTableCellInterface* C =
-        Child != nullptr ? const_cast<QAccessibleInterface*>(Child)->tableCellInterface() : nullptr;
+    if (Child == nullptr) return -1;
+    TWindowWidget* E = EditorWindow();
+    if (E != nullptr && Child->object() == E) return CellChildren() > INT_MAX ? -1 : static_cast<int>(CellChildren());
+    const QAccessibleTableCellInterface* C = const_cast<QAccessibleInterface*>(Child)->tableCellInterface();
     if (C == nullptr || C->table() != this) return -1;
-    const long long Index = (static_cast<long long>(C->rowIndex()) + 1) * Columns() + C->columnIndex();
+    const long long Cols = Columns();
+    const long long Index = C->rowIndex() < 0 ? C->columnIndex()
+                                               : Cols + C->rowIndex() * (Cols + RowHeaders()) + RowHeaders() + C->columnIndex();
     return Index > INT_MAX ? -1 : static_cast<int>(Index);
 }
 
@@ -303,18 +443,28 @@ QAccessibleInterface* TAccessibleTableWindow::childAt(int X, int Y) const
     TWindowWidget* W = Window();
     IAccessibleTable* T = Table();
     if (W == nullptr || T == nullptr) return nullptr;
+    if (TWindowWidget* E = EditorWindow())
+        if (QRect(E->mapToGlobal(QPoint(0, 0)), E->size()).contains(X, Y)) return QAccessible::queryAccessibleInterface(E);
     const QPoint P = W->mapFromGlobal(QPoint(X, Y)) - QPoint(W->Border(), W->Border());
     int Row = -1, Column = -1;
     if (!T->AccessibleCellAt(P.x(), P.y(), Row, Column)) return nullptr;
     return Cell(Row, Column);
 }
 
+bool IsTableWindow(const QWidget* W)
+{
+    const auto* TW = dynamic_cast<const TWindowWidget*>(W);
+    return TW != nullptr && TW->Control() != nullptr && dynamic_cast<IAccessibleTable*>(TW->Control()) != nullptr;
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* Object)
 {
     auto* W = dynamic_cast<TWindowWidget*>(Object);
-    if (W == nullptr || W->Control() == nullptr || dynamic_cast<IAccessibleTable*>(W->Control()) == nullptr)
-        return nullptr;
-    return new TAccessibleTableWindow(W);
+    if (W == nullptr || W->Control() == nullptr) return nullptr;
+    if (IsTableWindow(W)) return new TAccessibleTableWindow(W);
+    // A window of ours inside a table's is its in-place editor.
+    if (IsTableWindow(W->parentWidget())) return new TAccessibleTableEditor(W);
+    return nullptr;
 }
 
 TAccessibleTableWindow* TableOf(TWinControl* Control)
@@ -333,7 +483,7 @@ void TellCursor(TWindowWidget* W)
     T->TellPosted = false;
     IAccessibleTable* Source = T->Table();
     int Row = -1, Column = -1;
-    if (Source == nullptr || !Source->AccessibleFocusedCell(Row, Column)) return;
+    if (Source == nullptr || !Shown(W) || !Source->AccessibleFocusedCell(Row, Column)) return;
     if (T->KeptCells() >= MaxKeptCells) T->DropCells();
     QAccessibleInterface* Cell = T->cellAt(Row, Column);
     if (Cell == nullptr) return;
@@ -341,9 +491,11 @@ void TellCursor(TWindowWidget* W)
     const TAccessibleTableWindow::TSaid Said{Row, Column, Cell->text(QAccessible::Name)};
     const bool Moved = !(Said == T->LastSaid);
     const bool NewlySelected = Selected && (Moved || !T->LastSelected);
+    const bool Focus = (Moved || T->FocusAgain) && HasFocusWithin(W);
     T->LastSaid = Said;
     T->LastSelected = Selected;
-    if (Moved && HasFocusWithin(W)) {
+    if (HasFocusWithin(W)) T->FocusAgain = false;
+    if (Focus) {
         QAccessibleEvent Focus(Cell, QAccessible::Focus);
         Send(Focus);
     }
@@ -355,12 +507,29 @@ void TellCursor(TWindowWidget* W)
 
 } // namespace
 
+// The keyboard focus came into a table's window from outside it (a page
+// was changed, the user tabbed in): the reader's focus goes on to the
+// cursor's cell, also when it is the one told last time.
+void FocusChanged(QWidget* Old, QWidget* Now)
+{
+    for (QWidget* W = Now; W != nullptr; W = W->parentWidget()) {
+        auto* TW = dynamic_cast<TWindowWidget*>(W);
+        TAccessibleTableWindow* T = TW != nullptr ? Tables().value(TW) : nullptr;
+        if (T == nullptr) continue;
+        if (Old != nullptr && (Old == TW || TW->isAncestorOf(Old))) return;
+        T->FocusAgain = true;
+        if (TW->Control() != nullptr) NotifyAccessibleCursor(TW->Control());
+        return;
+    }
+}
+
 void InstallAccessibility()
 {
     static bool Installed = false;
-    if (Installed) return;
+    if (Installed || qApp == nullptr) return;
     Installed = true;
     QAccessible::installFactory(Factory);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, FocusChanged);
 }
 
 void NotifyAccessibleCursor(TWinControl* Control)
@@ -377,11 +546,33 @@ void NotifyAccessibleTableChanged(TWinControl* Control)
 {
     TAccessibleTableWindow* T = TableOf(Control);
     if (T == nullptr) return;
-    QAccessibleTableModelChangeEvent Change(T->Window(), QAccessibleTableModelChangeEvent::ModelReset);
-    Send(Change);
+    if (Shown(T->Window())) {
+        QAccessibleTableModelChangeEvent Change(T->Window(), QAccessibleTableModelChangeEvent::ModelReset);
+        Send(Change);
+    }
     T->DropCells();
     // The reader knows no cell of the table now: the cursor's is news again.
     T->LastSaid = TAccessibleTableWindow::TSaid();
+}
+
+void NotifyAccessibleRowsChanged(TWinControl* Control, int FirstRow, int LastRow)
+{
+    TAccessibleTableWindow* T = TableOf(Control);
+    if (T == nullptr || LastRow < FirstRow) return;
+    if (Shown(T->Window()) && T->Columns() > 0) {
+        QAccessibleTableModelChangeEvent Change(T->Window(), QAccessibleTableModelChangeEvent::DataChanged);
+        Change.setFirstRow(FirstRow);
+        Change.setLastRow(LastRow);
+        Change.setFirstColumn(0);
+        Change.setLastColumn(T->Columns() - 1);
+        Send(Change);
+    }
+    // Also where Qt did not pass the event to the table (no bridge active).
+    T->DropRows(FirstRow, LastRow);
+    if (T->LastSaid.Row >= FirstRow && T->LastSaid.Row <= LastRow) {
+        T->LastSaid = TAccessibleTableWindow::TSaid();
+        NotifyAccessibleCursor(Control);
+    }
 }
 
 TAccessibleEventObserver SetAccessibleEventObserver(TAccessibleEventObserver Observer)

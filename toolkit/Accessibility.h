@@ -9,7 +9,10 @@
 //
 // Rows and columns are the table's own, counted from 0 over what the user
 // can see (a control leaves out hidden columns and maps back to its own
-// coordinates).
+// coordinates). A control that shows a header before each row (the data
+// grid's record indicator) reports it as the row's header cell, column -1.
+// An in-place editor that is open on the cursor's cell is listed by the
+// table after its cells, named as the cell it edits.
 #pragma once
 
 #include "toolkit/Types.h"
@@ -37,6 +40,15 @@ public:
     // The cell under a point of the client area (Row -1 for a column's
     // header); false when there is none.
     virtual bool AccessibleCellAt(int X, int Y, int& Row, int& Column) = 0;
+
+    // Row headers: a control that has them answers true, and gives each
+    // its text (what it shows of the row, in words) and rectangle.
+    virtual bool AccessibleHasRowHeaders() { return false; }
+    virtual std::string AccessibleRowHeaderText(int) { return std::string(); }
+    virtual TRect AccessibleRowHeaderRect(int) { return TRect(); }
+    // The in-place editor while it is open on the cursor's cell, else
+    // nullptr. Its window is a child of the control's.
+    virtual TWinControl* AccessibleEditor() { return nullptr; }
 };
 
 // The table's cursor may have moved or changed its selection. Once the event
@@ -45,11 +57,19 @@ public:
 // window (on it or on a child of it, such as an in-place editor), unless
 // that cell with the same text was the last one told, and a selection event
 // when the cell became selected. A control may call this wherever it sets
-// its cursor. Nothing is done while no assistive technology listens.
+// its cursor. Nothing is done while no assistive technology listens, and a
+// table that is not visible tells nothing; when the keyboard focus comes
+// into its window from outside, its cursor's cell is told again.
 void NotifyAccessibleCursor(TWinControl* Control);
 // The table's rows or columns changed: readers drop what they know of its
 // cells.
 void NotifyAccessibleTableChanged(TWinControl* Control);
+// Rows FirstRow .. LastRow show other contents than before, in the same
+// shape (a data grid's record window moved): their cells become new
+// objects, announced by a table model change, so that a reader that keeps
+// what it was told of an object hears the new texts; the cursor's cell,
+// when it is among them, is told again.
+void NotifyAccessibleRowsChanged(TWinControl* Control, int FirstRow, int LastRow);
 // Registers the toolkit's accessibility with Qt; the first window that is
 // created does it, so a program need not.
 void InstallAccessibility();

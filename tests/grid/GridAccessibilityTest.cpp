@@ -4,10 +4,12 @@
 // changes shape.
 #include "GridInputFixture.h"
 
+#include "grid/GridEdit.h"
 #include "toolkit/AccessibilityQt.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <memory>
 
@@ -36,6 +38,22 @@ void Hear(QAccessibleEvent* E)
                 std::to_string(I->tableCellInterface()->columnIndex()) + " " + I->text(QAccessible::Name).toStdString();
     GHeard->push_back(Line);
 }
+
+// Counts the widgets that took the keyboard focus: each is a focus event a
+// reader would hear from Qt itself on a desktop.
+class TFocusMoves : public QObject {
+public:
+    TFocusMoves() { qApp->installEventFilter(this); }
+    ~TFocusMoves() override { qApp->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* O, QEvent* E) override
+    {
+        if (E->type() == QEvent::FocusIn && O->isWidgetType()) ++Count;
+        return false;
+    }
+};
 
 class GridAccessibility : public ::testing::Test {
 protected:
@@ -91,6 +109,9 @@ TEST_F(GridAccessibility, TableOfVisibleColumnsWithHeadersAndCells)
     EXPECT_EQ(Tab->rowCount(), 1000000);
     EXPECT_EQ(Tab->columnCount(), 3) << "the hidden column is left out";
     EXPECT_EQ(T->childCount(), (1000000 + 1) * 3);
+    // Named as the program names the grid.
+    G.SetName("Prices");
+    EXPECT_EQ(T->text(QAccessible::Name).toStdString(), "Prices");
 
     struct Case { int Row, Column; const char* Text, *Header; };
     const std::vector<Case> Cases = {
@@ -216,6 +237,94 @@ TEST_F(GridAccessibility, ChangedShapeIsAnnouncedAndReadAnew)
     Gone.reset();
     EXPECT_EQ(QAccessible::accessibleInterface(TableId), nullptr);
     EXPECT_EQ(QAccessible::accessibleInterface(CellId), nullptr);
+}
+
+TEST_F(GridAccessibility, OpenEditorFollowsTheKeysWithoutMovingTheFocusAndIsListedAsTheCellsEditor)
+{
+    G.SetAllowEdit(true);
+    G.SetAlwaysEdit(true);
+    G.SetCursor(GridCell(1, 3), true, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(G.Editing());
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_EQ(Editor, G.Edit()->Widget()) << "the editor has the focus";
+    Take();
+
+    // Keys typed into the editor move the cursor: the focus stays where it
+    // is, so the only focus a reader hears is the new cell's.
+    TFocusMoves Moves;
+    const std::vector<std::pair<Qt::Key, std::string>> Keys = {
+        {Qt::Key_Down, "Focus 4,1 r4c1"}, {Qt::Key_Down, "Focus 5,1 r5c1"}, {Qt::Key_Up, "Focus 4,1 r4c1"}};
+    for (const auto& [K, Heard] : Keys) {
+        SCOPED_TRACE(Heard);
+        QKeyEvent Press(QEvent::KeyPress, K, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &Press);
+        const TLines Lines = Take();
+        int Focus = 0;
+        for (const std::string& L : Lines) Focus += L.rfind("Focus ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(Focus, 1) << ::testing::PrintToString(Lines);
+        if (!Lines.empty()) EXPECT_EQ(Lines.front(), Heard);
+        EXPECT_EQ(QApplication::focusWidget(), Editor);
+    }
+    EXPECT_EQ(Moves.Count, 0) << "no widget took the focus on the way";
+
+    // The table lists the open editor after its cells, named as the cell
+    // it edits; its text is the editor's.
+    QAccessibleInterface* T = Table();
+    int Row = -1, Column = -1;
+    ASSERT_TRUE(G.AccessibleFocusedCell(Row, Column));
+    QAccessibleInterface* E = T->child(T->childCount() - 1);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->object(), Editor);
+    EXPECT_EQ(E, QAccessible::queryAccessibleInterface(Editor));
+    EXPECT_EQ(E->parent(), T);
+    EXPECT_EQ(T->indexOfChild(E), T->childCount() - 1);
+    EXPECT_EQ(E->role(), QAccessible::EditableText);
+    EXPECT_EQ(E->text(QAccessible::Name).toStdString(), G.AccessibleCellText(Row, Column));
+    EXPECT_EQ(E->text(QAccessible::Value).toStdString(), G.Edit()->Text());
+    ASSERT_NE(E->textInterface(), nullptr);
+    EXPECT_EQ(E->textInterface()->text(0, E->textInterface()->characterCount()).toStdString(), G.Edit()->Text());
+
+    // A closed editor is no child.
+    const int WithEditor = T->childCount();
+    G.SetAlwaysEdit(false);
+    G.SetEditing(false);
+    ASSERT_FALSE(G.Editing());
+    EXPECT_EQ(T->childCount(), WithEditor - 1);
+}
+
+TEST_F(GridAccessibility, FocusFromOutsideTellsTheCursorsCellAgainAndAHiddenGridTellsNothing)
+{
+    QAccessibleTableInterface* Tab = Table()->tableInterface();
+    G.SetCursor(GridCell(1, 3), true, true);
+    EXPECT_EQ(Take(), TLines({"Focus 3,1 r3c1", "Selection 3,1 r3c1"}));
+    QWidget Other(&Host.Widget);
+    Other.setFocusPolicy(Qt::StrongFocus);
+    Other.setGeometry(0, 285, 50, 10);
+    Other.show();
+    Other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Take(), TLines({}));
+
+    // The focus comes back (the user tabs in, a page with the grid is
+    // shown): the reader goes on to the cursor's cell, not to the table.
+    G.Widget()->setFocus();
+    EXPECT_EQ(Take(), TLines({"Focus 3,1 r3c1"}));
+    EXPECT_TRUE(Tab->cellAt(3, 1)->state().focused);
+
+    // Hidden (its page is not shown) it tells nothing, whatever changes.
+    G.SetVisible(false);
+    QApplication::processEvents();
+    Take();
+    G.SetCursor(GridCell(1, 5), true, true);
+    G.Columns()->Items(2)->SetVisible(true);
+    EXPECT_EQ(Take(), TLines({}));
+    EXPECT_EQ(Tab->columnCount(), 4) << "it still answers when asked";
+
+    // Shown and focused again, where its cursor is now.
+    G.SetVisible(true);
+    G.Widget()->setFocus();
+    EXPECT_EQ(Take(), TLines({"Focus 5,1 r5c1", "Selection 5,1 r5c1"}));
 }
 
 } // namespace

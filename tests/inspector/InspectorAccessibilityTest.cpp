@@ -7,6 +7,7 @@
 #include "toolkit/AccessibilityQt.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,53 @@ TEST(InspectorAccessibility, NamesValuesAndTheEditedValue)
     ASSERT_FALSE(Heard.empty());
     EXPECT_EQ(Heard.back(), "2,1 Form1");
     EXPECT_TRUE(T->focusChild()->state().focused);
+
+    SetAccessibleEventObserver(Previous);
+    GHeard = nullptr;
+}
+
+// Keys typed into the inspector's editor move it to the next value with
+// the focus where it is: a reader hears one focus per key, on the value's
+// cell, and finds the editor among the table's children with that cell's
+// name.
+TEST(InspectorAccessibility, OneFocusPerKeyOnTheValueAndTheEditorIsTheTablesChild)
+{
+    TSheet S(200, 5 * 16, 8);
+    S.Values[3] = "Left";
+    S.Focus();
+    QApplication::processEvents();
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, nullptr);
+    ASSERT_NE(Editor, S.G.Widget()) << "the editor has the focus";
+    int FocusIns = 0;
+    struct TCount : QObject {
+        int* N;
+        explicit TCount(int* AN) : N(AN) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* O, QEvent* E) override
+        {
+            if (E->type() == QEvent::FocusIn && O->isWidgetType()) ++*N;
+            return false;
+        }
+    } Count(&FocusIns);
+    std::vector<std::string> Heard;
+    GHeard = &Heard;
+    const TAccessibleEventObserver Previous = SetAccessibleEventObserver(Hear);
+
+    for (int Row = 1; Row <= 3; ++Row) {
+        QKeyEvent Down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &Down);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Heard, std::vector<std::string>({"1,1 value1", "2,1 value2", "3,1 Left"}));
+    EXPECT_EQ(FocusIns, 0);
+    EXPECT_EQ(QApplication::focusWidget(), Editor);
+
+    QAccessibleInterface* T = QAccessible::queryAccessibleInterface(S.G.Widget());
+    QAccessibleInterface* E = QAccessible::queryAccessibleInterface(Editor);
+    EXPECT_EQ(E->parent(), T);
+    EXPECT_EQ(T->child(T->indexOfChild(E)), E);
+    EXPECT_EQ(T->indexOfChild(E), T->childCount() - 1);
+    EXPECT_EQ(E->text(QAccessible::Name).toStdString(), "Left");
 
     SetAccessibleEventObserver(Previous);
     GHeard = nullptr;
