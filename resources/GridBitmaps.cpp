@@ -1,5 +1,6 @@
 // The grids' bitmaps, drawn here pixel by pixel into character maps and
-// stored as 16-colour BMP files in memory under their resource names.
+// stored as 16-colour BMP files in memory under their resource names; on a
+// scaled screen each is drawn again at the device resolution.
 //
 // Letters of the maps:  '.' the bitmap's transparent colour (magenta for the
 // check, radio and indicator strips, silver for the sort marks), 'K' black,
@@ -8,6 +9,8 @@
 
 #include "toolkit/Graphics.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,10 +109,63 @@ std::vector<unsigned char> EncodeBmp(const TPixelMap& M, char Transparent)
     return B;
 }
 
+// The map twice as wide and high, each pixel becoming four whose corners
+// follow the edges around it (the classic pixel-art doubling): straight
+// edges stay straight and sharp, and a slanted edge steps by the smaller
+// pixel instead of growing a staircase of doubled ones.
+TPixelMap Doubled(const TPixelMap& M)
+{
+    TPixelMap D(2 * M.Width, 2 * M.Height);
+    const auto At = [&](int X, int Y) {
+        X = std::clamp(X, 0, M.Width - 1);
+        Y = std::clamp(Y, 0, M.Height - 1);
+        return M.Rows[static_cast<size_t>(Y)][static_cast<size_t>(X)];
+    };
+    for (int Y = 0; Y < M.Height; ++Y)
+        for (int X = 0; X < M.Width; ++X) {
+            const char P = At(X, Y), Up = At(X, Y - 1), Right = At(X + 1, Y), Left = At(X - 1, Y),
+                       Down = At(X, Y + 1);
+            char TL = P, TR = P, BL = P, BR = P;
+            if (Left == Up && Left != Down && Up != Right) TL = Up;
+            if (Up == Right && Up != Left && Right != Down) TR = Right;
+            if (Down == Left && Down != Right && Left != Up) BL = Left;
+            if (Right == Down && Right != Up && Down != Left) BR = Down;
+            D.Set(2 * X, 2 * Y, TL);
+            D.Set(2 * X + 1, 2 * Y, TR);
+            D.Set(2 * X, 2 * Y + 1, BL);
+            D.Set(2 * X + 1, 2 * Y + 1, BR);
+        }
+    return D;
+}
+
+// The map drawn with Scale device pixels per pixel: doubled until it is at
+// least that fine, then sampled down to its device size (the logical size
+// times Scale, rounded as the toolkit rounds device edges).
+TPixelMap AtScale(const TPixelMap& M, double Scale)
+{
+    if (Scale <= 1) return M;
+    TPixelMap Fine = M;
+    int Factor = 1;
+    while (Factor < Scale - 1e-9) {
+        Fine = Doubled(Fine);
+        Factor *= 2;
+    }
+    const int W = static_cast<int>(std::floor(M.Width * Scale + 0.5));
+    const int H = static_cast<int>(std::floor(M.Height * Scale + 0.5));
+    if (W == Fine.Width && H == Fine.Height) return Fine;
+    TPixelMap Out(W, H);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+            const int FX = std::min(Fine.Width - 1, static_cast<int>((X + 0.5) * Factor / Scale));
+            const int FY = std::min(Fine.Height - 1, static_cast<int>((Y + 0.5) * Factor / Scale));
+            Out.Set(X, Y, Fine.Rows[static_cast<size_t>(FY)][static_cast<size_t>(FX)]);
+        }
+    return Out;
+}
+
 void Register(const char* Name, const TPixelMap& M, char Transparent)
 {
-    const std::vector<unsigned char> Bmp = EncodeBmp(M, Transparent);
-    RegisterBitmapResource(Name, Bmp.data(), Bmp.size());
+    RegisterBitmapResource(Name, [M, Transparent](double Scale) { return EncodeBmp(AtScale(M, Scale), Transparent); });
 }
 
 // --- check boxes and radio buttons --------------------------------------------

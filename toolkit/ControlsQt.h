@@ -4,7 +4,7 @@
 #pragma once
 
 #include "toolkit/Controls.h"
-#include "toolkit/GraphicsQt.h"
+#include "toolkit/GdiInternal.h"
 
 #include <QImage>
 #include <QPointer>
@@ -23,6 +23,12 @@
 // The backing image is a view into a taller pixel store, with spare rows
 // above and below it, so that a vertical scroll can move where the image
 // starts instead of moving a screenful of pixels (ShiftImageOrigin).
+//
+// Client coordinates are logical pixels. The image holds the device pixels
+// of the screen the window is on (its devicePixelRatio, fractional too) and
+// carries that ratio, so the contexts over it draw text and lines at device
+// resolution and the copy to Qt's backing store is one pixel for one. The
+// image follows the window to a screen of another ratio (redrawn whole).
 class TWindowWidget : public QWidget {
 public:
     TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent);
@@ -41,6 +47,10 @@ public:
 
     QImage& Image() { return FImage; }
     const QImage& Image() const { return FImage; }
+    // The image's size in logical pixels (client coordinates).
+    QSize ImageSize() const { return FImageSize; }
+    // The ratio the image is drawn at.
+    qreal Scale() const { return FScale; }
     // A context over the image with no clipping, kept as long as the window.
     HDC WindowDC() const { return FWindowDC; }
     // Where the window's contexts drew since the screen was last told; every
@@ -83,9 +93,8 @@ public:
     // Only its frame is shown; without it the standard frame is drawn.
     QImage& FrameImage()
     {
-        if (FFrame.size() != size()) {
-            FFrame = QImage(size(), QImage::Format_RGB32);
-            FFrame.fill(Qt::white);
+        if (GdiLogicalSize(FFrame) != size() || FFrame.devicePixelRatio() != FScale) {
+            FFrame = GdiNewImage(width(), height(), FScale, 0xFFFFFFFFu);
         }
         return FFrame;
     }
@@ -140,6 +149,8 @@ private:
     int FClientWidth = 0;
     int FClientHeight = 0;
     QImage FImage;
+    QSize FImageSize;    // logical
+    qreal FScale = 1;
     // The pixel store: FStoreRows rows of FStoreWidth pixels; FImage is the
     // FViewHeight rows from FOrigin on. Every view holds a reference, so a
     // copy of the image taken elsewhere keeps its store alive after the

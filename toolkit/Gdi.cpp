@@ -84,7 +84,7 @@ int RegionKind(const QRegion& R)
 
 QRect SurfaceRect(const TDeviceContext* DC)
 {
-    return DC->Image != nullptr ? DC->Image->rect() : QRect();
+    return GdiSurface(DC);
 }
 
 // A one-pixel white (1) monochrome bitmap, as a fresh memory context holds.
@@ -261,8 +261,9 @@ HDC GetScreenDC()
     InitDC(DC);
     // Each screen context has its own surface, so that two of them never
     // share an image (and a painter).
-    DC->OwnImage = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
-    DC->OwnImage->fill(0xFFFFFFFFu);
+    // At the screens' ratio: a bitmap made compatible with it takes that
+    // ratio too.
+    DC->OwnImage = std::make_unique<QImage>(GdiNewImage(1, 1, DefaultDeviceScale(), 0xFFFFFFFFu));
     DC->Image = DC->OwnImage.get();
     return DC;
 }
@@ -501,7 +502,21 @@ HBRUSH CreatePatternBrush(HBITMAP Bitmap)
     if (Bm->Image.isNull()) return nullptr;
     auto* B = new TGdiBrush;
     B->Style = BS_PATTERN;
-    B->Pattern = Bm->Image.copy();
+    // A pattern repeats logical pixels (a dotted line stays dotted at the
+    // same places at any ratio): a scaled bitmap gives one pixel of each of
+    // its logical ones.
+    const qreal Scale = Bm->Image.devicePixelRatio();
+    if (Scale == 1) {
+        B->Pattern = Bm->Image.copy();
+    } else {
+        const QSize L = GdiLogicalSize(Bm->Image);
+        B->Pattern = QImage(std::max(L.width(), 1), std::max(L.height(), 1), QImage::Format_RGB32);
+        for (int Y = 0; Y < B->Pattern.height(); ++Y)
+            for (int X = 0; X < B->Pattern.width(); ++X)
+                B->Pattern.setPixel(X, Y,
+                                    Bm->Image.pixel(std::min(GdiToDevice(Scale, X), Bm->Image.width() - 1),
+                                                    std::min(GdiToDevice(Scale, Y), Bm->Image.height() - 1)));
+    }
     B->PatternMono = Bm->Mono;
     return B;
 }
@@ -514,11 +529,10 @@ HPEN CreatePen(int Style, int Width, COLORREF Color)
 
 namespace {
 
-TGdiBitmap* NewBitmap(int Width, int Height, bool Mono)
+TGdiBitmap* NewBitmap(int Width, int Height, bool Mono, qreal Scale = 1)
 {
     auto* B = new TGdiBitmap;
-    B->Image = QImage(Width, Height, QImage::Format_RGB32);
-    B->Image.fill(0xFF000000u);
+    B->Image = GdiNewImage(Width, Height, Scale, 0xFF000000u);
     B->Mono = Mono;
     return B;
 }
@@ -531,7 +545,10 @@ HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height)
     if (Width == 0 || Height == 0) return NewBitmap(1, 1, true);
     // Compatible with the context's surface: a memory context that still
     // holds its monochrome default bitmap gives a monochrome bitmap.
-    return NewBitmap(Width, Height, IsMonoDC(DC));
+    // A colour bitmap takes the context's ratio, so that what is drawn
+    // into it and copied back keeps every device pixel.
+    const bool Mono = IsMonoDC(DC);
+    return NewBitmap(Width, Height, Mono, Mono || DC == nullptr ? qreal(1) : GdiScale(DC));
 }
 
 HBITMAP CreateBitmap(int Width, int Height, unsigned Planes, unsigned BitsPerPixel, const void* Bits)
@@ -806,6 +823,13 @@ bool Rectangle(HDC DC, int Left, int Top, int Right, int Bottom)
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color)
 {
     if (DC == nullptr || !GdiPointVisible(DC, X, Y)) return CLR_INVALID;
+    if (GdiScale(DC) != 1) {
+        TPatternSource P;
+        P.Kind = TPatternSource::pkSolid;
+        P.Solid = ColorRefToRgb32(Color);
+        GdiFill(DC, QRect(X, Y, 1, 1), 0xF0, P);
+        return Color & 0xFFFFFFu;
+    }
     auto* Line = reinterpret_cast<uint32_t*>(DC->Image->scanLine(Y));
     Line[X] = ColorRefToRgb32(Color);
     GdiDamage(DC, QRect(X, Y, 1, 1));
@@ -815,8 +839,12 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color)
 COLORREF GetPixel(HDC DC, int X, int Y)
 {
     if (DC == nullptr || !GdiPointVisible(DC, X, Y)) return CLR_INVALID;
-    const auto* Line = reinterpret_cast<const uint32_t*>(DC->Image->constScanLine(Y));
-    uint32_t P = Line[X];
+    // A scaled surface answers with the first device pixel of the logical one.
+    const qreal Scale = GdiScale(DC);
+    const int DX = std::min(GdiToDevice(Scale, X), DC->Image->width() - 1);
+    const int DY = std::min(GdiToDevice(Scale, Y), DC->Image->height() - 1);
+    const auto* Line = reinterpret_cast<const uint32_t*>(DC->Image->constScanLine(DY));
+    uint32_t P = Line[DX];
     if (IsMonoDC(DC)) P = (P & 0xFFFFFFu) == 0xFFFFFFu ? 0xFFFFFFFFu : 0xFF000000u;
     return Rgb32ToColorRef(P);
 }

@@ -433,16 +433,19 @@ void DrawLine(TDeviceContext* DC, const TTextRun& Run, int X, int Y, std::string
     if (DC->Image == nullptr || DC->Image->isNull()) return;
     // Glyphs may reach a little beyond their advances (italics, bearings).
     const int Spill = Run.Height() / 2 + 1;
-    const QRect Ink = Box.adjusted(-Spill, 0, Spill, 0) & DC->Image->rect();
+    const QRect Surface = GdiSurface(DC);
+    const QRect Ink = Box.adjusted(-Spill, 0, Spill, 0) & Surface;
     GdiDamage(DC, Clip != nullptr ? (Ink & *Clip) : Ink);
     // The clip applies only to a line that crosses it: one inside it keeps
     // the ink its glyphs spill over the box (as clipping a painter only
     // then, which costs more than drawing a short text, did).
     const bool NeedClip = Clip != nullptr && !Clip->contains(Box);
     if (NeedClip && Clip->isEmpty()) return;
-    if (DC->Image->format() == QImage::Format_RGB32 && Run.CanBlit(S) && Run.CanBlit(Tail)) {
+    // The masks are the glyphs at one logical pixel per device pixel; on a
+    // scaled surface Qt draws them at device resolution.
+    if (DC->Image->format() == QImage::Format_RGB32 && GdiScale(DC) == 1 && Run.CanBlit(S) && Run.CanBlit(Tail)) {
         // Straight into the pixels, through the context's clipping.
-        const QRect Bound = NeedClip ? (*Clip & DC->Image->rect()) : DC->Image->rect();
+        const QRect Bound = NeedClip ? (*Clip & Surface) : Surface;
         if (!DC->S.HasClip) {
             Run.Blit(*DC->Image, X, Y, S, Tail, DC->S.TextColor, Bound);
         } else {

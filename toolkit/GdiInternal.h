@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,7 +111,76 @@ struct TDeviceContext {
     std::unique_ptr<QPainter> Painter;
     int PainterClipSerial = -1;
     bool PainterLent = false;               // DCPainter handed it out since
+
+    // S.Clip in the surface's device pixels, made on demand when the
+    // surface has a ratio other than 1 (GdiDeviceClip).
+    mutable QRegion DeviceClip;
+    mutable int DeviceClipSerial = -1;
+    mutable qreal DeviceClipScale = 1;
 };
+
+// --- logical and device pixels ---------------------------------------------------
+//
+// Every coordinate a context is given is a logical pixel. The surface image
+// may hold more device pixels per logical one (its devicePixelRatio, the
+// ratio of the screen its window is on): logical edge V then lies on device
+// edge floor(V * Scale + 0.5), so neighbouring rectangles still share their
+// edge and tile without a gap or an overlap at any ratio, and a one-pixel
+// line is as wide as the logical pixel it covers. At a ratio of 1 every
+// mapping is the identity and is skipped.
+
+inline qreal GdiScale(const TDeviceContext* DC)
+{
+    return DC->Image != nullptr ? DC->Image->devicePixelRatio() : qreal(1);
+}
+
+inline int GdiToDevice(qreal Scale, int V)
+{
+    return Scale == 1 ? V : static_cast<int>(std::floor(V * Scale + 0.5));
+}
+
+inline QRect GdiToDevice(qreal Scale, const QRect& R)
+{
+    if (Scale == 1 || R.isEmpty()) return R;
+    const int L = GdiToDevice(Scale, R.left()), T = GdiToDevice(Scale, R.top());
+    const int Rt = GdiToDevice(Scale, R.left() + R.width()), B = GdiToDevice(Scale, R.top() + R.height());
+    return Rt > L && B > T ? QRect(L, T, Rt - L, B - T) : QRect();
+}
+
+// The logical pixel that device pixel D belongs to (the inverse of the edge
+// mapping above).
+inline int GdiToLogical(qreal Scale, int D)
+{
+    return Scale == 1 ? D : static_cast<int>(std::ceil((D + 0.5) / Scale)) - 1;
+}
+
+// The logical size of an image of the given ratio (its device size divided
+// by the ratio, rounded: the inverse of the mapping for ratios of 1 or more).
+inline QSize GdiLogicalSize(const QImage& Image)
+{
+    const qreal S = Image.devicePixelRatio();
+    if (S == 1) return Image.size();
+    return QSize(static_cast<int>(std::lround(Image.width() / S)), static_cast<int>(std::lround(Image.height() / S)));
+}
+
+// The surface in logical pixels.
+inline QRect GdiSurface(const TDeviceContext* DC)
+{
+    return DC->Image != nullptr && !DC->Image->isNull() ? QRect(QPoint(0, 0), GdiLogicalSize(*DC->Image)) : QRect();
+}
+
+// A Format_RGB32 image of Width x Height logical pixels at Scale, filled
+// with Pixel.
+inline QImage GdiNewImage(int Width, int Height, qreal Scale, uint32_t Pixel)
+{
+    QImage I(GdiToDevice(Scale, Width), GdiToDevice(Scale, Height), QImage::Format_RGB32);
+    I.setDevicePixelRatio(Scale);
+    I.fill(Pixel);
+    return I;
+}
+
+// The clipping region in the surface's device pixels.
+const QRegion& GdiDeviceClip(const TDeviceContext* DC);
 
 // Marks R (in surface coordinates, already inside the surface) as drawn on,
 // as far as the context's clipping lets it through.

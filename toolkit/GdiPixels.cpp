@@ -20,6 +20,7 @@ inline bool IsWhite(uint32_t P) { return (P & 0xFFFFFFu) == 0xFFFFFFu; }
 
 // Calls Fn for every part of R (already inside the surface) that the
 // clipping region lets through.
+// R and the parts are device pixels.
 template <typename F>
 void ForEachVisible(const TDeviceContext* DC, const QRect& R, F&& Fn)
 {
@@ -27,7 +28,7 @@ void ForEachVisible(const TDeviceContext* DC, const QRect& R, F&& Fn)
         Fn(R);
         return;
     }
-    for (const QRect& C : DC->S.Clip) {
+    for (const QRect& C : (GdiScale(DC) == 1 ? DC->S.Clip : GdiDeviceClip(DC))) {
         const QRect I = C & R;
         if (!I.isEmpty()) Fn(I);
     }
@@ -59,6 +60,7 @@ struct TPatternRow {
 
     TPatternRow(const TPatternSource& Src, int Y) : P(Src)
     {
+        Y = GdiToLogical(P.Scale, Y);
         switch (P.Kind) {
         case TPatternSource::pkPattern:
         case TPatternSource::pkMonoPattern: {
@@ -77,6 +79,7 @@ struct TPatternRow {
 
     bool At(int X, uint32_t& Out) const
     {
+        if (P.Kind != TPatternSource::pkSolid) X = GdiToLogical(P.Scale, X);
         switch (P.Kind) {
         case TPatternSource::pkSolid:
             Out = P.Solid;
@@ -183,16 +186,33 @@ bool GdiBrushSource(const TDeviceContext* DC, const TGdiBrush* Brush, TPatternSo
     }
 }
 
+const QRegion& GdiDeviceClip(const TDeviceContext* DC)
+{
+    const qreal Scale = GdiScale(DC);
+    if (DC->DeviceClipSerial != DC->ClipSerial || DC->DeviceClipScale != Scale) {
+        QRegion R;
+        for (const QRect& C : DC->S.Clip) R += GdiToDevice(Scale, C);
+        DC->DeviceClip = R;
+        DC->DeviceClipSerial = DC->ClipSerial;
+        DC->DeviceClipScale = Scale;
+    }
+    return DC->DeviceClip;
+}
+
 void GdiFill(TDeviceContext* DC, const QRect& Area, uint8_t Code, const TPatternSource& P)
 {
     TSurface S;
     if (Area.isEmpty() || !GetSurface(DC, S)) return;
-    const QRect R = Area & S.Rect;
-    if (R.isEmpty()) return;
-    if (Code != 0xAA) GdiDamage(DC, R);
+    const qreal Scale = GdiScale(DC);
+    const QRect Logical = Area & GdiSurface(DC);
+    if (Logical.isEmpty()) return;
+    if (Code != 0xAA) GdiDamage(DC, Logical);
+    const QRect R = GdiToDevice(Scale, Logical) & S.Rect;
+    TPatternSource Scaled = P;
+    Scaled.Scale = Scale;
     ForEachVisible(DC, R, [&](const QRect& C) {
         for (int Y = C.top(); Y <= C.bottom(); ++Y)
-            FillRow(S.Bits + Y * S.Stride, C.left(), C.right() + 1, Y, Code, P);
+            FillRow(S.Bits + Y * S.Stride, C.left(), C.right() + 1, Y, Code, Scaled);
     });
 }
 
@@ -211,7 +231,7 @@ void GdiFrame(TDeviceContext* DC, const TRect& Rect, int Width, uint8_t Code, co
 
 bool GdiPointVisible(const TDeviceContext* DC, int X, int Y)
 {
-    if (DC->Image == nullptr || !DC->Image->rect().contains(X, Y)) return false;
+    if (DC->Image == nullptr || !GdiSurface(DC).contains(X, Y)) return false;
     return !DC->S.HasClip || DC->S.Clip.contains(QPoint(X, Y));
 }
 
@@ -258,7 +278,40 @@ void GdiLine(TDeviceContext* DC, int X0, int Y0, int X1, int Y1)
     TSurface S;
     if (!GetSurface(DC, S)) return;
     GdiDamage(DC, QRect(QPoint(std::min(X0, X1) - Lo, std::min(Y0, Y1) - Lo),
-                        QPoint(std::max(X0, X1) - Lo + W - 1, std::max(Y0, Y1) - Lo + W - 1)) & S.Rect);
+                        QPoint(std::max(X0, X1) - Lo + W - 1, std::max(Y0, Y1) - Lo + W - 1)) & GdiSurface(DC));
+    const qreal Scale = GdiScale(DC);
+    if (Scale != 1 && Style == nullptr) {
+        // A slanted solid line on a scaled surface is stepped in device
+        // pixels, from the device centre of its first logical pixel towards
+        // that of its end, with a square pen as wide as the logical one, so
+        // that it is as smooth as the device allows rather than a staircase
+        // of logical pixels.
+        const int Pen = std::max(1, static_cast<int>(std::lround(W * Scale)));
+        const auto Centre = [&](int V) { return (GdiToDevice(Scale, V - Lo) + GdiToDevice(Scale, V - Lo + W)) / 2; };
+        int DXs = Centre(X0), DYs = Centre(Y0);
+        const int EX = Centre(X1), EY = Centre(Y1);
+        const int DDX = std::abs(EX - DXs), DDY = std::abs(EY - DYs);
+        const int SSX = DXs < EX ? 1 : -1, SSY = DYs < EY ? 1 : -1;
+        int E = DDX - DDY;
+        const int Back = Pen / 2;
+        // The pen's squares overlap: each pixel is combined once (an xor
+        // drawn twice would undo itself).
+        QRegion Line;
+        while (DXs != EX || DYs != EY) {
+            Line += QRect(DXs - Back, DYs - Back, Pen, Pen);
+            const int E2 = 2 * E;
+            if (E2 > -DDY) { E -= DDY; DXs += SSX; }
+            if (E2 < DDX) { E += DDX; DYs += SSY; }
+        }
+        Line &= DC->S.HasClip ? GdiDeviceClip(DC) & S.Rect : QRegion(S.Rect);
+        for (const QRect& C : Line)
+            for (int Y = C.top(); Y <= C.bottom(); ++Y)
+                for (int X = C.left(); X <= C.right(); ++X) {
+                    uint32_t& Px = S.Bits[Y * S.Stride + X];
+                    Px = Rop3(Code, P.Solid, 0, Px) | Opaque;
+                }
+        return;
+    }
     const int DX = std::abs(X1 - X0), DY = std::abs(Y1 - Y0);
     const int SX = X0 < X1 ? 1 : -1, SY = Y0 < Y1 ? 1 : -1;
     int Err = DX - DY;
@@ -273,7 +326,7 @@ void GdiLine(TDeviceContext* DC, int X0, int Y0, int X1, int Y1)
             }
         }
         if (On) {
-            if (W == 1) {
+            if (W == 1 && Scale == 1) {
                 if (GdiPointVisible(DC, X, Y)) {
                     uint32_t& Px = S.Bits[Y * S.Stride + X];
                     Px = Rop3(Code, P.Solid, 0, Px) | Opaque;
@@ -292,14 +345,28 @@ void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, u
 {
     TSurface S;
     if (Dest.isEmpty() || Source.Image == nullptr || Source.Image->isNull() || !GetSurface(DC, S)) return;
-    const QRect R = Dest & S.Rect;
+    const QRect Logical = Dest & GdiSurface(DC);
+    if (Logical.isEmpty()) return;
+    GdiDamage(DC, Logical);
+    // From here on every rectangle is in device pixels.
+    const qreal DestScale = GdiScale(DC), SourceScale = Source.Image->devicePixelRatio();
+    const QRect R = GdiToDevice(DestScale, Logical) & S.Rect;
     if (R.isEmpty()) return;
-    GdiDamage(DC, R);
+    const QRect DestDevice = GdiToDevice(DestScale, Dest);
+    const bool SameSize = Source.Rect.size() == Dest.size();
+    // Same ratio, same logical size: device pixel for device pixel, even
+    // where rounding gives the two rectangles' edges different spans.
+    const QRect SourceRect = SourceScale == DestScale && SameSize
+                                 ? QRect(QPoint(GdiToDevice(SourceScale, Source.Rect.left()),
+                                                GdiToDevice(SourceScale, Source.Rect.top())),
+                                         DestDevice.size())
+                                 : GdiToDevice(SourceScale, Source.Rect);
+    if (SourceRect.isEmpty()) return;
 
     // Reading from the image being written: work from a copy of the source.
     QImage Copy;
     const QImage* Img = Source.Image;
-    QRect SR = Source.Rect;
+    QRect SR = SourceRect;
     if (Img == DC->Image) {
         const QRect Part = SR & Img->rect();
         if (Part.isEmpty()) return;
@@ -308,11 +375,12 @@ void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, u
         SR.translate(-Part.left(), -Part.top());
     }
     const QRect SrcBounds = Img->rect();
-    const bool Stretch = SR.width() != Dest.width() || SR.height() != Dest.height();
+    const bool Stretch = SR.width() != DestDevice.width() || SR.height() != DestDevice.height();
 
-    TPatternSource P;
+    TPatternSource Scaled;
     const bool UsesP = RopUsesPattern(Code);
-    if (UsesP && !GdiBrushSource(DC, DC->S.Brush, P)) return;
+    if (UsesP && !GdiBrushSource(DC, DC->S.Brush, Scaled)) return;
+    Scaled.Scale = DestScale;
 
     auto MapPixel = [&](uint32_t V, uint32_t& Out) -> bool {
         if (Source.HasTransparent && (V & 0xFFFFFFu) == (Source.Transparent & 0xFFFFFFu)) return false;
@@ -330,22 +398,22 @@ void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, u
                        !Source.HasReplace;
     ForEachVisible(DC, R, [&](const QRect& C) {
         for (int Y = C.top(); Y <= C.bottom(); ++Y) {
-            const int SYp = SR.top() + (Stretch ? static_cast<int>((static_cast<int64_t>(Y - Dest.top()) * SR.height()) / Dest.height())
-                                                : Y - Dest.top());
+            const int SYp = SR.top() + (Stretch ? static_cast<int>((static_cast<int64_t>(Y - DestDevice.top()) * SR.height()) / DestDevice.height())
+                                                : Y - DestDevice.top());
             if (SYp < SrcBounds.top() || SYp > SrcBounds.bottom()) continue;
             const auto* SrcLine = reinterpret_cast<const uint32_t*>(Img->constScanLine(SYp));
             uint32_t* Line = S.Bits + Y * S.Stride;
             if (Plain) {
                 // Same size, straight copy: clamp to the source and move the row.
-                const int X0 = std::max(C.left(), Dest.left() + SrcBounds.left() - SR.left());
-                const int X1 = std::min(C.right() + 1, Dest.left() + SrcBounds.right() + 1 - SR.left());
-                for (int X = X0; X < X1; ++X) Line[X] = SrcLine[SR.left() + X - Dest.left()] | Opaque;
+                const int X0 = std::max(C.left(), DestDevice.left() + SrcBounds.left() - SR.left());
+                const int X1 = std::min(C.right() + 1, DestDevice.left() + SrcBounds.right() + 1 - SR.left());
+                for (int X = X0; X < X1; ++X) Line[X] = SrcLine[SR.left() + X - DestDevice.left()] | Opaque;
                 continue;
             }
-            const TPatternRow Row(P, Y);
+            const TPatternRow Row(Scaled, Y);
             for (int X = C.left(); X <= C.right(); ++X) {
-                const int SXp = SR.left() + (Stretch ? static_cast<int>((static_cast<int64_t>(X - Dest.left()) * SR.width()) / Dest.width())
-                                                     : X - Dest.left());
+                const int SXp = SR.left() + (Stretch ? static_cast<int>((static_cast<int64_t>(X - DestDevice.left()) * SR.width()) / DestDevice.width())
+                                                     : X - DestDevice.left());
                 if (SXp < SrcBounds.left() || SXp > SrcBounds.right()) continue;
                 uint32_t Sv = 0;
                 if (!MapPixel(SrcLine[SXp], Sv)) continue;

@@ -65,14 +65,17 @@ struct TPatternSource {
     uint32_t Back = 0xFFFFFFFFu;    // mono pattern 1 bits, opaque hatch gaps
     bool HatchOpaque = true;
     const uint8_t* HatchRows = nullptr;
-    int OrgX = 0, OrgY = 0;
+    int OrgX = 0, OrgY = 0;     // logical pixels, as the pattern's own pixels are
+    // The ratio of the surface painted on: a pattern pixel covers the device
+    // pixels of one logical pixel (set by the fills themselves).
+    qreal Scale = 1;
 };
 
 // Fills P from Brush as it paints on DC; false for a null brush.
 bool GdiBrushSource(const TDeviceContext* DC, const TGdiBrush* Brush, TPatternSource& P);
 
-// Combines P with the pixels of Area (inside the surface and the clipping
-// region) by the ternary operation Code.
+// Combines P with the pixels of Area (logical pixels; the part inside the
+// surface and the clipping region) by the ternary operation Code.
 void GdiFill(TDeviceContext* DC, const QRect& Area, uint8_t Code, const TPatternSource& P);
 // A frame Width pixels thick inside Rect, each pixel combined once.
 void GdiFrame(TDeviceContext* DC, const TRect& Rect, int Width, uint8_t Code, const TPatternSource& P);
@@ -100,8 +103,10 @@ struct TBlitSource {
     uint32_t Replace = 0, ReplaceWith = 0;
 };
 
-// Copies Source.Rect scaled to Dest (nearest pixel) combined by Code with the
-// destination's brush and pixels.
+// Copies Source.Rect (logical pixels of the source image, at its own ratio)
+// scaled to Dest (nearest pixel) combined by Code with the destination's
+// brush and pixels. Between images of the same ratio an unscaled copy moves
+// device pixel for device pixel; a source of another ratio is resampled.
 void GdiBlit(TDeviceContext* DC, const QRect& Dest, const TBlitSource& Source, uint8_t Code);
 
 // The painter a context keeps open for text, begun on demand, with the

@@ -2,6 +2,7 @@
 #include "toolkit/GdiPixels.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -312,14 +313,15 @@ void TCanvas::Draw(int X, int Y, TBitmap* Bitmap)
     if (Bitmap == nullptr || Bitmap->Empty() || FHandle == nullptr) return;
     RequiredState(csBrushValid);
     const QImage& Img = BitmapImage(*Bitmap);
+    const int W = Bitmap->Width(), H = Bitmap->Height();
     if (Bitmap->Transparent()) {
         TBlitSource S;
         S.Image = &Img;
-        S.Rect = Img.rect();
+        S.Rect = QRect(0, 0, W, H);
         S.Map = Bitmap->Monochrome() ? TBlitSource::bmMono : TBlitSource::bmCopy;
         S.HasTransparent = true;
         S.Transparent = ColorRefToRgb32(Ref(Bitmap->TransparentColor()));
-        GdiBlit(FHandle, QRect(X, Y, Img.width(), Img.height()), S, RopCode(FCopyMode));
+        GdiBlit(FHandle, QRect(X, Y, W, H), S, RopCode(FCopyMode));
         return;
     }
     HDC Src = Bitmap->Canvas()->Handle();
@@ -328,12 +330,12 @@ void TCanvas::Draw(int X, int Y, TBitmap* Bitmap)
         // context's text and background colours are.
         const COLORREF OldText = SetTextColor(FHandle, 0x000000);
         const COLORREF OldBk = SetBkColor(FHandle, 0xFFFFFF);
-        BitBlt(FHandle, X, Y, Img.width(), Img.height(), Src, 0, 0, FCopyMode);
+        BitBlt(FHandle, X, Y, W, H, Src, 0, 0, FCopyMode);
         SetTextColor(FHandle, OldText);
         SetBkColor(FHandle, OldBk);
         return;
     }
-    BitBlt(FHandle, X, Y, Img.width(), Img.height(), Src, 0, 0, FCopyMode);
+    BitBlt(FHandle, X, Y, W, H, Src, 0, 0, FCopyMode);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source)
@@ -414,14 +416,16 @@ TBitmap::~TBitmap()
     DeleteObject(FHandle);
 }
 
+// The sizes are logical pixels; the image holds the device pixels of its
+// ratio.
 int TBitmap::Width() const
 {
-    return TBitmapAccess::Handle(*this)->Image.width();
+    return GdiLogicalSize(TBitmapAccess::Handle(*this)->Image).width();
 }
 
 int TBitmap::Height() const
 {
-    return TBitmapAccess::Handle(*this)->Image.height();
+    return GdiLogicalSize(TBitmapAccess::Handle(*this)->Image).height();
 }
 
 void TBitmap::SetSize(int Width, int Height)
@@ -433,9 +437,10 @@ void TBitmap::SetSize(int Width, int Height)
     QImage& Img = TBitmapAccess::Handle(*this)->Image;
     QImage New;
     if (Width > 0 && Height > 0) {
-        New = QImage(Width, Height, QImage::Format_RGB32);
-        New.fill(0xFFFFFFFFu);
-        const int W = std::min(Width, Img.width()), H = std::min(Height, Img.height());
+        // A new bitmap is made at the screens' ratio; one that has pixels
+        // keeps its own.
+        New = GdiNewImage(Width, Height, Img.isNull() ? DefaultDeviceScale() : Img.devicePixelRatio(), 0xFFFFFFFFu);
+        const int W = std::min(New.width(), Img.width()), H = std::min(New.height(), Img.height());
         for (int Y = 0; Y < H; ++Y) std::memcpy(New.scanLine(Y), Img.constScanLine(Y), static_cast<size_t>(W) * 4);
     }
     Img = std::move(New);
@@ -528,6 +533,18 @@ std::map<std::string, std::vector<unsigned char>>& Resources()
     return *R;
 }
 
+// Resources drawn in code, with the pictures drawn so far by ratio.
+struct TDrawnResource {
+    TBitmapResourceDrawer Draw;
+    std::map<qreal, QImage> Drawn;
+};
+
+std::map<std::string, TDrawnResource>& DrawnResources()
+{
+    static auto* R = new std::map<std::string, TDrawnResource>;
+    return *R;
+}
+
 // Resource names are looked up without regard to ASCII letter case.
 std::string ResourceKey(const std::string& Name)
 {
@@ -555,11 +572,24 @@ TPixelFormat FormatOf(const QImage& I)
 void RegisterBitmapResource(const std::string& Name, const unsigned char* Data, std::size_t Size)
 {
     Resources()[ResourceKey(Name)] = std::vector<unsigned char>(Data, Data + Size);
+    DrawnResources().erase(ResourceKey(Name));
+}
+
+void RegisterBitmapResource(const std::string& Name, TBitmapResourceDrawer Draw)
+{
+    const std::vector<unsigned char> AtOne = Draw(1.0);
+    Resources()[ResourceKey(Name)] = AtOne;
+    DrawnResources()[ResourceKey(Name)] = TDrawnResource{std::move(Draw), {}};
 }
 
 bool BitmapResourceExists(const std::string& Name)
 {
     return Resources().count(ResourceKey(Name)) != 0;
+}
+
+qreal DefaultDeviceScale()
+{
+    return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : qreal(1);
 }
 
 namespace {
@@ -590,6 +620,21 @@ void TBitmap::LoadFromResourceName(const std::string& Name)
     if (!I.loadFromData(It->second.data(), static_cast<int>(It->second.size())))
         throw EInvalidGraphic("Resource " + Name + " is not a bitmap");
     LoadInto(*this, FDC, I, FPixelFormat);
+    // A picture drawn in code is drawn again at the screens' ratio, so
+    // that it is as sharp as the text beside it.
+    const qreal Scale = DefaultDeviceScale();
+    const auto D = DrawnResources().find(It->first);
+    if (Scale != 1 && D != DrawnResources().end()) {
+        QImage& Drawn = D->second.Drawn[Scale];
+        if (Drawn.isNull()) {
+            const std::vector<unsigned char> Bytes = D->second.Draw(Scale);
+            if (!Drawn.loadFromData(Bytes.data(), static_cast<int>(Bytes.size())))
+                throw EInvalidGraphic("Resource " + Name + " is not a bitmap");
+            Drawn = Drawn.convertToFormat(QImage::Format_RGB32);
+            Drawn.setDevicePixelRatio(Scale);
+        }
+        TBitmapAccess::Handle(*this)->Image = Drawn.copy();
+    }
     Changed();
 }
 
@@ -612,8 +657,11 @@ void TBitmap::SaveToPngFile(const std::string& FileName) const
 TColor TBitmap::Pixel(int X, int Y) const
 {
     const TGdiBitmap* B = TBitmapAccess::Handle(*this);
-    if (X < 0 || Y < 0 || X >= B->Image.width() || Y >= B->Image.height()) return static_cast<TColor>(CLR_INVALID);
-    uint32_t P = reinterpret_cast<const uint32_t*>(B->Image.constScanLine(Y))[X];
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return static_cast<TColor>(CLR_INVALID);
+    const qreal Scale = B->Image.devicePixelRatio();
+    const int DX = std::min(GdiToDevice(Scale, X), B->Image.width() - 1);
+    const int DY = std::min(GdiToDevice(Scale, Y), B->Image.height() - 1);
+    uint32_t P = reinterpret_cast<const uint32_t*>(B->Image.constScanLine(DY))[DX];
     if (B->Mono) P = (P & 0xFFFFFFu) == 0xFFFFFFu ? 0xFFFFFFFFu : 0xFF000000u;
     return static_cast<TColor>(Rgb32ToColorRef(P));
 }

@@ -10,9 +10,14 @@
 //   5. text: TextOut, measuring, text metrics
 //   6. TBrush, TPen, TBitmap, TCanvas
 //
-// Coordinates are device pixels of the target image; a device context has no
-// mapping modes, no window or viewport origin. Rectangles are half open
-// (Right and Bottom excluded) as everywhere in the toolkit.
+// Coordinates are logical pixels of the target image; a device context has
+// no mapping modes, no window or viewport origin. Rectangles are half open
+// (Right and Bottom excluded) as everywhere in the toolkit. An image may hold
+// several device pixels per logical one (its device pixel ratio: a window's
+// image has its screen's, bitmaps and image lists the screens' highest):
+// then every operation covers the device pixels of the logical ones it
+// draws, so a picture is the same at any ratio, only sharper; text is drawn
+// at the device resolution, measured in logical pixels as at a ratio of 1.
 //
 // Pixels: every drawing operation except text writes the target's pixels
 // itself, so fills, raster operations and lines give exactly the pixels the
@@ -33,6 +38,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -614,4 +620,11 @@ private:
 // Named bitmap resources: Data is the content of a BMP or PNG file (copied).
 // Registering a name again replaces it.
 void RegisterBitmapResource(const std::string& Name, const unsigned char* Data, std::size_t Size);
+// A picture drawn in code: Draw(Scale) gives the content of a BMP or PNG
+// file of the picture drawn with Scale device pixels per logical pixel
+// (Scale 1: the picture itself). A bitmap loaded from the resource is drawn
+// at the screens' device pixel ratio, so it is as sharp as text on a scaled
+// screen; each ratio is drawn once.
+using TBitmapResourceDrawer = std::function<std::vector<unsigned char>(double Scale)>;
+void RegisterBitmapResource(const std::string& Name, TBitmapResourceDrawer Draw);
 bool BitmapResourceExists(const std::string& Name);

@@ -82,6 +82,12 @@ const QFontMetrics& FontMetrics(const TFont& Font);
 QImage& BitmapImage(TBitmap& Bitmap);
 const QImage& BitmapImage(const TBitmap& Bitmap);
 
+// The device pixel ratio that bitmaps, image lists and screen contexts are
+// made at when nothing ties them to a window: the highest ratio of the
+// screens (so a picture drawn once is sharp on every screen), 1 without an
+// application.
+qreal DefaultDeviceScale();
+
 // Pixel conversion between the classic 0x00BBGGRR layout and Qt's 0xAARRGGBB.
 constexpr uint32_t ColorRefToRgb32(COLORREF C)
 {

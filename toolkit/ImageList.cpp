@@ -2,7 +2,7 @@
 #include "toolkit/ImageList.h"
 
 #include "toolkit/Graphics.h"
-#include "toolkit/GraphicsQt.h"
+#include "toolkit/GdiInternal.h"
 
 #include <QPainter>
 
@@ -70,15 +70,21 @@ int TImageList::AddImages(const QImage& Image, const QImage* Mask)
     const QImage Src = Image.convertToFormat(QImage::Format_ARGB32);
     const QImage M = Mask != nullptr ? Mask->convertToFormat(QImage::Format_RGB32) : QImage();
     const int First = Count();
-    const int N = std::max(Src.width() / FWidth, 1);
+    // The pictures keep the device pixels of the strip they are cut from:
+    // each is FWidth x FHeight logical pixels at the strip's ratio.
+    const qreal Scale = Image.devicePixelRatio();
+    const int W = GdiToDevice(Scale, FWidth), H = GdiToDevice(Scale, FHeight);
+    const int N = std::max(GdiLogicalSize(Image).width() / FWidth, 1);
     for (int I = 0; I < N; ++I) {
         auto Img = std::make_unique<TImage>();
         // Parts of the cell that the bitmap does not cover stay transparent.
-        Img->Picture = QImage(FWidth, FHeight, QImage::Format_ARGB32);
+        Img->Picture = QImage(W, H, QImage::Format_ARGB32);
+        Img->Picture.setDevicePixelRatio(Scale);
         Img->Picture.fill(Qt::transparent);
-        for (int Y = 0; Y < std::min(FHeight, Src.height()); ++Y) {
-            for (int X = 0; X < FWidth; ++X) {
-                const int SX = I * FWidth + X;
+        const int Left = GdiToDevice(Scale, I * FWidth);
+        for (int Y = 0; Y < std::min(H, Src.height()); ++Y) {
+            for (int X = 0; X < W; ++X) {
+                const int SX = Left + X;
                 if (SX >= Src.width()) break;
                 QRgb P = Src.pixel(SX, Y) | 0xFF000000u;
                 // White in the mask marks a transparent pixel.
@@ -136,7 +142,7 @@ void TImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) co
     const QImage* Pic = ImageAt(Index);
     if (Pic == nullptr || Canvas == nullptr) return;
     HDC DC = Canvas->Handle();
-    QPainter* P = DCPainter(DC, QRect(X, Y, Pic->width(), Pic->height()));
+    QPainter* P = DCPainter(DC, QRect(X, Y, FWidth, FHeight));
     if (P == nullptr) return;
     if (Enabled) {
         P->drawImage(X, Y, *Pic);
@@ -159,10 +165,13 @@ bool TImageList::GetBitmap(int Index, TBitmap* Image) const
 {
     const QImage* Pic = ImageAt(Index);
     if (Pic == nullptr || Image == nullptr) return false;
-    Image->SetSize(FWidth, FHeight);
+    // The bitmap takes the picture's device pixels and ratio.
+    Image->SetSize(0, 0);
     QImage& Dest = BitmapImage(*Image);
-    for (int Y = 0; Y < FHeight; ++Y)
-        for (int X = 0; X < FWidth; ++X) Dest.setPixel(X, Y, Pic->pixel(X, Y) | 0xFF000000u);
+    Dest = QImage(Pic->size(), QImage::Format_RGB32);
+    Dest.setDevicePixelRatio(Pic->devicePixelRatio());
+    for (int Y = 0; Y < Pic->height(); ++Y)
+        for (int X = 0; X < Pic->width(); ++X) Dest.setPixel(X, Y, Pic->pixel(X, Y) | 0xFF000000u);
     return true;
 }
 

@@ -273,7 +273,7 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params)
     if (Cursor() == crDefault) W->unsetCursor();
     else W->setCursor(CursorShapeOf(Cursor()));
     UpdateWidgetGeometry();
-    W->Invalidate(QRegion(0, 0, W->Image().width(), W->Image().height()), true);
+    W->Invalidate(QRegion(QRect(QPoint(0, 0), W->ImageSize())), true);
     ShowWidget(W, (Params.Style & WS_VISIBLE) != 0);
 }
 
@@ -380,14 +380,18 @@ bool TWinControl::ContainsControl(const TControl* Control) const
 TColor TWinControl::ClientPixel(int X, int Y) const
 {
     const TWindowWidget* W = Window(FHandle);
-    if (W == nullptr || X < 0 || Y < 0 || X >= W->Image().width() || Y >= W->Image().height()) return clNone;
-    return static_cast<TColor>(Rgb32ToColorRef(W->Image().pixel(X, Y)));
+    if (W == nullptr || X < 0 || Y < 0 || X >= W->ImageSize().width() || Y >= W->ImageSize().height()) return clNone;
+    // The first device pixel of the logical one.
+    const QImage& I = W->Image();
+    const int DX = std::min(GdiToDevice(W->Scale(), X), I.width() - 1);
+    const int DY = std::min(GdiToDevice(W->Scale(), Y), I.height() - 1);
+    return static_cast<TColor>(Rgb32ToColorRef(I.pixel(DX, DY)));
 }
 
 TColor TWinControl::ScreenPixel(int X, int Y) const
 {
     const TWindowWidget* W = Window(FHandle);
-    if (W == nullptr || !W->isVisible() || X < 0 || Y < 0 || X >= W->Image().width() || Y >= W->Image().height())
+    if (W == nullptr || !W->isVisible() || X < 0 || Y < 0 || X >= W->ImageSize().width() || Y >= W->ImageSize().height())
         return clNone;
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) return clNone;
     const QWidget* Top = W->window();

@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -268,6 +269,15 @@ void ReleaseStore(void* Info)
     delete static_cast<std::shared_ptr<uint32_t[]>*>(Info);
 }
 
+// Distance logical pixels as device pixels at Scale; false when that is no
+// whole number of them.
+bool DeviceDistance(qreal Scale, int Distance, int& Device)
+{
+    const qreal D = Distance * Scale;
+    Device = static_cast<int>(std::lround(D));
+    return std::abs(D - Device) < 1e-6;
+}
+
 }   // namespace
 
 void TWindowWidget::PlaceInNewStore(const QImage& Pixels, int Width, int Height)
@@ -296,6 +306,7 @@ void TWindowWidget::ShowStoreAt(int Origin)
     FImage = QImage(reinterpret_cast<uchar*>(StoreRow(Origin)), FStoreWidth, FViewHeight,
                     static_cast<qsizetype>(FStoreWidth) * 4, QImage::Format_RGB32, ReleaseStore,
                     new std::shared_ptr<uint32_t[]>(FStore));
+    FImage.setDevicePixelRatio(FScale);
 }
 
 void TWindowWidget::SyncClientSize(int Width, int Height)
@@ -342,19 +353,27 @@ void TWindowWidget::FitImage(bool Redraw)
 {
     const QSize E = VisibleExtent();
     const int Width = E.width(), Height = E.height();
-    const int OldW = FImage.width();
-    const int OldH = FImage.height();
+    const int OldW = FImageSize.width();
+    const int OldH = FImageSize.height();
+    // The window went to a screen of another ratio: every pixel is drawn
+    // again at the new one.
+    const qreal Scale = devicePixelRatio();
+    const bool NewScale = Scale != FScale;
+    if (NewScale) Redraw = true;
     if (OldW == Width && OldH == Height && !Redraw) return;
-    if (OldW != Width || OldH != Height) {
+    if (OldW != Width || OldH != Height || NewScale) {
         GdiFlushImage(&FImage);
+        FScale = Scale;
         if (Width == 0 || Height == 0) {
             FStore.reset();
             FImage = QImage();
+            FImageSize = QSize(0, 0);
         } else {
             // Old shares the pixels (and the store) until the new store has
             // them.
-            const QImage Old = FImage;
-            PlaceInNewStore(Old, Width, Height);
+            const QImage Old = NewScale ? QImage() : FImage;
+            FImageSize = QSize(Width, Height);
+            PlaceInNewStore(Old, GdiToDevice(Scale, Width), GdiToDevice(Scale, Height));
         }
         // The store is new and the bars around the client area may have
         // come or gone: the screen takes the whole window again.
@@ -367,9 +386,14 @@ void TWindowWidget::FitImage(bool Redraw)
 
 bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY)
 {
+    if (FImage.isNull() || DY == 0 || Top < 0 || Bottom > FImageSize.height() || Top >= Bottom) return false;
+    // In device rows from here on; a move that is no whole number of them
+    // cannot be made by moving pixels.
+    if (!DeviceDistance(FScale, DY, DY)) return false;
+    Top = GdiToDevice(FScale, Top);
+    Bottom = GdiToDevice(FScale, Bottom);
     const int Width = FImage.width();
     const int Height = FImage.height();
-    if (FImage.isNull() || DY == 0 || Top < 0 || Bottom > Height || Top >= Bottom) return false;
     const int Margin = StoreMargin(Height);
     if (DY > Margin || -DY > Margin) return false;
     // No painter may keep writing through the old view.
@@ -406,7 +430,7 @@ bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY)
 
 void TWindowWidget::Invalidate(const QRegion& Region, bool Erase)
 {
-    const QRegion R = Region & QRect(0, 0, FImage.width(), FImage.height());
+    const QRegion R = Region & QRect(QPoint(0, 0), FImageSize);
     if (R.isEmpty()) return;
     UpdateRgn += R;
     if (Erase) EraseNeeded = true;
@@ -475,6 +499,13 @@ bool TWindowWidget::event(QEvent* E)
         Deliver(P->FMsg, P->FWParam, P->FLParam);
         return true;
     }
+    if (E->type() == QEvent::ScreenChangeInternal) {
+        // A screen of another ratio: the image follows at once (a paint
+        // would find it too).
+        const bool Done = QWidget::event(E);
+        FitImage(false);
+        return Done;
+    }
     if (E->type() == QEvent::ParentChange) {
         if (FControl != nullptr) {
             FControl->ParentWidgetChanged(parentWidget());
@@ -537,7 +568,7 @@ void TWindowWidget::paintEvent(QPaintEvent* E)
     const QRect R = rect();
     int Inset = 0;
     if (FStyle & WS_BORDER) {
-        if (FFrame.size() == R.size()) {
+        if (GdiLogicalSize(FFrame) == R.size()) {
             const QRegion Ring = QRegion(R).subtracted(QRegion(R.adjusted(1, 1, -1, -1)));
             P.setClipRegion(Ring);
             P.drawImage(0, 0, FFrame);
@@ -556,9 +587,14 @@ void TWindowWidget::paintEvent(QPaintEvent* E)
     }
     // Only the pixels Qt asks for are copied.
     const QPoint Offset(FBorder, FBorder);
+    const QRect Client(QPoint(0, 0), FImageSize);
     for (const QRect& Part : Shown) {
-        const QRect Src = Part.translated(-Offset) & FImage.rect();
-        if (!Src.isEmpty()) P.drawImage(Src.topLeft() + Offset, FImage, Src);
+        const QRect Src = Part.translated(-Offset) & Client;
+        if (Src.isEmpty()) continue;
+        if (FScale == 1)
+            P.drawImage(Src.topLeft() + Offset, FImage, Src);
+        else
+            P.drawImage(QRectF(Src.translated(Offset)), FImage, QRectF(GdiToDevice(FScale, Src)));
     }
 }
 
@@ -791,7 +827,7 @@ bool InvalidateRect(HWND Wnd, const TRect* Rect, bool Erase)
 {
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return false;
-    W->Invalidate(Rect != nullptr ? QRegion(ToQRect(*Rect)) : QRegion(W->Image().rect()), Erase);
+    W->Invalidate(Rect != nullptr ? QRegion(ToQRect(*Rect)) : QRegion(QRect(QPoint(0, 0), W->ImageSize())), Erase);
     return true;
 }
 
@@ -896,14 +932,21 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return RGN_ERROR;
     QImage& Image = W->Image();
-    const QRect Client(0, 0, Image.width(), Image.height());
+    const QRect Client(QPoint(0, 0), W->ImageSize());
     const auto ToQRect = [](const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); };
     const QRect S = (Scroll != nullptr ? ToQRect(*Scroll) : Client) & Client;
     const QRect C = (Clip != nullptr ? ToQRect(*Clip) : Client) & Client;
+    // On a scaled image the pixels move by the device distance; where that
+    // is no whole number of device pixels (an odd row height at 1.5) moved
+    // pixels would sit off the places a paint puts them, so nothing moves
+    // and the whole area is uncovered instead.
+    const qreal Scale = W->Scale();
+    int DeviceDX = DX, DeviceDY = DY;
+    const bool Movable = DeviceDistance(Scale, DX, DeviceDX) && DeviceDistance(Scale, DY, DeviceDY);
     // Pixels of S land at S + (DX, DY); only what lands inside the clip is
     // written. Whatever part of S and the clip received no pixel is the
     // uncovered strip.
-    const QRect Written = S.translated(DX, DY) & C;
+    const QRect Written = Movable ? S.translated(DX, DY) & C : QRect();
     const QRegion Uncovered = QRegion(S & C).subtracted(QRegion(Written));
     if (!Written.isEmpty()) {
         // A painter left open on the image (text drawn outside a paint)
@@ -915,23 +958,26 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
     }
     // A full-width vertical scroll moves where the image starts in its
     // store; anything else moves the pixels.
-    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 && Written.width() == Image.width() &&
+    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 &&
+                         Written.width() == W->ImageSize().width() &&
                          W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY);
     if (!Written.isEmpty() && !Shifted) {
-        const int Width = Written.width();
+        const QRect To = GdiToDevice(Scale, Written) & Image.rect();
+        const int Width = To.width();
         const int Bpl = static_cast<int>(Image.bytesPerLine());
         uchar* Bits = Image.bits();
         const auto Row = [&](int Y) {
-            uchar* Dest = Bits + static_cast<ptrdiff_t>(Y) * Bpl + static_cast<ptrdiff_t>(Written.left()) * 4;
-            const uchar* Src = Bits + static_cast<ptrdiff_t>(Y - DY) * Bpl + static_cast<ptrdiff_t>(Written.left() - DX) * 4;
+            uchar* Dest = Bits + static_cast<ptrdiff_t>(Y) * Bpl + static_cast<ptrdiff_t>(To.left()) * 4;
+            const uchar* Src =
+                Bits + static_cast<ptrdiff_t>(Y - DeviceDY) * Bpl + static_cast<ptrdiff_t>(To.left() - DeviceDX) * 4;
             std::memmove(Dest, Src, static_cast<size_t>(Width) * 4);
         };
         // Rows are copied in the direction that never reads a row already
         // overwritten.
         if (DY > 0)
-            for (int Y = Written.bottom(); Y >= Written.top(); --Y) Row(Y);
+            for (int Y = To.bottom(); Y >= To.top(); --Y) Row(Y);
         else
-            for (int Y = Written.top(); Y <= Written.bottom(); ++Y) Row(Y);
+            for (int Y = To.top(); Y <= To.bottom(); ++Y) Row(Y);
     }
     if (!Written.isEmpty()) W->ScrollScreen(S, C, DX, DY);
     // What was waiting to be painted inside S moves with its pixels.
