@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 class TableViews : public SqliteTest {
@@ -75,6 +77,19 @@ TEST_F(TableViews, SQLiteViewOpensReadOnlyInTheOrderOfAllItsColumns)
     EXPECT_EQ(T->Fields(0)->AsString() + "|" + T->Fields(1)->AsString(), Want[100]);
     EXPECT_EQ(T->RecNo(), 101);
     L.SetDataSource(nullptr);
+
+    // In an order of its own fields, still every row once.
+    T->SetIndexFieldNames("name DESC");
+    const std::vector<std::string> Sorted = Walk(*T, true);
+    EXPECT_EQ(Walk(*T, false), Sorted);
+    std::vector<std::string> A = Sorted, B = Want;
+    std::sort(A.begin(), A.end());
+    std::sort(B.begin(), B.end());
+    EXPECT_EQ(A, B);
+    for (size_t K = 1; K < Sorted.size(); ++K) {
+        const std::string P = Sorted[K - 1].substr(Sorted[K - 1].find('|') + 1), N = Sorted[K].substr(Sorted[K].find('|') + 1);
+        if (P != "NULL" && N != "NULL") EXPECT_GE(QString::fromStdString(P).compare(QString::fromStdString(N), Qt::CaseInsensitive), 0) << K;
+    }
 
     auto W = OpenTable("w");
     EXPECT_EQ(W->RecordCount(), 3);

@@ -53,7 +53,8 @@ TEST_F(DBGridPostRefused, KeepsTheTypedTextAndPostsAfterTheCorrection)
          "UNIQUE constraint failed", "name", "Tommy"},
         {"check constraint", [&](std::string&) { return Alias(""); }, cQty, "-5", nullptr, nullptr, "\b\b5",
          "CHECK constraint failed", "qty", "5"},
-        {"locked file", [&](std::string&) { return Alias("QSQLITE_BUSY_TIMEOUT=0"); }, cName, "Max",
+        // With the library's own short busy wait.
+        {"locked file", [&](std::string&) { return Alias(""); }, cName, "Max",
          [&] {
              Locker = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE", "test-locker"));
              Locker->setDatabaseName(File());
@@ -66,7 +67,7 @@ TEST_F(DBGridPostRefused, KeepsTheTypedTextAndPostsAfterTheCorrection)
              Locker.reset();
              QSqlDatabase::removeDatabase("test-locker");
          },
-         "", "database is locked", "name", "Max"},
+         "", "locked by another program", "name", "Max"},
         {"database turned read-only", [&](std::string&) { return Alias(""); }, cName, "Max",
          [&] { ASSERT_TRUE(QSqlQuery(SqliteConnection()).exec("PRAGMA query_only = 1")); },
          [&] { ASSERT_TRUE(QSqlQuery(SqliteConnection()).exec("PRAGMA query_only = 0")); }, "", "readonly database",
