@@ -188,7 +188,10 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
             // The forms other programs store: a whole number is a Unix
             // time, a REAL in range a Julian day number (as SQLite's date
             // functions read them); a time of day has no such number.
-            if (Type != ftTime && IsWholeNumber(V)) {
+            // Both only within the years 1 to 9999; another number is shown
+            // as the number it is.
+            if (Type != ftTime && IsWholeNumber(V) && V.toLongLong() >= -62135596800LL &&
+                V.toLongLong() <= 253402300799LL) {
                 D = UnixTimeToDateTime(V.toLongLong());
                 break;
             }

@@ -48,6 +48,9 @@ inline const std::vector<TCase>& Cases()
         // A Unix time; a REAL column holds it as a real.
         {"1704189600", "1704189600",
          {"=", "=", "2024-01-02", "2024-01-02 10:00:00", "2024-01-02 10:00:00", "=", "=", "="}},
+        // Too large for a Unix time of the years 1 to 9999; a REAL column holds
+        // the double nearest to it.
+        {"9223372036854775807", "9223372036854775807", {"=", "9223372036854775808", "=", "=", "=", "=", "=", "="}},
         // A Julian day number, as SQLite's date functions read a REAL.
         {"2460311.5", "2460311.5", {"=", "=", "2024-01-02", "2024-01-02 00:00:00", "2024-01-02 00:00:00", "=", "=", "="}},
         // A TEXT column keeps the 15 digits SQLite writes a real as.
