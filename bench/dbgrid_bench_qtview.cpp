@@ -16,8 +16,11 @@
 //                              under 8192
 //   qtview_heap_growth_kib     the same as heap in use (memory an earlier
 //                              section freed stays resident and is reused)
-//   qtview_count_settled_ms    from the same start until the scroll bar holds
-//                              the exact count (the deferred count's cost)
+//   qtview_thumb_middle_ms     then the bar's thumb dragged to its middle (the
+//                              Qt bar's own slider signals) until the screen
+//                              shows the records there; at most 30
+//   qtview_thumb_middle_record the record the drag reached
+//   qtview_count_queries       queries that counted the table in all of it: 0
 #include "bench/BenchTables.h"
 #include "bench/DBGridBench.h"
 
@@ -42,9 +45,25 @@
 
 namespace {
 
+// The benchmark table, counting the queries that count it.
+class TCountedTable : public TTable {
+public:
+    using TTable::TTable;
+    int Counts = 0;
+
+protected:
+    int CountRecords(const std::vector<TVariant>* FromKey, bool Forward) override
+    {
+        ++Counts;
+        return TTable::CountRecords(FromKey, Forward);
+    }
+};
+
 struct TQtViewRun {
     double Ms = 0;
-    double SettledMs = 0;
+    double ThumbMs = 0;
+    long ThumbId = 0;
+    int Counts = 0;
     long LastId = 0;
     int ShownRows = 0;
     int BarValue = 0;
@@ -107,7 +126,7 @@ TQtViewRun OpenAndGoToLast(const QString& File, long* RssInside, long* HeapInsid
     QElapsedTimer Timer;
     Timer.start();
     {
-        TTable Table(nullptr);
+        TCountedTable Table(nullptr);
         Table.SetDatabaseName(File.toStdString());
         Table.SetTableName("Big");
         TDataSource Source(nullptr);
@@ -132,16 +151,28 @@ TQtViewRun OpenAndGoToLast(const QString& File, long* RssInside, long* HeapInsid
         while (Paints.FlushedMs < 0 && Timer.elapsed() < 10000) QApplication::processEvents();
         R.Ms = Paints.FlushedMs;
         R.Painted = Paints.Count > 0;
-        // The record count reaches the scroll bar once the window is shown.
-        while (!Grid.Model()->CountKnown() && Timer.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::processEvents();
-        R.SettledMs = Timer.nsecsElapsed() / 1e6;
         const QModelIndex Cur = View->currentIndex();
         R.LastId = View->model()->data(View->model()->index(Cur.row(), 0)).toString().toLong();
         R.ShownRows = View->model()->rowCount();
         R.BarValue = Grid.VertScrollBar()->value();
         R.BarMax = Grid.VertScrollBar()->maximum();
+        // The thumb from the last record to the middle, as the mouse drags
+        // it: pressed, moved (the records follow), let go; then the screen.
+        {
+            QScrollBar* Bar = Grid.VertScrollBar();
+            QElapsedTimer Thumb;
+            Thumb.start();
+            TQtViewPaints ThumbPaints(View->viewport(), &Host, Thumb);
+            Bar->setSliderDown(true);
+            Bar->setSliderPosition((Bar->minimum() + Bar->maximum()) / 2);
+            Bar->setSliderDown(false);
+            while (ThumbPaints.FlushedMs < 0 && Thumb.elapsed() < 10000) QApplication::processEvents();
+            R.ThumbMs = ThumbPaints.FlushedMs;
+            R.Painted = R.Painted && ThumbPaints.Count > 0;
+            R.ThumbId = Table.FieldByName("id")->AsInteger();
+        }
+        QApplication::processEvents();
+        R.Counts = Table.Counts;
         if (RssInside != nullptr) *RssInside = RssKiB();
         if (HeapInside != nullptr) *HeapInside = HeapKiB();
         Grid.SetDataSource(nullptr);
@@ -177,11 +208,13 @@ static void PrintQtViewBench()
 
     using namespace dbgrid_bench;
     PrintMax("qtview_open_last_ms", Big.Ms, 50);
+    PrintMax("qtview_thumb_middle_ms", Big.ThumbMs, 30);
+    std::printf("qtview_thumb_middle_record: %ld of 10000000\n", Big.ThumbId);
+    std::printf("qtview_count_queries: %d\n", Big.Counts);
     PrintLess("qtview_rss_growth_kib", static_cast<double>(RssBig - Rss0), 8192);
     // What the open grid holds of the heap, beside what it made resident.
     std::printf("qtview_heap_growth_kib: %ld\n", HeapBig - Heap0);
     Print("qtview_open_last_ms_rows_10", Small.Ms);
-    Print("qtview_count_settled_ms", Big.SettledMs);
     std::printf("qtview_last_id: %ld\n", Big.LastId);
     std::printf("qtview_model_rows: %d\n", Big.ShownRows);
     std::printf("qtview_scroll_position: %d of %d\n", Big.BarValue, Big.BarMax);

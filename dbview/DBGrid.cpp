@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -106,16 +107,12 @@ public:
         FBar->setTracking(false);
         FBar->setFocusPolicy(Qt::NoFocus);
         QObject::connect(FBar, &QAbstractSlider::actionTriggered, this, [this](int Action) { BarAction(Action); });
+        // A press on the thumb that lets go where it took it moves nothing.
+        QObject::connect(FBar, &QAbstractSlider::sliderPressed, this, [this] { FThumbMovedTo = FBar->sliderPosition(); });
+        QObject::connect(FBar, &QAbstractSlider::sliderMoved, this, [this](int Position) { ThumbMoved(Position); });
+        QObject::connect(FBar, &QAbstractSlider::sliderReleased, this, [this] { BarReleased(); });
+        FBar->installEventFilter(this);
         QObject::connect(FModel, &QAbstractItemModel::modelReset, this, [this] { SizeColumns(); });
-        FSettleTimer.setSingleShot(true);
-        FSettleTimer.setInterval(0);
-        QObject::connect(&FSettleTimer, &QTimer::timeout, this, [this] {
-            // A change since the paint that armed this is not on screen yet:
-            // its own paint arms the timer again, and the count waits for it.
-            if (FSettlePending) return;
-            if (isVisible()) UpdateBar(true);
-            else FBarStale = true;
-        });
     }
 
     // The window, the current record, the count or the state changed.
@@ -131,46 +128,42 @@ public:
             if (Cols > 0 && (!Cur.isValid() || Cur.row() != Row || Cur.column() != Col))
                 selectionModel()->setCurrentIndex(model()->index(Row, Col), QItemSelectionModel::ClearAndSelect);
         }
-        // Where the window lies only matters once it is seen; asking may
-        // make the database count.
+        // Where the window lies only matters once it is seen; asking costs
+        // a query.
         if (isVisible()) UpdateBar();
         else FBarStale = true;
         viewport()->update();
         verticalHeader()->viewport()->update();
     }
 
-    // Settle: the window has been painted, and the bar may now ask for the
-    // count and the position.
-    void UpdateBar(bool Settle = false)
+    // The bar shows where the dataset stands without counting it: where the
+    // current record lies when the dataset can estimate it (see
+    // TDataSet::RecordPosition), else five positions (top on the first
+    // record, bottom on the last, the middle anywhere else). It is shown
+    // while the window is full, unless the whole dataset is in view.
+    void UpdateBar()
     {
         TCountGuard G(FFollowing);
         FBarStale = false;
-        const int Rows = FModel->WindowRows();
+        // The thumb stays under the mouse while it is dragged.
+        if (FBar->isSliderDown()) return;
         TDataSet* DS = FModel->DataSet();
-        if (!Settle && !FModel->CountKnown() && DS != nullptr) {
-            // The count can cost as much as reading the table: the screen
-            // first shows the window with the bar at the end the dataset is
-            // at, and the count follows once that is painted.
-            const bool Full = model()->rowCount() >= Rows && !(DS->Bof() && DS->Eof());
-            FBar->setRange(0, Full ? ProvisionalRange : 0);
-            FBar->setPageStep(Rows);
-            FBar->setValue(DS->Eof() ? ProvisionalRange : DS->Bof() ? 0 : ProvisionalRange / 2);
-            FSettlePending = true;
-            viewport()->update();
-            if (Full != FBarShown) {
-                FBarShown = Full;
-                FGrid->PlaceView();
-            }
-            return;
+        const bool Active = FModel->Active() && DS != nullptr;
+        const bool Full = Active && model()->rowCount() >= FModel->WindowRows() && !(DS->Bof() && DS->Eof());
+        double Fraction = 0;
+        FPositional = Full && DS->RecordPosition(Fraction);
+        if (FPositional) {
+            FBar->setRange(0, PositionRange);
+            FBar->setPageStep(PositionRange / 50);
+            FBar->setValue(static_cast<int>(std::lround(Fraction * PositionRange)));
+        } else {
+            FBar->setRange(0, Full ? 4 : 0);
+            FBar->setPageStep(1);
+            FBar->setValue(!Active ? 0 : DS->Eof() ? 4 : DS->Bof() ? 0 : 2);
         }
-        const int Max = FModel->Active() ? std::max(0, FModel->RecordCount() - Rows) : 0;
-        FBar->setRange(0, Max);
-        FBar->setPageStep(Rows);
         FBar->setSingleStep(1);
-        FBar->setValue(Max > 0 ? FModel->WindowTop() : 0);
-        const bool Show = Max > 0;
-        if (Show != FBarShown) {
-            FBarShown = Show;
+        if (Full != FBarShown) {
+            FBarShown = Full;
             FGrid->PlaceView();
         }
     }
@@ -328,26 +321,45 @@ protected:
         if (DX != 0) QTableView::scrollContentsBy(DX, 0);
     }
 
+    // A notch of the wheel moves the view by the system's wheel lines (three
+    // rows by default) and the current record only as far as it must to
+    // stay in view; the vertical wheel does the same over the bar.
     void wheelEvent(QWheelEvent* E) override
     {
-        if (std::abs(E->angleDelta().y()) >= std::abs(E->angleDelta().x()) && FBar->isVisible()) {
-            QCoreApplication::sendEvent(FBar, E);
+        if (std::abs(E->angleDelta().y()) < std::abs(E->angleDelta().x())) {
+            QTableView::wheelEvent(E);
             return;
         }
-        QTableView::wheelEvent(E);
+        E->accept();
+        Wheel(E->angleDelta().y());
+    }
+
+    bool eventFilter(QObject* Object, QEvent* E) override
+    {
+        if (Object == FBar && E->type() == QEvent::Wheel) {
+            auto* W = static_cast<QWheelEvent*>(E);
+            if (std::abs(W->angleDelta().y()) >= std::abs(W->angleDelta().x())) {
+                Wheel(W->angleDelta().y());
+                return true;
+            }
+        }
+        return QTableView::eventFilter(Object, E);
     }
 
     bool viewportEvent(QEvent* E) override
     {
         const bool R = QTableView::viewportEvent(E);
         if (E->type() == QEvent::Resize) UpdateWindowRows();
-        if (E->type() == QEvent::Paint && FSettlePending) {
-            // A timer, not a posted call: the loop dispatches it on a later
-            // pass than this paint, so input already waiting is served first.
-            FSettlePending = false;
-            FSettleTimer.start();
-        }
         return R;
+    }
+
+    // The view's own vertical scrolling stays at its start: its rows are the
+    // window, which fits in it, and a hidden bar with a range of its own
+    // would shift every row (the current one under a header or a bar).
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        verticalScrollBar()->setRange(0, 0);
     }
 
     void showEvent(QShowEvent* E) override
@@ -363,20 +375,95 @@ private:
         FModel->SetWindowRows(std::max(1, viewport()->height() / H));
     }
 
+    // The records the view moves by: the arrows one row, the groove a
+    // window, the ends to the dataset's ends; a drag of the thumb goes to
+    // the record under it when the bar shows positions (the five positions
+    // wait for the release).
     void BarAction(int Action)
     {
         if (FFollowing > 0) return;
-        (void)Action;
-        const int Target = FBar->sliderPosition();
+        FThumbMovedTo = -1;
+        const int Rows = FModel->WindowRows();
         try {
             std::string Error;
             if (!CommitEditor(Error)) throw EDatabaseError(Error);
-            FModel->ScrollTo(Target);
+            switch (Action) {
+            case QAbstractSlider::SliderSingleStepAdd: FModel->ScrollBy(1); break;
+            case QAbstractSlider::SliderSingleStepSub: FModel->ScrollBy(-1); break;
+            case QAbstractSlider::SliderPageStepAdd: FModel->ScrollBy(Rows); break;
+            case QAbstractSlider::SliderPageStepSub: FModel->ScrollBy(-Rows); break;
+            case QAbstractSlider::SliderToMinimum: FModel->First(); break;
+            case QAbstractSlider::SliderToMaximum: FModel->Last(); break;
+            default: break;   // a drag: ThumbMoved and BarReleased
+            }
         } catch (...) {
             Application->HandleException(FGrid);
         }
-        TCountGuard G(FFollowing);
-        FBar->setSliderPosition(FModel->WindowTop());
+        // Qt applies the action's position after this: the bar keeps the
+        // one the dataset gave it (a drag keeps the mouse's).
+        if (!FBar->isSliderDown()) {
+            UpdateBar();
+            TCountGuard G(FFollowing);
+            FBar->setSliderPosition(FBar->value());
+        }
+    }
+
+    // While the thumb is dragged, the records follow it when the bar shows
+    // positions.
+    void ThumbMoved(int Position)
+    {
+        if (FFollowing > 0 || !FPositional || !FModel->Active()) return;
+        FThumbMovedTo = Position;
+        try {
+            std::string Error;
+            if (!CommitEditor(Error)) throw EDatabaseError(Error);
+            FModel->DataSet()->MoveToPosition(static_cast<double>(Position) / PositionRange);
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
+    }
+
+    void BarReleased()
+    {
+        if (FPositional) {
+            // The records are there already unless the release came
+            // without the move to its place being reported.
+            if (FBar->sliderPosition() != FThumbMovedTo) ThumbMoved(FBar->sliderPosition());
+        } else if (FModel->Active()) {
+            // Where the thumb of the five positions was let go: an end, a
+            // window either side of the middle, or the middle, which moves
+            // nothing.
+            const int Rows = FModel->WindowRows();
+            try {
+                std::string Error;
+                if (!CommitEditor(Error)) throw EDatabaseError(Error);
+                switch (FBar->sliderPosition()) {
+                case 0: FModel->First(); break;
+                case 1: FModel->MoveBy(-Rows); break;
+                case 3: FModel->MoveBy(Rows); break;
+                case 4: FModel->Last(); break;
+                default: break;
+                }
+            } catch (...) {
+                Application->HandleException(FGrid);
+            }
+        }
+        UpdateBar();
+    }
+
+    void Wheel(int Delta)
+    {
+        FWheelCarry += Delta;
+        const int Notches = FWheelCarry / 120;
+        FWheelCarry -= Notches * 120;
+        if (Notches == 0 || !FModel->Active()) return;
+        try {
+            std::string Error;
+            if (!CommitEditor(Error)) throw EDatabaseError(Error);
+            FModel->ScrollBy(-Notches * std::max(1, QApplication::wheelScrollLines()));
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
     }
 
     // An editor whose record the dataset has left (another control moved
@@ -439,9 +526,10 @@ private:
     bool FEditorRefused = false;   // the open editor holds a text its field refused
     bool FBarShown = false;
     bool FBarStale = true;
-    bool FSettlePending = false;   // the bar waits for the count until the window is painted
-    QTimer FSettleTimer;           // counts once the loop has nothing on screen left to paint
-    static constexpr int ProvisionalRange = 10000;
+    bool FPositional = false;      // the bar shows the record's position, not five positions
+    int FWheelCarry = 0;           // the part of a notch not yet turned into rows
+    int FThumbMovedTo = -1;        // the thumb position the records were last moved to; -1 none
+    static constexpr int PositionRange = 10000;
     std::vector<TVariant> FEditorKey;   // the record the open editor edits
 };
 

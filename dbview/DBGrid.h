@@ -3,9 +3,14 @@
 // The view shows the model of DBTableModel.h: its rows are the records the
 // grid's data link buffers (as many as fit whole in the view), its columns
 // the dataset's visible fields with their display labels, widths and
-// alignments. The vertical scroll bar is the grid's own: its range is the
-// dataset's record count and its position the window's place in the
-// dataset, and moving it moves the dataset. The view's current row is the
+// alignments. The vertical scroll bar is the grid's own and never counts
+// the records: its thumb stands where the current record lies when the
+// dataset can estimate that (TDataSet::RecordPosition), and a drag takes the
+// dataset to the record under it; otherwise it has five positions (the
+// first record, the last, anywhere between). Its arrows and the wheel move
+// the view by rows (one an arrow, three a notch) and the current record
+// only as far as it must to stay in view. The window's rows are as many as
+// fit whole, so the current row is always wholly visible. The view's current row is the
 // dataset's current record, and every move of the user's (keys, clicks,
 // wheel, scroll bar) is a move of the dataset, so every control on the same
 // data source follows. Insert inserts a record before the current one,

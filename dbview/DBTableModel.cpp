@@ -225,6 +225,25 @@ void TDBTableModel::ScrollTo(int Top)
     }
 }
 
+void TDBTableModel::ScrollBy(int Distance)
+{
+    const int Row = ActiveRow();
+    if (!Active() || Row < 0 || Distance == 0) return;
+    const int N = FLink->RecordCount();
+    // The link window follows the current record only: visiting the record
+    // at the new window's far edge moves the window there, and coming back
+    // leaves it there while the record is inside it.
+    const int Far = Distance > 0 ? N - 1 + Distance : Distance;
+    const int Moved = MoveBy(Far - Row);
+    const int NewRow = ActiveRow();
+    // Where the record the move started from lies in the new window.
+    const int Back = NewRow - Moved;
+    if (Back >= 0 && Back < FLink->RecordCount())
+        MoveBy(-Moved);
+    else
+        MoveBy(Distance > 0 ? -NewRow : FLink->RecordCount() - 1 - NewRow);
+}
+
 // --- editing ---------------------------------------------------------------------
 
 void TDBTableModel::SetFieldText(int Column, const std::string& Text)

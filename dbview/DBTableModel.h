@@ -82,8 +82,13 @@ public:
     void Last();
     // Moves the dataset so that the window starts at Top (clamped): the
     // current record stays where the new window still shows it, else it
-    // goes to the window's edge on the side of the move.
+    // goes to the window's edge on the side of the move. Needs the count.
     void ScrollTo(int Top);
+    // Moves the window by Distance records (down the table when positive,
+    // less at either end), without counting: the current record stays
+    // where the new window still shows it, else it goes to the window's
+    // edge on the side it left by, so it moves by no more than the window.
+    void ScrollBy(int Distance);
 
     // Writes Text into the field of Column on the current record, putting
     // the dataset into edit state first; raises what the field or the

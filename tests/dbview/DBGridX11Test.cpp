@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QImage>
+#include <QPixmap>
 #include <QWindow>
 
 namespace {
@@ -30,7 +32,7 @@ constexpr const char* ChildVariable = "DBGRID_QTVIEW_ON_XVFB";
 
 TEST(DBGridOnXvfb, Runs)
 {
-    RunCasesOnXServer(ChildVariable, "DBGridOnX.*", 1, "the focus paths of a real display are");
+    RunCasesOnXServer(ChildVariable, "DBGridOnX.*", 2, "the focus paths and the geometry of a real display are");
 }
 
 class DBGridOnX : public SqliteTest {};
@@ -93,3 +95,55 @@ TEST_F(DBGridOnX, FocusBetweenAControlAndTheGridIsTheToolkitsFocus)
     Grid.SetDataSource(nullptr);
     Application->SetMessageBoxFunc(nullptr);
 }
+
+// On a real display, with a style's own scroll bars and their timing: after
+// Ctrl+End the current row lies wholly between the header and the bottom
+// edge (above a horizontal bar when there is one) at every height, and the
+// cells are painted in the grid's window colour, white, as the data grid's.
+TEST_F(DBGridOnX, CurrentRowWhollyVisibleAfterCtrlEndAndCellsWhite)
+{
+    if (!OnXServer(ChildVariable)) GTEST_SKIP() << "runs on Xvfb only, started by DBGridOnXvfb.Runs";
+    ExecSql(File(), {"CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR(20))",
+                     "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 500) "
+                     "INSERT INTO T SELECT x, 'n' || x FROM C"});
+    auto Table = OpenTable();
+    TDataSource Source(nullptr);
+    Source.SetDataSet(Table.get());
+    QWidget Host;
+    Host.resize(420, 320);
+    TDBGrid Grid(nullptr);
+    Grid.SetDataSource(&Source);
+    Grid.SetBounds(0, 0, 400, 300);
+    Grid.SetParentWidget(&Host);
+    Host.show();
+    ASSERT_TRUE(WaitFor([&] { return Host.windowHandle() != nullptr && Host.windowHandle()->isExposed(); }));
+    Grid.View()->setFocus();
+    int Checked = 0;
+    for (const int Width : {400, 110}) {
+        for (int Height = 70; Height <= 300; Height += 23) {
+            SCOPED_TRACE("window " + std::to_string(Width) + " x " + std::to_string(Height));
+            Grid.SetBounds(0, 0, Width, Height);
+            QApplication::processEvents();
+            QKeyEvent Home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+            QApplication::sendEvent(Grid.View(), &Home);
+            QKeyEvent End(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(Grid.View(), &End);
+            for (int I = 0; I < 5; ++I) QApplication::processEvents();
+            const QRect Area = Grid.View()->viewport()->rect();
+            const QRect Cur = Grid.View()->visualRect(Grid.View()->currentIndex());
+            EXPECT_EQ(CurrentId(*Table), 500);
+            EXPECT_TRUE(Cur.isValid() && Cur.top() >= 0 && Cur.bottom() <= Area.bottom())
+                << "current row " << Cur.top() << ".." << Cur.bottom() << " in a viewport of " << Area.height();
+            ++Checked;
+        }
+    }
+    EXPECT_EQ(Checked, 22);
+    // A cell of another row than the current one, right of its text.
+    Grid.SetBounds(0, 0, 400, 300);
+    QApplication::processEvents();
+    const QRect Cell = Grid.View()->visualRect(Grid.Model()->index(0, 1));
+    const QImage Shot = Grid.View()->viewport()->grab().toImage();
+    const QColor Pixel = Shot.pixelColor(Cell.right() - 3, Cell.center().y());
+    EXPECT_EQ(Pixel.rgb(), QColor(Qt::white).rgb()) << Pixel.name().toStdString();
+}
+
