@@ -1,10 +1,17 @@
 #include "dataset/DataSet.h"
 
 #include "dataset/DataSource.h"
+#include "dataset/DatasetStreaming.h"
+#include "toolkit/Streaming.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+
+namespace {
+// Descriptions of tables and data sources read and written without a call first.
+const TClassRegistration Registration(&RegisterDatasetClasses);
+} // namespace
 
 std::vector<std::string> SplitNames(const std::string& Names)
 {

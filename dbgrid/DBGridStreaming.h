@@ -3,7 +3,7 @@
 
 // Registers TDBGridView (and TCustomDBGridView), TDBGridColumn,
 // TDBGridColumns, TDBGridRows, TDBGridFixed and TDBGridScrollBar, together
-// with the plain grid's and the dataset's classes they build on. Call it
-// before reading or writing a description that holds a data-aware grid;
+// with the plain grid's and the dataset's classes they build on. The
+// library runs it itself before the first description is read or written;
 // calling it again does no harm.
 void RegisterDBGridClasses();

@@ -7,6 +7,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
 #include "dbgrid/DBGridScrollBar.h"
+#include "dbgrid/DBGridStreaming.h"
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "resources/GridBitmaps.h"
@@ -14,10 +15,16 @@
 #include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
+#include "toolkit/Streaming.h"
 #include "toolkit/SysUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+// Descriptions of data-aware grids read and written without a call first.
+const TClassRegistration Registration(&RegisterDBGridClasses);
+} // namespace
 
 // Opens the layout lock for its lifetime. Release ends it normally, with the
 // rebuild; on an unwinding exception the destructor only releases the locks,

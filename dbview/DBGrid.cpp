@@ -27,6 +27,11 @@
 #include <cmath>
 
 namespace {
+// Descriptions of the Qt table view on a data source read and written without a call first.
+const TClassRegistration Registration(&RegisterDBGridClass);
+} // namespace
+
+namespace {
 
 bool IsInside(const QWidget* W, const QWidget* Container)
 {

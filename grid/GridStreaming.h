@@ -5,6 +5,6 @@
 // Registers TGridView, TGridColumn, TGridRows, TGridFixed, TGridHeader,
 // TGridHeaderSection, TGridScrollBar (and their TCustom bases, which the
 // data-aware classes derive from), together with the toolkit's control
-// classes they build on. Call it once before reading or writing a
-// description that holds a grid; calling it again does no harm.
+// classes they build on. The library runs it itself before the first
+// description is read or written; calling it again does no harm.
 void RegisterGridClasses();

@@ -9,12 +9,19 @@
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
+#include "grid/GridStreaming.h"
 #include "resources/GridBitmaps.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
+#include "toolkit/Streaming.h"
+
+namespace {
+// Descriptions of grids read and written without a call first.
+const TClassRegistration Registration(&RegisterGridClasses);
+} // namespace
 
 namespace {
 

@@ -7,11 +7,18 @@
 #include "grid/GridColumns.h"
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
+#include "inspector/InspectorStreaming.h"
 #include "toolkit/Font.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Guards.h"
+#include "toolkit/Streaming.h"
 
 #include <algorithm>
+
+namespace {
+// Descriptions of inspectors read and written without a call first.
+const TClassRegistration Registration(&RegisterInspectorClasses);
+} // namespace
 
 // --- construction ---------------------------------------------------------------------
 

@@ -5,8 +5,14 @@
 
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
+#include "toolkit/Streaming.h"
 
 #include <algorithm>
+
+namespace {
+// Descriptions of controls read and written without a call first.
+const TClassRegistration Registration(&RegisterControlClasses);
+} // namespace
 
 namespace {
 TControl* GCaptureControl = nullptr;

@@ -2,10 +2,16 @@
 #include "toolkit/FormsForm.h"
 
 #include "toolkit/ControlsQt.h"
+#include "toolkit/Streaming.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+
+namespace {
+// Descriptions of forms, panels and page controls read and written without a call first.
+const TClassRegistration Registration(&RegisterFormClasses);
+} // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {

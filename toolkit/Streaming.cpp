@@ -4,6 +4,7 @@
 #include "toolkit/Streaming.h"
 
 #include "toolkit/Font.h"
+#include "toolkit/Guards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -207,10 +208,47 @@ TStreamRegistry::TStreamRegistry()
         .Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, fpDefault, {"fpDefault", "fpVariable", "fpFixed"})
         .Set("Style", &TFont::Style, &TFont::SetStyle, TFontStyles{},
              {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+    FConstructed = true;
+}
+
+namespace {
+
+// Filled during static initialisation, in whatever order the linker put the
+// libraries' source files: a function-local object exists before its first
+// use whichever file asks first.
+std::vector<void (*)()>& PendingRegistrations()
+{
+    static std::vector<void (*)()> Pending;
+    return Pending;
+}
+
+// True while the pending registrations run: they register classes
+// themselves, which must not start them again.
+bool GRunningRegistrations = false;
+
+} // namespace
+
+TClassRegistration::TClassRegistration(void (*Register)())
+{
+    PendingRegistrations().push_back(Register);
+}
+
+void TStreamRegistry::RunPendingRegistrations() const
+{
+    std::vector<void (*)()>& Pending = PendingRegistrations();
+    if (!FConstructed || GRunningRegistrations || Pending.empty()) return;
+    TValueGuard<bool> Running(GRunningRegistrations, true);
+    // Each runs once; one that a registration brings in is run too.
+    while (!Pending.empty()) {
+        void (*Register)() = Pending.front();
+        Pending.erase(Pending.begin());
+        Register();
+    }
 }
 
 TClassInfo& TStreamRegistry::Prepare(const std::string& Name, const std::string& BaseName)
 {
+    RunPendingRegistrations();
     auto It = FClasses.find(Name);
     if (It == FClasses.end())
         It = FClasses.emplace(Name, std::unique_ptr<TClassInfo>(new TClassInfo(this, Name, BaseName))).first;
@@ -222,6 +260,7 @@ TClassInfo& TStreamRegistry::Prepare(const std::string& Name, const std::string&
 
 const TClassInfo* TStreamRegistry::FindClass(const std::string& Name) const
 {
+    RunPendingRegistrations();
     auto It = FClasses.find(Name);
     return It == FClasses.end() ? nullptr : It->second.get();
 }

@@ -442,14 +442,31 @@ public:
 
 private:
     TClassInfo& Prepare(const std::string& Name, const std::string& BaseName);
+    // Runs the libraries' registrations not run yet (TClassRegistration).
+    void RunPendingRegistrations() const;
 
     std::map<std::string, std::unique_ptr<TClassInfo>, TNameLess> FClasses;
     unsigned FGeneration = 1;
+    // False while the constructor registers the basic classes: the
+    // libraries' registrations need the registry whole.
+    bool FConstructed = false;
 };
 
 // The registry that descriptions are read and written with. It knows
-// TPersistent, TComponent (Tag), TCollectionItem and TFont from the start.
+// TPersistent, TComponent (Tag), TCollectionItem and TFont from the start,
+// and every class a library registers through TClassRegistration.
 TStreamRegistry& StreamRegistry();
+
+// A library's registration of its classes, made by an object of this class
+// at namespace scope in a source file that is linked whenever the classes
+// are (the one with their constructor). The function runs once, before the
+// registry first finds or registers a class, so that a program reads and
+// writes descriptions of the library's classes without calling anything
+// first; registrations a program makes itself come after it and win.
+class TClassRegistration {
+public:
+    explicit TClassRegistration(void (*Register)());
+};
 
 // Registers TControl (bounds, cursor, help context, hint; a control nests in
 // its parent's description), TWinControl (takes nested controls as

@@ -3,6 +3,8 @@
 // allow, as a JSON document built with Qt's JSON classes.
 #include "toolkit/Streaming.h"
 
+#include "toolkit/Guards.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -32,12 +35,53 @@ private:
     bool WriteValue(const TPersistent* Obj, const TPropInfo& P, const std::string& Path, QJsonValue& Out);
     QJsonArray WriteCollection(const TCollection* Coll, const std::string& Path);
 
+    // The name a component goes by in the description: its own, or the one
+    // NameComponents gave it; "" for a component outside the description
+    // that has none.
+    std::string NameOf(const TComponent* C) const;
+    void NameComponents(const TComponent* Root);
+
     const TEventBindings* FBindings;
     const TComponent* FRoot = nullptr;
+    // Names for the root's components that have none of their own and are
+    // referred to, so that a reference to one is written as a name the
+    // reader resolves. A first pass over the tree (FFindingReferences)
+    // finds them; one that nothing refers to stays without a name.
+    std::map<const TComponent*, std::string> FGivenNames;
+    bool FFindingReferences = false;
+    std::set<const TComponent*> FReferenced;
     // The root's components nested in a container, by container.
     std::map<const TComponent*, std::vector<const TComponent*>> FChildren;
     std::vector<const TComponent*> FTopLevel;
 };
+
+void TWriter::NameComponents(const TComponent* Root)
+{
+    // As a designer names a new component: its class without the leading T
+    // and the first number that no component of the root uses. The
+    // components themselves keep having no name; the description read back
+    // gives them these.
+    std::set<std::string, TNameLess> Used;
+    for (int I = 0; I < Root->ComponentCount(); ++I)
+        if (!Root->Components(I)->Name().empty()) Used.insert(Root->Components(I)->Name());
+    for (int I = 0; I < Root->ComponentCount(); ++I) {
+        const TComponent* C = Root->Components(I);
+        if (!C->Name().empty() || FReferenced.count(C) == 0) continue;
+        std::string Base = C->ClassName();
+        if (Base.size() > 1 && Base[0] == 'T') Base.erase(0, 1);
+        std::string Name;
+        for (int N = 1; Name.empty() || Used.count(Name) != 0; ++N) Name = Base + std::to_string(N);
+        Used.insert(Name);
+        FGivenNames[C] = Name;
+    }
+}
+
+std::string TWriter::NameOf(const TComponent* C) const
+{
+    if (!C->Name().empty()) return C->Name();
+    auto It = FGivenNames.find(C);
+    return It == FGivenNames.end() ? std::string() : It->second;
+}
 
 QJsonObject TWriter::WriteRoot(const TComponent* Root)
 {
@@ -71,6 +115,11 @@ QJsonObject TWriter::WriteRoot(const TComponent* Root)
         else FTopLevel.push_back(C);
     }
     const std::string RootPath = Root->Name().empty() ? Root->ClassName() : Root->Name();
+    {
+        TValueGuard<bool> Finding(FFindingReferences, true);
+        WriteComponent(Root, RootPath, true);
+    }
+    NameComponents(Root);
     QJsonObject O = WriteComponent(Root, RootPath, true);
     return O;
 }
@@ -79,7 +128,7 @@ QJsonObject TWriter::WriteComponent(const TComponent* C, const std::string& Path
 {
     QJsonObject O;
     O.insert("Class", ToQ(C->ClassName()));
-    if (!C->Name().empty()) O.insert("Name", ToQ(C->Name()));
+    if (!NameOf(C).empty()) O.insert("Name", ToQ(NameOf(C)));
     const QJsonObject Props = WriteObject(C, Path);
     if (!Props.isEmpty()) O.insert("Properties", Props);
     const std::vector<const TComponent*>& Kids = IsRoot ? FTopLevel : FChildren[C];
@@ -87,7 +136,7 @@ QJsonObject TWriter::WriteComponent(const TComponent* C, const std::string& Path
         QJsonArray A;
         for (size_t I = 0; I < Kids.size(); ++I) {
             const TComponent* K = Kids[I];
-            const std::string KidPath = K->Name().empty() ? Path + ".Components[" + std::to_string(I) + "]" : K->Name();
+            const std::string KidPath = NameOf(K).empty() ? Path + ".Components[" + std::to_string(I) + "]" : NameOf(K);
             A.append(WriteComponent(K, KidPath, false));
         }
         O.insert("Components", A);
@@ -174,9 +223,17 @@ bool TWriter::WriteValue(const TPersistent* Obj, const TPropInfo& P, const std::
     case pkComponent: {
         const TComponent* C = P.GetComponent(Obj);
         if (C == nullptr) return false;
-        if (C->Name().empty())
-            throw EWriteError("Cannot describe " + Path + ": it refers to a " + C->ClassName() + " without a name");
-        Out = ToQ(C->Name());
+        // A component of the description is written by name; one outside it
+        // can only be found again by its own name.
+        if (FFindingReferences && C->Name().empty() && C->Owner() == FRoot) {
+            FReferenced.insert(C);
+            return true;
+        }
+        const std::string Name = NameOf(C);
+        if (Name.empty())
+            throw EWriteError("Cannot describe " + Path + ": it refers to a " + C->ClassName() +
+                              " that has no name and is not part of the description");
+        Out = ToQ(Name);
         return true;
     }
     case pkEvent: {

@@ -141,3 +141,52 @@ TEST_F(DBGridStreaming, RecordPositionBarIsStoredOnlyWhenOn)
     ASSERT_NE(G2, nullptr);
     EXPECT_TRUE(G2->DBVertScrollBar()->ShowRecordPosition());
 }
+
+// A description of a data-aware grid is read with nothing registered first
+// (this case runs in a process of its own, as every case does under CTest):
+// the library's classes are there when the library is.
+TEST_F(DBGridTest, ADescriptionIsReadWithoutRegisteringFirst)
+{
+    ExecSql(File(), {"CREATE TABLE P (id INTEGER PRIMARY KEY, name VARCHAR(20))", "INSERT INTO P VALUES (1, 'Fox')"});
+    const std::string Text = R"({"Class": "TComponent", "Name": "Root", "Components": [
+        {"Class": "TTable", "Name": "Table1", "Properties": {"DatabaseName": ")" + FileName() + R"(", "TableName": "P"}},
+        {"Class": "TDataSource", "Name": "DataSource1", "Properties": {"DataSet": "Table1"}},
+        {"Class": "TDBGridView", "Name": "DBGridView1", "Properties": {"DataSource": "DataSource1", "Fixed": {"Count": 1}}}]})";
+    std::unique_ptr<TComponent> Root(CreateComponentFromText(nullptr, Text, "form.json"));
+    auto* G = dynamic_cast<TDBGridView*>(Root->FindComponent("DBGridView1"));
+    auto* T = dynamic_cast<TTable*>(Root->FindComponent("Table1"));
+    ASSERT_NE(G, nullptr);
+    ASSERT_NE(T, nullptr);
+    T->Open();
+    ASSERT_EQ(G->Columns()->Count(), 2);
+    EXPECT_EQ(G->Cells(1, 0), "Fox");
+    EXPECT_EQ(G->Fixed()->Count(), 1);
+}
+
+// A grid whose data source has no name: the description names the source,
+// so that the grid read back shows the same table; a source outside the
+// description is refused with the grid's property named.
+TEST_F(DBGridStreaming, ADataSourceWithoutANameReadsBack)
+{
+    ExecSql(File(), {"CREATE TABLE P (id INTEGER PRIMARY KEY, name VARCHAR(20))", "INSERT INTO P VALUES (1, 'Fox')"});
+    auto Root = MakeRoot();
+    Root->FindComponent("DataSource1")->SetName("");
+    const std::string Text = WriteComponentText(Root.get());
+    std::unique_ptr<TComponent> Copy(CreateComponentFromText(nullptr, Text, "copy.json"));
+    auto* G = dynamic_cast<TDBGridView*>(Copy->FindComponent("DBGridView1"));
+    ASSERT_NE(G, nullptr);
+    ASSERT_NE(G->DataSource(), nullptr);
+    EXPECT_EQ(G->DataSource()->Owner(), Copy.get());
+    dynamic_cast<TTable*>(Copy->FindComponent("Table1"))->Open();
+    EXPECT_EQ(G->Cells(1, 0), "Fox");
+
+    TDataSource Outside(nullptr);
+    dynamic_cast<TDBGridView*>(Root->FindComponent("DBGridView1"))->SetDataSource(&Outside);
+    try {
+        WriteComponentText(Root.get());
+        ADD_FAILURE() << "written";
+    } catch (const EWriteError& E) {
+        EXPECT_NE(std::string(E.what()).find("DBGridView1.DataSource"), std::string::npos) << E.what();
+    }
+    dynamic_cast<TDBGridView*>(Root->FindComponent("DBGridView1"))->SetDataSource(nullptr);
+}

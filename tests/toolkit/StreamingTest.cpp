@@ -358,10 +358,31 @@ TEST_F(StreamingTest, FilesAndWriteErrors)
         EXPECT_NE(std::string(E.what()).find("cannot open"), std::string::npos);
     }
 
-    // A reference to a component without a name cannot be described.
+    // A component of the description without a name is written with one
+    // (its class's, numbered past the names in use), so that a reference to
+    // it reads back; the component itself keeps having none.
     auto* Anon = new TTestComp(F.get());
+    auto* Other = new TTestComp(F.get());
+    Other->SetName("TestComp1");
     static_cast<TTestComp*>(F->FindComponent("A"))->SetBuddy(Anon);
-    EXPECT_THROW(WriteComponentText(F.get()), EWriteError);
+    const std::string Text = WriteComponentText(F.get());
+    EXPECT_EQ(Anon->Name(), "");
+    TTestForm H(nullptr);
+    ReadComponentText(&H, Text, "anon.json");
+    auto* Read = dynamic_cast<TTestComp*>(H.FindComponent("TestComp2"));
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(static_cast<TTestComp*>(H.FindComponent("A"))->Buddy(), Read);
+
+    // One outside the description has nothing to be found by.
+    TTestComp Outside(nullptr);
+    static_cast<TTestComp*>(F->FindComponent("A"))->SetBuddy(&Outside);
+    try {
+        WriteComponentText(F.get());
+        ADD_FAILURE() << "written";
+    } catch (const EWriteError& E) {
+        EXPECT_NE(std::string(E.what()).find("A.Buddy"), std::string::npos) << E.what();
+    }
+    static_cast<TTestComp*>(F->FindComponent("A"))->SetBuddy(nullptr);
 }
 
 TEST(ColorIdents, NamesAndAliases)
