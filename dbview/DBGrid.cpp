@@ -11,6 +11,7 @@
 #include "toolkit/Guards.h"
 #include "toolkit/Streaming.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -273,10 +274,15 @@ protected:
         }
     }
 
+    // Qt's table view tells readers of every move of its current cell and
+    // of its selection, also while it is hidden (the data grid on another
+    // page moves the same dataset) or without the focus. This one tells
+    // them only while it is seen, and the focus only while it has it.
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override
     {
         // The base commits and closes an editor of the previous cell.
-        QTableView::currentChanged(Current, Previous);
+        if (isVisible() && FocusWithin()) QTableView::currentChanged(Current, Previous);
+        else QAbstractItemView::currentChanged(Current, Previous);
         if (FFollowing > 0 || !Current.isValid()) return;
         if (FEditorRefused) {
             // The editor keeps its text and the cursor its cell.
@@ -291,6 +297,41 @@ protected:
             Application->HandleException(FGrid);
             FollowModel();
         }
+    }
+
+    void selectionChanged(const QItemSelection& Selected, const QItemSelection& Deselected) override
+    {
+        if (isVisible()) QTableView::selectionChanged(Selected, Deselected);
+        else QAbstractItemView::selectionChanged(Selected, Deselected);
+    }
+
+    // Qt tells a reader that the table took the focus; the reader goes on to
+    // the current cell once that is done, as it does after a key.
+    void focusInEvent(QFocusEvent* E) override
+    {
+        QTableView::focusInEvent(E);
+        if (!QAccessible::isActive()) return;
+        QPointer<TDBGridQtView> Self(this);
+        QMetaObject::invokeMethod(
+            this, [Self] { if (Self) Self->TellCurrentCell(); }, Qt::QueuedConnection);
+    }
+
+    bool FocusWithin() const
+    {
+        const QWidget* F = QApplication::focusWidget();
+        return F != nullptr && (F == this || isAncestorOf(F));
+    }
+
+    void TellCurrentCell()
+    {
+        const QModelIndex I = currentIndex();
+        if (!I.isValid() || !isVisible() || !FocusWithin()) return;
+        QAccessibleInterface* T = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface* Tab = T != nullptr ? T->tableInterface() : nullptr;
+        QAccessibleInterface* Cell = Tab != nullptr ? Tab->cellAt(I.row(), I.column()) : nullptr;
+        if (Cell == nullptr) return;
+        QAccessibleEvent Focus(Cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&Focus);
     }
 
     void commitData(QWidget* Editor) override
@@ -621,6 +662,13 @@ QScrollBar* TDBGrid::VertScrollBar()
     return FView != nullptr ? FView->Bar() : nullptr;
 }
 
+void TDBGrid::SetName(const std::string& Value)
+{
+    const QString Old = QString::fromStdString(Name());
+    TWinControl::SetName(Value);
+    if (FView != nullptr && FView->accessibleName() == Old) FView->setAccessibleName(QString::fromStdString(Name()));
+}
+
 void TDBGrid::CreateWnd()
 {
     TWinControl::CreateWnd();
@@ -642,6 +690,7 @@ void TDBGrid::CreateWnd()
             QFocusEvent E(Is ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
             QCoreApplication::sendEvent(W, &E);
         });
+        FView->setAccessibleName(QString::fromStdString(Name()));
         FView->show();
     }
     ApplyFonts();

@@ -61,6 +61,9 @@ public:
     // Qt's view and the grid's vertical scroll bar (creates the window).
     QTableView* View();
     QScrollBar* VertScrollBar();
+    // The view is named for readers as the grid is, unless the program
+    // named the view itself.
+    void SetName(const std::string& Value) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;

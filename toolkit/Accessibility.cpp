@@ -7,6 +7,7 @@
 #include "toolkit/AccessibilityQt.h"
 
 #include "toolkit/ControlsQt.h"
+#include "toolkit/PageControl.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include <climits>
 
@@ -451,6 +454,121 @@ QAccessibleInterface* TAccessibleTableWindow::childAt(int X, int Y) const
     return Cell(Row, Column);
 }
 
+// --- page controls ------------------------------------------------------------------
+// A page control's tab widget keeps empty stand-in pages, and the sheets are
+// windows of the page control laid over them. A reader is shown each sheet
+// where its stand-in is: the stand-in page holds the sheet, the sheet's
+// parent is that page, and the page control lists its tab widget but not
+// the sheets that have a tab.
+
+TPageControl* PageControlOfWindow(const QWidget* W)
+{
+    const auto* TW = dynamic_cast<const TWindowWidget*>(W);
+    return TW != nullptr ? dynamic_cast<TPageControl*>(TW->Control()) : nullptr;
+}
+
+// The sheet a stand-in page of a page control's tab widget stands for.
+TTabSheet* SheetOfStandIn(const QWidget* W)
+{
+    QWidget* Stack = W != nullptr ? W->parentWidget() : nullptr;
+    auto* Tabs = Stack != nullptr ? qobject_cast<QTabWidget*>(Stack->parentWidget()) : nullptr;
+    if (qobject_cast<QStackedWidget*>(Stack) == nullptr || Tabs == nullptr) return nullptr;
+    TPageControl* P = PageControlOfWindow(Tabs->parentWidget());
+    return P != nullptr ? P->TabPage(Tabs->indexOf(const_cast<QWidget*>(W))) : nullptr;
+}
+
+TWindowWidget* WindowOf(TWinControl* C)
+{
+    return C != nullptr && C->HandleAllocated() ? LiveWindow(C->Handle()) : nullptr;
+}
+
+// The stand-in page of a sheet that has a tab.
+QWidget* StandInOf(TTabSheet* Sheet)
+{
+    TPageControl* P = Sheet != nullptr ? Sheet->PageControl() : nullptr;
+    TWindowWidget* PW = WindowOf(P);
+    QTabWidget* Tabs = PW != nullptr ? PW->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const int Index = P != nullptr ? P->TabIndexOf(Sheet) : -1;
+    return Tabs != nullptr && Index >= 0 ? Tabs->widget(Index) : nullptr;
+}
+
+class TAccessibleStandInPage : public QAccessibleWidget {
+public:
+    explicit TAccessibleStandInPage(QWidget* W) : QAccessibleWidget(W, QAccessible::Pane) {}
+    QWidget* SheetWindow() const { return WindowOf(SheetOfStandIn(widget())); }
+    int childCount() const override { return SheetWindow() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        QWidget* S = SheetWindow();
+        return Index == 0 && S != nullptr ? QAccessible::queryAccessibleInterface(S) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child != nullptr && Child->object() != nullptr && Child->object() == SheetWindow() ? 0 : -1;
+    }
+    QString text(QAccessible::Text T) const override
+    {
+        const TTabSheet* S = SheetOfStandIn(widget());
+        if (T == QAccessible::Name && S != nullptr) return QString::fromStdString(S->Caption());
+        return QAccessibleWidget::text(T);
+    }
+};
+
+class TAccessibleSheet : public QAccessibleWidget {
+public:
+    explicit TAccessibleSheet(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::Pane) {}
+    TTabSheet* Sheet() const
+    {
+        const auto* W = static_cast<const TWindowWidget*>(widget());
+        return dynamic_cast<TTabSheet*>(W->Control());
+    }
+    QAccessibleInterface* parent() const override
+    {
+        if (QWidget* P = StandInOf(Sheet())) return QAccessible::queryAccessibleInterface(P);
+        return QAccessibleWidget::parent();
+    }
+    QString text(QAccessible::Text T) const override
+    {
+        const TTabSheet* S = Sheet();
+        if (T == QAccessible::Name && S != nullptr && QAccessibleWidget::text(T).isEmpty())
+            return QString::fromStdString(S->Caption());
+        return QAccessibleWidget::text(T);
+    }
+};
+
+class TAccessiblePageControl : public QAccessibleWidget {
+public:
+    explicit TAccessiblePageControl(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::PageTabList) {}
+    // The child widgets a reader sees here: all but the sheets that their
+    // stand-in pages hold.
+    QList<QWidget*> Listed() const
+    {
+        QList<QWidget*> Result;
+        for (QObject* O : widget()->children()) {
+            auto* W = qobject_cast<QWidget*>(O);
+            if (W == nullptr || W->isWindow()) continue;
+            const auto* TW = dynamic_cast<const TWindowWidget*>(W);
+            auto* Sheet = TW != nullptr ? dynamic_cast<TTabSheet*>(TW->Control()) : nullptr;
+            if (Sheet != nullptr && StandInOf(Sheet) != nullptr) continue;
+            Result << W;
+        }
+        return Result;
+    }
+    int childCount() const override { return static_cast<int>(Listed().size()); }
+    QAccessibleInterface* child(int Index) const override
+    {
+        const QList<QWidget*> L = Listed();
+        return Index >= 0 && Index < L.size() ? QAccessible::queryAccessibleInterface(L[Index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        if (Child == nullptr || !Child->object() || !Child->object()->isWidgetType()) return -1;
+        return static_cast<int>(Listed().indexOf(static_cast<QWidget*>(Child->object())));
+    }
+};
+
+// --- the factory -------------------------------------------------------------------------
+
 bool IsTableWindow(const QWidget* W)
 {
     const auto* TW = dynamic_cast<const TWindowWidget*>(W);
@@ -459,11 +577,18 @@ bool IsTableWindow(const QWidget* W)
 
 QAccessibleInterface* Factory(const QString&, QObject* Object)
 {
+    if (!Object->isWidgetType()) return nullptr;
     auto* W = dynamic_cast<TWindowWidget*>(Object);
-    if (W == nullptr || W->Control() == nullptr) return nullptr;
+    if (W == nullptr) {
+        auto* Plain = static_cast<QWidget*>(Object);
+        return SheetOfStandIn(Plain) != nullptr ? new TAccessibleStandInPage(Plain) : nullptr;
+    }
+    if (W->Control() == nullptr) return nullptr;
     if (IsTableWindow(W)) return new TAccessibleTableWindow(W);
     // A window of ours inside a table's is its in-place editor.
     if (IsTableWindow(W->parentWidget())) return new TAccessibleTableEditor(W);
+    if (dynamic_cast<TPageControl*>(W->Control()) != nullptr) return new TAccessiblePageControl(W);
+    if (dynamic_cast<TTabSheet*>(W->Control()) != nullptr) return new TAccessibleSheet(W);
     return nullptr;
 }
 

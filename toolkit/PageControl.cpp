@@ -188,6 +188,22 @@ void TPageControl::MovePage(TTabSheet* Page, int Index)
     UpdateTabs();
 }
 
+int TPageControl::TabCount() const
+{
+    return static_cast<int>(FImpl->TabPages.size());
+}
+
+TTabSheet* TPageControl::TabPage(int TabIndex) const
+{
+    return TabIndex >= 0 && TabIndex < TabCount() ? FImpl->TabPages[static_cast<size_t>(TabIndex)] : nullptr;
+}
+
+int TPageControl::TabIndexOf(const TTabSheet* Page) const
+{
+    const auto It = std::find(FImpl->TabPages.begin(), FImpl->TabPages.end(), Page);
+    return It == FImpl->TabPages.end() ? -1 : static_cast<int>(It - FImpl->TabPages.begin());
+}
+
 TRect TPageControl::DisplayRect() const
 {
     const TRect CR = ClientRect();

@@ -58,6 +58,11 @@ public:
     int ActivePageIndex() const;
     void SetActivePageIndex(int Value);
 
+    // The pages that have a tab, in tab order; -1 for a page without one.
+    int TabCount() const;
+    TTabSheet* TabPage(int TabIndex) const;
+    int TabIndexOf(const TTabSheet* Page) const;
+
     // The rectangle the pages take, in client coordinates: the tab widget's
     // page area.
     TRect DisplayRect() const;
