@@ -545,6 +545,12 @@ struct TTable::TImpl {
     QString FilterSql;               // empty: no filter
     std::vector<tableorder::TParam> FilterParams;
     bool NullsFirstAscending = true;
+    // A server's histogram of the key column (see TTable::KeyHistogram):
+    // read once per open; Bounds empty when there is none.
+    bool HistogramRead = false;
+    QStringList Bounds;
+    QString BoundsText;              // the bounds as the server wrote them, an array literal
+    QString KeyTypeName;             // the key column's type, as the server names it
     // Registered under ConnectionName while the table is open; a statement
     // that fails is dropped, all of them when the connection is lost.
     TStatementSet Statements;
@@ -1004,7 +1010,8 @@ bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction
 {
     TImpl& I = *FImpl;
     // In an order of other fields the key says nothing of the place.
-    if (!I.SortFields.empty() || !IntegerKeyed(I.KeyTypes) || Key.size() != 1 || Key[0].IsNull()) return false;
+    if (!I.SortFields.empty() || Key.size() != 1 || Key[0].IsNull()) return false;
+    if (!IntegerKeyed(I.KeyTypes)) return HistogramPosition(Key[0], Fraction);
     double Lo = 0, Hi = 0;
     if (!KeyRange(Lo, Hi)) return false;
     const double K = static_cast<double>(Key[0].AsInteger());
@@ -1015,10 +1022,101 @@ bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction
 bool TTable::KeyAtPosition(double Fraction, std::vector<TVariant>& Key)
 {
     TImpl& I = *FImpl;
-    if (!I.SortFields.empty() || !IntegerKeyed(I.KeyTypes)) return false;
+    if (!I.SortFields.empty()) return false;
+    if (!IntegerKeyed(I.KeyTypes)) {
+        if (!KeyHistogram()) return false;
+        const int N = static_cast<int>(I.Bounds.size());
+        const int At = std::clamp(static_cast<int>(std::lround(Fraction * (N - 1))), 0, N - 1);
+        Key = {TVariant(I.Bounds[At].toStdString())};
+        return true;
+    }
     double Lo = 0, Hi = 0;
     if (!KeyRange(Lo, Hi)) return false;
     Key = {TVariant(static_cast<int64_t>(std::llround(Lo + Fraction * (Hi - Lo))))};
+    return true;
+}
+
+namespace {
+
+// The elements of a one-dimensional array literal as PostgreSQL writes it:
+// {a,b,"c d","e\"f"}; empty for anything else.
+QStringList ArrayElements(const QString& Text)
+{
+    QStringList R;
+    if (!Text.startsWith('{') || !Text.endsWith('}')) return R;
+    qsizetype P = 1;
+    const qsizetype End = Text.size() - 1;
+    while (P < End) {
+        QString E;
+        if (Text[P] == '"') {
+            for (++P; P < End && Text[P] != '"'; ++P) {
+                if (Text[P] == '\\' && P + 1 < End) ++P;
+                E += Text[P];
+            }
+            ++P;   // the closing quote
+        } else {
+            for (; P < End && Text[P] != ','; ++P) E += Text[P];
+        }
+        R << E;
+        if (P < End && Text[P] == ',') ++P;
+    }
+    return R;
+}
+
+} // namespace
+
+// A server that has analysed the table keeps a histogram of each column:
+// about a hundred values splitting the column's values into parts of equal
+// size, in the column's order. On a key of another type than an integer they
+// place a record: its key's part among them. Read once per open.
+bool TTable::KeyHistogram()
+{
+    TImpl& I = *FImpl;
+    if (I.HistogramRead) return I.Bounds.size() >= 2;
+    I.HistogramRead = true;
+    QSqlDatabase DB = I.Database();
+    if (I.SQLite || I.RowId || I.KeyNames.size() != 1 || DB.driverName() != "QPSQL") return false;
+    CheckOpen(DB, "Cannot read the statistics of table '" + FTableName + "'", FDatabaseName);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT s.histogram_bounds::text, format_type(a.atttypid, a.atttypmod) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "JOIN pg_stats s ON s.schemaname = n.nspname AND s.tablename = c.relname AND s.attname = a.attname "
+                       "WHERE c.oid = CAST(? AS regclass) AND a.attname = ?"))
+        return false;
+    Query.addBindValue(I.Table);
+    Query.addBindValue(Q(I.KeyNames[0]));
+    // No statistics (a table never analysed, or rights that hide them) is
+    // no error: the bar keeps its five positions.
+    if (!Query.exec() || !Query.next() || Query.value(0).isNull()) return false;
+    I.BoundsText = Query.value(0).toString();
+    I.KeyTypeName = Query.value(1).toString();
+    I.Bounds = ArrayElements(I.BoundsText);
+    return I.Bounds.size() >= 2;
+}
+
+bool TTable::HistogramPosition(const TVariant& Key, double& Fraction)
+{
+    if (!KeyHistogram()) return false;
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read the statistics of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    // The bounds below the key, compared by the server in the key's own
+    // type and order.
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT COUNT(*) FROM unnest(CAST(? AS text[])) AS b(v) WHERE CAST(b.v AS " + I.KeyTypeName +
+                       ") < CAST(? AS " + I.KeyTypeName + ")"))
+        Refused(DB, Query, What);
+    Query.addBindValue(I.BoundsText);
+    Query.addBindValue(ToQVariant(Key, I.KeyTypes[0], false));
+    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+    const double Below = static_cast<double>(Query.value(0).toLongLong());
+    const double Parts = static_cast<double>(I.Bounds.size() - 1);
+    // Inside the part that ends at the first bound not below it: its middle.
+    Fraction = std::clamp((Below - 0.5) / Parts, 0.0, 1.0);
     return true;
 }
 

@@ -77,7 +77,9 @@ protected:
     void InternalDelete(const TRecordBuffer& Buffer) override;
     // With a single integer key (an integer primary key or SQLite's row
     // id), by interpolating between the smallest and the largest key: two
-    // reads of the key's index. False for any other key.
+    // reads of the key's index. With a single key of another type on
+    // PostgreSQL, by the server's histogram of the key column, once the
+    // table has been analysed. False otherwise (and in an order of fields).
     bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction) override;
     bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key) override;
 
@@ -85,6 +87,9 @@ private:
     // The smallest and the largest value of the single integer key; false
     // for an empty table.
     bool KeyRange(double& Lo, double& Hi);
+    // A server's histogram of a single key column of another type.
+    bool KeyHistogram();
+    bool HistogramPosition(const TVariant& Key, double& Fraction);
 
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;

@@ -409,3 +409,38 @@ TEST_F(Postgres, SearchAndPositionOnTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// A text key has no range to interpolate in: once the server has analysed
+// the table, its histogram of the key places records and finds the key at a
+// place; before, the table says it cannot estimate.
+TEST_F(Postgres, TextKeyPlacedByTheServersHistogram)
+{
+    Exec("CREATE TABLE " + Quoted() + " (code VARCHAR(12) PRIMARY KEY, n INTEGER)");
+    Exec("INSERT INTO " + Quoted() + " SELECT 'k' || lpad(x::text, 6, '0'), x FROM generate_series(1, 20000) AS x");
+    {
+        auto T = Open();
+        double F = -1;
+        EXPECT_FALSE(T->RecordPosition(F)) << "no statistics yet";
+        EXPECT_FALSE(T->MoveToPosition(0.5));
+    }
+    Exec("ANALYZE " + Quoted());
+    auto T = Open();
+    for (const double At : {0.25, 0.5, 0.9}) {
+        SCOPED_TRACE(At);
+        ASSERT_TRUE(T->MoveToPosition(At));
+        const int N = static_cast<int>(T->FieldByName("n")->AsInteger());
+        // A sampled histogram of a hundred parts: within a part or two.
+        EXPECT_NEAR(N, At * 20000, 20000 * 0.02);
+        double F = -1;
+        ASSERT_TRUE(T->RecordPosition(F));
+        EXPECT_NEAR(F, At, 0.02);
+    }
+    T->Last();
+    double F = -1;
+    ASSERT_TRUE(T->RecordPosition(F));
+    EXPECT_EQ(F, 1);
+}
+
+} // namespace
