@@ -18,21 +18,27 @@ bool IsFieldReadOnlyForGrid(const TField* F)
     return F == nullptr || F->Calculated() || F->Lookup() || F->ReadOnly() || (F->IsBlob() && !F->HasSetTextHandler());
 }
 
-// The key fields of a lookup field can all be written; a key field that the
-// dataset lacks raises its field-not-found error.
-bool LookupKeysModifiable(const TField* F)
+// Whether the lookup list can write the lookup field's key. Every name in
+// KeyFields must be a field of the dataset: one it lacks raises the
+// dataset's field-not-found error, a lookup definition that cannot work.
+bool LookupKeyModifiable(const TField* F)
 {
     const TDataSet* DS = F->DataSet();
     if (DS == nullptr) return false;
-    const std::vector<std::string> Names = SplitNames(F->KeyFields());
-    if (Names.empty()) return false;
-    bool All = true;
-    for (const std::string& N : Names)
-        if (!DS->FieldByName(N)->CanModify()) All = false;
-    return All;
+    for (const std::string& N : SplitNames(F->KeyFields())) DS->FieldByName(N);
+    const TField* Key = LookupKeyField(F);
+    return Key != nullptr && Key->CanModify();
 }
 
 } // namespace
+
+TField* LookupKeyField(const TField* Lookup)
+{
+    if (Lookup == nullptr || !Lookup->Lookup() || Lookup->DataSet() == nullptr) return nullptr;
+    const std::vector<std::string> Keys = SplitNames(Lookup->KeyFields());
+    if (Keys.size() != 1 || SplitNames(Lookup->LookupKeyFields()).size() != 1) return nullptr;
+    return Lookup->DataSet()->FindField(Keys.front());
+}
 
 // --- TDBGridColumn -----------------------------------------------------------------------
 
@@ -131,7 +137,7 @@ void TDBGridColumn::ApplyFieldDefaults()
     SetEditMask(F->EditMask());
     TCustomDBGridView* G = DBGrid();
     TGridEditStyle Style = PickListCount() > 0 ? gePickList : geSimple;
-    if (F->Lookup() && LookupKeysModifiable(F) && G != nullptr && G->DataLink()->Active() &&
+    if (F->Lookup() && LookupKeyModifiable(F) && G != nullptr && G->DataLink()->Active() &&
         !G->DataLink()->ReadOnly())
         Style = geDataList;
     SetEditStyle(Style);

@@ -11,6 +11,14 @@
 class TCustomDBGridView;
 class TField;
 
+// The field of Lookup's dataset that a choice in the lookup list is written
+// into: the one field the lookup's KeyFields names, when the lookup dataset
+// is keyed by one field too (LookupKeyFields). nullptr for a lookup keyed by
+// several fields ("A;B"), whose key a list of single key values cannot
+// hold, and when the dataset has no field of that name. The column's
+// defaults, the editor's style and its drop-down all go by it.
+TField* LookupKeyField(const TField* Lookup);
+
 // A column that shows one field of the grid's dataset, found by FieldName.
 // While DefaultColumn is true the column takes Alignment, Caption, EditMask,
 // EditStyle, MaxLength, ReadOnly and its width from the field; setting any of

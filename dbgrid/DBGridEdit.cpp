@@ -61,8 +61,7 @@ TField* TDBGridEdit::LookupEditField() const
     TCustomDBGridView* G = DBGrid();
     if (G == nullptr) return nullptr;
     TField* F = G->EditField();
-    if (F == nullptr || !F->Lookup() || F->DataSet() == nullptr) return nullptr;
-    TField* Key = F->DataSet()->FindField(F->KeyFields());
+    const TField* Key = LookupKeyField(F);
     return Key != nullptr && Key->CanModify() ? F : nullptr;
 }
 
@@ -89,9 +88,7 @@ void TDBGridEdit::UpdateStyle()
     if (!Simple && (EditStyle() == gePickList || EditStyle() == geDataList))
         Simple = Link->DataSet() == nullptr || !Link->DataSet()->CanModify();
     if (!Simple && EditStyle() == geDataList) {
-        TField* F = G->EditField();
-        TDataSet* DS = Link->DataSet();
-        TField* Key = F != nullptr && DS != nullptr ? DS->FindField(F->KeyFields()) : nullptr;
+        const TField* Key = LookupKeyField(G->EditField());
         Simple = Key == nullptr || !Key->CanModify();
     }
     if (Simple) SetEditStyle(geSimple);
@@ -124,10 +121,9 @@ void TDBGridEdit::UpdateListItems()
     if (F == nullptr) return;
     // The key value first: attaching the source fills the list once and
     // leaves the lookup dataset on the current key's record.
-    TField* Key = F->DataSet()->FindField(F->KeyFields());
-    FDataList->SetKeyValue(Key->Value());
+    FDataList->SetKeyValue(LookupKeyField(F)->Value());
     FDataList->OwnSource()->SetDataSet(F->LookupDataSet());
-    FDataList->SetKeyField(F->LookupKeyFields());
+    FDataList->SetKeyField(SplitNames(F->LookupKeyFields()).front());
     FDataList->SetListField(F->LookupResultField());
     FDataList->SetListSource(FDataList->OwnSource());
 }
@@ -163,9 +159,8 @@ void TDBGridEdit::UpdateListValue(bool Accept)
     TCustomDBGridView* G = DBGrid();
     TField* F = LookupEditField();
     if (!Accept || G == nullptr || F == nullptr) return;
-    TField* Key = F->DataSet()->FindField(F->KeyFields());
     if (!G->DataLink()->Edit()) return;
-    Key->SetValue(Chosen);
+    LookupKeyField(F)->SetValue(Chosen);
     // The lookup field follows its key; the editor and the cell show the
     // new result at once.
     SetText(F->Text());

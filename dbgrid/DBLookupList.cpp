@@ -134,9 +134,13 @@ void TDBLookupList::LoadWindow(TAnchor Anchor, const std::vector<TVariant>* Book
     TField* KeyF = DS != nullptr ? DS->FindField(FKeyField) : nullptr;
     TField* ListF = DS != nullptr ? DS->FindField(FListField) : nullptr;
     // A dataset in an edit state is not moved: moving would post or cancel
-    // the record someone is editing. The list keeps what it shows until the
-    // record is posted or cancelled, which fills it again.
-    if (KeyF != nullptr && ListF != nullptr && DS->State() != dsBrowse) return;
+    // the record someone is editing. While a record is edited the list
+    // shows the records the link's window holds around it, read where they
+    // are, and slides no further. While one is inserted that window may
+    // hold nothing but the new record, so the list keeps what it shows.
+    // The post or cancel fills it again.
+    const bool Editing = DS != nullptr && DS->State() == dsEdit;
+    if (KeyF != nullptr && ListF != nullptr && DS->State() != dsBrowse && !Editing) return;
     // The item to keep in place, by its record, and its row on screen.
     std::vector<TVariant> KeepMark;
     int KeepRow = 0;
@@ -158,43 +162,50 @@ void TDBLookupList::LoadWindow(TAnchor Anchor, const std::vector<TVariant>* Book
         FReading = true;
         const int W = WindowItems();
         FLink->SetBufferCount(W);
-        const std::vector<TVariant> Back = DS->Bookmark();
-        // To the anchor record by its key: one search, never a walk.
-        std::vector<TVariant> Found;
-        switch (Anchor) {
-        case anKey:
-            if (!FKeyValue.IsNull() && DS->FindRecord(FKeyField, FKeyValue, false, Found))
-                DS->GotoBookmark(Found);
-            else
-                DS->First();
-            break;
-        case anFirst: DS->First(); break;
-        case anLast: DS->Last(); break;
-        case anBookmark: DS->GotoBookmark(*Bookmark); break;
-        }
-        // Half a window back, then a whole window on: the link's window
-        // then ends with the record reached, and holds the anchor with as
-        // many records before it as there are up to half a window (the last
-        // W records when the dataset ends sooner).
-        const int Half = W / 2;
-        const int Up = -DS->MoveBy(-Half);
-        const int Down = DS->MoveBy(W - 1);
-        AtStart = Up < Half;
-        AtEnd = Down < W - 1;
-        const int N = FLink->RecordCount();
-        Texts.reserve(static_cast<size_t>(N));
-        for (int I = 0; I < N; ++I) {
+        // Reads window record I into the items.
+        auto Read = [&](int I) {
             const TActiveRecordGuard Reading(FLink.get(), I);
             Texts.push_back(ListF->DisplayText());
             Keys.push_back(KeyF->Value());
             Marks.push_back(DS->Bookmark());
-            if (KeyItem < 0 && !FKeyValue.IsNull() && SameKeyValue(Keys.back(), FKeyValue)) KeyItem = I;
+            if (KeyItem < 0 && !FKeyValue.IsNull() && SameKeyValue(Keys.back(), FKeyValue))
+                KeyItem = static_cast<int>(Keys.size()) - 1;
+        };
+        if (Editing) {
+            for (int I = 0; I < FLink->RecordCount(); ++I) Read(I);
+        } else {
+            const std::vector<TVariant> Back = DS->Bookmark();
+            // To the anchor record by its key: one search, never a walk.
+            std::vector<TVariant> Found;
+            switch (Anchor) {
+            case anKey:
+                if (!FKeyValue.IsNull() && DS->FindRecord(FKeyField, FKeyValue, false, Found))
+                    DS->GotoBookmark(Found);
+                else
+                    DS->First();
+                break;
+            case anFirst: DS->First(); break;
+            case anLast: DS->Last(); break;
+            case anBookmark: DS->GotoBookmark(*Bookmark); break;
+            }
+            // Half a window back, then a whole window on: the link's window
+            // then ends with the record reached, and holds the anchor with as
+            // many records before it as there are up to half a window (the last
+            // W records when the dataset ends sooner).
+            const int Half = W / 2;
+            const int Up = -DS->MoveBy(-Half);
+            const int Down = DS->MoveBy(W - 1);
+            AtStart = Up < Half;
+            AtEnd = Down < W - 1;
+            const int N = FLink->RecordCount();
+            Texts.reserve(static_cast<size_t>(N));
+            for (int I = 0; I < N; ++I) Read(I);
+            // The dataset ends on the key value's record, or where it was.
+            if (KeyItem >= 0)
+                DS->GotoBookmark(Marks[static_cast<size_t>(KeyItem)]);
+            else if (!Back.empty())
+                DS->GotoBookmark(Back);
         }
-        // The dataset ends on the key value's record, or where it was.
-        if (KeyItem >= 0)
-            DS->GotoBookmark(Marks[static_cast<size_t>(KeyItem)]);
-        else if (!Back.empty())
-            DS->GotoBookmark(Back);
     }
     FKeys = std::move(Keys);
     FBookmarks = std::move(Marks);

@@ -99,4 +99,90 @@ TEST_F(DBGridLookupEdit, NoButtonWithoutAWritableKey)
     EXPECT_EQ(Table->State(), dsBrowse);
 }
 
+// The lookup dataset in an edit state of its own (another control edits a
+// species): the drop-down still lists its records, read where they are, and
+// leaves that edit alone.
+TEST_F(DBGridLookupEdit, TheListFillsWhileTheLookupDatasetIsEdited)
+{
+    Open();
+    Species->MoveBy(1);
+    Species->Edit();
+    Species->FieldByName("name")->SetAsString("Doggy");
+    GoTo(cKind);
+    Return();
+    AltDown();
+    ASSERT_TRUE(Editor()->DropListVisible());
+    EXPECT_EQ(ListTexts(), std::vector<std::string>({"Cat", "Doggy", "Eel"}));
+    EXPECT_EQ(Editor()->DataList()->ItemIndex(), 1);
+    EXPECT_EQ(Species->State(), dsEdit);
+    EXPECT_EQ(Species->FieldByName("name")->AsString(), "Doggy");
+    Escape();
+    Species->Cancel();
+    EXPECT_EQ(Db("SELECT name FROM species WHERE code = 2"), "Dog");
+}
+
+// A lookup keyed by two fields ("species;breed") is looked up and shown, but
+// the lookup list keeps one key value: its column, its editor and its
+// drop-down agree that it has no list, while a lookup keyed by one field in
+// the same grid has one. KeyFields naming a field the dataset lacks is an
+// error of the lookup's definition and says so.
+TEST_F(DBGridLookupEdit, ALookupKeyedBySeveralFieldsHasNoListAnywhere)
+{
+    ExecSql(File(), {"CREATE TABLE breeds (species INTEGER, code INTEGER, name TEXT, PRIMARY KEY (species, code))",
+                     "INSERT INTO breeds VALUES (2, 1, 'Collie'), (2, 2, 'Pug'), (1, 1, 'Manx')",
+                     "ALTER TABLE pets ADD COLUMN breed INTEGER", "UPDATE pets SET breed = 1"});
+    Open();
+    TTable Breeds(nullptr);
+    Breeds.SetDatabaseName(FileName());
+    Breeds.SetTableName("breeds");
+    Breeds.Open();
+    Table->Close();
+    auto* BreedKey = new TIntegerField(Table.get());
+    BreedKey->SetFieldName("breed");
+    BreedKey->SetDataSet(Table.get());
+    auto* Breed = new TStringField(Table.get());
+    Breed->SetFieldName("BreedName");
+    Breed->SetFieldKind(fkLookup);
+    Breed->SetKeyFields("species;breed");
+    Breed->SetLookupDataSet(&Breeds);
+    Breed->SetLookupKeyFields("species;code");
+    Breed->SetLookupResultField("name");
+    Breed->SetDataSet(Table.get());
+    Table->Open();
+    const int cBreed = 7;
+    ASSERT_EQ(Grid->Columns()->Count(), 8);
+    ASSERT_EQ(Grid->Columns()->Items(cBreed)->FieldName(), "BreedName");
+    EXPECT_EQ(Grid->Cells(cBreed, 0), "Collie");
+
+    struct TCase {
+        int Col;
+        TGridEditStyle Style;
+        bool Drops;
+    };
+    for (const TCase& C : std::vector<TCase>{{cKind, geDataList, true}, {cBreed, geSimple, false}}) {
+        SCOPED_TRACE(C.Col);
+        EXPECT_EQ(Grid->Columns()->Items(C.Col)->EditStyle(), C.Style);
+        GoTo(C.Col);
+        Return();
+        ASSERT_TRUE(Grid->Editing());
+        EXPECT_EQ(Editor()->EditStyle(), C.Style);
+        AltDown();
+        EXPECT_EQ(Editor()->DropListVisible(), C.Drops);
+        Escape();
+        Escape();
+    }
+    EXPECT_EQ(Table->State(), dsBrowse);
+
+    Breed->SetKeyFields("species;nope");
+    try {
+        Grid->UpdateLayout();
+        ADD_FAILURE() << "a key field the dataset lacks went unnoticed";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(std::string(E.what()).find("nope"), std::string::npos) << E.what();
+    }
+    Breed->SetKeyFields("species;breed");
+    Table->Close();
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 } // namespace
