@@ -89,6 +89,42 @@ std::string TField::AsString() const
     return Value().AsString();
 }
 
+namespace {
+
+// Read(V) with an error that says which field holds what.
+template <class TRead>
+auto ReadAs(const TField* F, const char* What, TRead Read)
+{
+    const TVariant V = F->Value();
+    try {
+        return Read(V);
+    } catch (const EConvertError&) {
+        throw EConvertError("Field '" + F->DisplayLabel() + "' holds '" + V.AsString() + "', which is not " + What);
+    }
+}
+
+} // namespace
+
+int64_t TField::AsInteger() const
+{
+    return ReadAs(this, "a whole number", [](const TVariant& V) { return V.AsInteger(); });
+}
+
+double TField::AsFloat() const
+{
+    return ReadAs(this, "a number", [](const TVariant& V) { return V.AsFloat(); });
+}
+
+bool TField::AsBoolean() const
+{
+    return ReadAs(this, "a truth value", [](const TVariant& V) { return V.AsBoolean(); });
+}
+
+TDateTime TField::AsDateTime() const
+{
+    return ReadAs(this, "a date or time", [](const TVariant& V) { return V.AsDateTime(); });
+}
+
 void TField::SetAsString(const std::string& Value)
 {
     SetValue(Value.empty() ? TVariant() : TVariant(Value));

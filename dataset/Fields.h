@@ -85,13 +85,16 @@ public:
 
     virtual std::string AsString() const;
     virtual void SetAsString(const std::string& Value);
-    int64_t AsInteger() const { return Value().AsInteger(); }
+    // The value read as the kind asked for; a stored value that is not one
+    // (a text in an INTEGER column, see DisplayText) raises EConvertError
+    // naming the field and the value.
+    int64_t AsInteger() const;
     void SetAsInteger(int64_t Value) { SetValue(TVariant(Value)); }
-    double AsFloat() const { return Value().AsFloat(); }
+    double AsFloat() const;
     void SetAsFloat(double Value) { SetValue(TVariant(Value)); }
-    bool AsBoolean() const { return Value().AsBoolean(); }
+    bool AsBoolean() const;
     void SetAsBoolean(bool Value) { SetValue(TVariant(Value)); }
-    TDateTime AsDateTime() const { return Value().AsDateTime(); }
+    TDateTime AsDateTime() const;
     void SetAsDateTime(TDateTime Value) { SetValue(TVariant::FromDateTime(Value)); }
 
     // The text a control shows, through OnGetText when assigned.

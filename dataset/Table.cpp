@@ -910,11 +910,49 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
         for (int C : Cols) Sets << I.Columns[static_cast<size_t>(C)] + " = ?";
         Sql = "UPDATE " + I.Table + " SET " + Sets.join(", ") + " WHERE " + I.KeyEquals;
     }
+    const std::vector<TVariant> OldKey = KeyPart(Buffer.Key);
+    // A changed date goes back in the form the record held it in: a Unix
+    // time stays a whole number and a Julian day a REAL, so that the other
+    // programs of the file still read the column as they wrote it.
+    std::map<int, QString> StoredAs;   // column -> SQLite's class of the stored value
+    if (I.SQLite && !Inserting) {
+        QStringList Classes;
+        std::vector<int> DateCols;
+        for (int C : Cols) {
+            const TFieldType T = Defs[static_cast<size_t>(C)].DataType;
+            if ((T == ftDate || T == ftDateTime) && Buffer.Values[static_cast<size_t>(C)].VarType() == varDateTime) {
+                DateCols.push_back(C);
+                Classes << "typeof(" + I.Columns[static_cast<size_t>(C)] + ")";
+            }
+        }
+        if (!DateCols.empty()) {
+            QSqlQuery Probe(DB);
+            Probe.setForwardOnly(true);
+            if (!Probe.prepare("SELECT " + Classes.join(", ") + " FROM " + I.Table + " WHERE " + I.KeyEquals))
+                Refused(DB, Probe, What);
+            for (size_t K = 0; K < OldKey.size() && K < I.KeyTypes.size(); ++K)
+                Probe.addBindValue(ToQVariant(OldKey[K], I.KeyTypes[K], I.SQLite));
+            if (!Probe.exec()) Refused(DB, Probe, What);
+            if (Probe.next())
+                for (size_t K = 0; K < DateCols.size(); ++K) StoredAs[DateCols[K]] = Probe.value(static_cast<int>(K)).toString();
+        }
+    }
     QSqlQuery Query(DB);
     if (!Query.prepare(Sql)) Refused(DB, Query, What);
-    for (int C : Cols)
-        Query.addBindValue(ToQVariant(Buffer.Values[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType, I.SQLite));
-    const std::vector<TVariant> OldKey = KeyPart(Buffer.Key);
+    for (int C : Cols) {
+        const TVariant& V = Buffer.Values[static_cast<size_t>(C)];
+        const auto It = StoredAs.find(C);
+        const QString Class = It != StoredAs.end() ? It->second : QString();
+        const double Julian = Class.isEmpty() ? 0 : V.AsDateTime() + 2415018.5;
+        if (Class == "integer")
+            Query.addBindValue(QVariant(static_cast<qlonglong>(std::llround((V.AsDateTime() - 25569.0) * 86400.0))));
+        // A whole Julian day (noon) would be kept as an integer by the
+        // column's affinity and read back as a Unix time: it goes as text.
+        else if (Class == "real" && std::trunc(Julian) != Julian)
+            Query.addBindValue(QVariant(Julian));
+        else
+            Query.addBindValue(ToQVariant(V, Defs[static_cast<size_t>(C)].DataType, I.SQLite));
+    }
     if (!Inserting)
         for (size_t K = 0; K < OldKey.size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant(OldKey[K], I.KeyTypes[K], I.SQLite));

@@ -131,6 +131,14 @@ TEST_F(DBGridStoredValues, EveryKindInEveryDeclaredTypeShowsAsStoredAndPaintsWit
             EXPECT_EQ(Grid->Cells(static_cast<int>(K) + 1, static_cast<int>(R)), Expected(C, K));
         }
     }
+    // Code that asks for the value as a number hears which field holds what.
+    GoTo(2, 1);
+    try {
+        Table->FieldByName("i")->AsInteger();
+        ADD_FAILURE() << "a text read as a number";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(E.Message(), "Field 'i' holds 'code 008', which is not a whole number");
+    }
     // NULL and the empty text stay apart in the fields as well.
     GoTo(0, 1);
     EXPECT_TRUE(Table->FieldByName("d")->IsNull());
@@ -241,6 +249,45 @@ TEST_F(DBGridStoredValues, TypedValuesAreWrittenAndRefusedOnesSayWhatTheFieldAcc
             Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
             EXPECT_EQ(Table->State(), dsBrowse);
         }
+    }
+}
+
+// A date typed over one stored as a Unix time or a Julian day goes back in
+// that form; one stored as text goes back as ISO text.
+TEST_F(DBGridStoredValues, ChangedDatesKeepTheFormTheyWereStoredIn)
+{
+    ExecSql(File(), {"CREATE TABLE d (id INTEGER PRIMARY KEY, day DATE, at DATETIME)",
+                     "INSERT INTO d VALUES (1, 1704189600, 1704189600), (2, 2460311.5, 2460311.5), "
+                     "(3, '2024-1-2', '2024-01-02T10:00:00Z')"});
+    Open("d", 600);
+    struct Case { int Row; int Col; const char* Typed; const char* Stored; };
+    const std::vector<Case> Cases = {
+        {0, 1, "2024-03-04", "1709510400|integer"},
+        {0, 2, "2024-03-04 12:30:15", "1709555415|integer"},
+        {1, 1, "2024-03-04", "2460373.5|real"},
+        {1, 2, "2024-03-04 06:00:00", "2460373.75|real"},
+        // Noon is a whole Julian day, which the column would keep as an
+        // integer, a Unix time: it is written as text.
+        {1, 2, "2024-03-04 12:00:00", "2024-03-04 12:00:00|text"},
+        {2, 1, "2024-03-04", "2024-03-04|text"},
+        {2, 2, "2024-03-04 12:30:15", "2024-03-04 12:30:15|text"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        GoTo(C.Row, C.Col);
+        Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13)));
+        ASSERT_TRUE(Grid->Editing());
+        Grid->Edit()->SetSelStart(0);
+        Grid->Edit()->SetSelLength(static_cast<int>(Grid->Edit()->Text().size()));
+        Type(C.Typed);
+        Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13)));
+        Table->CheckBrowseMode();
+        ASSERT_TRUE(Errors.empty()) << Errors.front();
+        const std::string Column = C.Col == 1 ? "day" : "at";
+        EXPECT_EQ(ReadBack(File(), "SELECT " + Column + " || '|' || typeof(" + Column + ") FROM d WHERE id = " +
+                                       std::to_string(C.Row + 1)),
+                  C.Stored);
+        EXPECT_EQ(Grid->Cells(C.Col, C.Row).substr(0, 10), "2024-03-04");
     }
 }
 
