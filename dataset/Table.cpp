@@ -525,6 +525,7 @@ struct TTable::TImpl {
     bool RowId = false;              // keyed by SQLite's row id, or a view's row number
     QString RowKey = "rowid";        // with RowId: the column that holds it
     bool View = false;               // an SQLite view, read in the order of all its columns
+    QString ViewName;                // with View: the view's own quoted name, for counting all of it
     bool SQLite = false;
     bool Returning = false;          // INSERT ... RETURNING is understood
     bool ConnectionReadOnly = false; // the database refuses every write from this connection
@@ -688,6 +689,7 @@ void TTable::InternalOpen()
             QStringList Order;
             for (const QString& C : I.Columns) Order << C + " COLLATE BINARY";
             I.RowKey = Ident(Alias);
+            I.ViewName = I.Table;
             I.Table = "(SELECT *, ROW_NUMBER() OVER (ORDER BY " + Order.join(", ") + ") AS " + I.RowKey + " FROM " +
                       I.Table + ")";
             I.RowId = true;
@@ -868,7 +870,8 @@ int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
     const TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, "Cannot count the records of table '" + FTableName + "'", FDatabaseName);
-    QString Sql = "SELECT COUNT(*) FROM " + I.Table;
+    // All of a view is counted without numbering its rows first.
+    QString Sql = "SELECT COUNT(*) FROM " + (I.View && FromKey == nullptr ? I.ViewName : I.Table);
     if (FromKey != nullptr) Sql += " WHERE " + I.KeyTuple + (Forward ? " > " : " < ") + I.ParamTuple;
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);

@@ -10,6 +10,15 @@
 // the database's COUNT. A scroll bar's position is estimated from the
 // key's range (EstimatePosition), never counted. Statements name tables and columns through the
 // driver's identifier quoting and bind every value.
+//
+// An SQLite view opens read-only, its rows numbered in the order of all its
+// columns and read by that number (each read orders the whole view, so a
+// view costs what it holds); a view of another database is refused.
+//
+// Values come in the kind of their field's type where they convert without
+// loss and otherwise as they are stored (a text in an INTEGER column stays
+// that text; see FromQVariant in Table.cpp), so that what is shown is what
+// the file holds.
 #pragma once
 
 #include "dataset/DataSet.h"
