@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QtGlobal>
 
 #include <cstdio>
 
@@ -34,8 +35,19 @@ void SendKey(QWidget* W, int QtKey, Qt::KeyboardModifiers Mods)
     QApplication::sendEvent(W, &Release);
 }
 
+// The offscreen platform says on every drop-down that it cannot raise the
+// pop-up window; said once per run it would bury the figures.
+QtMessageHandler PreviousHandler = nullptr;
+
+void QuietHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (Message.contains(QLatin1String("does not support raise()"))) return;
+    if (PreviousHandler != nullptr) PreviousHandler(Type, Context, Message);
+}
+
 void PrintLookupBench()
 {
+    PreviousHandler = qInstallMessageHandler(QuietHandler);
     TTable Lookup(nullptr);
     Lookup.SetDatabaseName(BigTableFile().toStdString());
     Lookup.SetTableName("Big");
