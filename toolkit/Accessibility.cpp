@@ -538,7 +538,7 @@ public:
 
 class TAccessiblePageControl : public QAccessibleWidget {
 public:
-    explicit TAccessiblePageControl(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::PageTabList) {}
+    explicit TAccessiblePageControl(TWindowWidget* W) : QAccessibleWidget(W, QAccessible::Client) {}
     // The child widgets a reader sees here: all but the sheets that their
     // stand-in pages hold.
     QList<QWidget*> Listed() const

@@ -13,7 +13,9 @@ text must be the record the grid shows at that place: the NAME of the
 record at that position of the sample table, read from the database file.
 It presses more keys than the grid has rows, so that the record window
 scrolls under the cursor, and reads as screen readers do: a name once read
-is kept until the demo says it changed. Prints one line per check and exits 0 when all
+is kept until the demo says it changed. Last, that the grid sits on the
+page its tab names and that the cursor's row has the header "Current".
+Prints one line per check and exits 0 when all
 held, 1 when one failed, 2 when the grid was never found.
 """
 import sqlite3
@@ -81,12 +83,19 @@ def pump(seconds):
         time.sleep(0.01)
 
 
+# Roles whose children hold no other controls: a table's children are its
+# cells, which the search need not visit.
+LEAVES = (Atspi.Role.TABLE, Atspi.Role.TABLE_CELL, Atspi.Role.SCROLL_BAR)
+
+
 def find(node, pred, depth=0):
     if node is None or depth > 12:
         return None
     try:
         if pred(node):
             return node
+        if node.get_role() in LEAVES:
+            return None
         for i in range(node.get_child_count()):
             hit = find(node.get_child_at_index(i), pred, depth + 1)
             if hit is not None:
@@ -202,6 +211,19 @@ def main():
         states = cell.get_state_set()
         check(text == expected and states.contains(Atspi.StateType.FOCUSED),
               "Down %d: the focused cell reads %r, the record shown is %r" % (k, text, expected))
+    # Where it sits: on the page its tab names, and the cursor's record is
+    # the current one in its row's header (the indicator).
+    pages = []
+    node = grid.get_parent()
+    while node is not None and len(pages) < 8:
+        pages.append(node.get_name())
+        node = node.get_parent()
+    check("DBGRidView" in pages, "the grid is on its page, named as its tab (ancestors %r)" % pages)
+    if cell is not None:
+        row = Atspi.Table.get_row_at_index(grid, cell.get_index_in_parent())
+        header = Atspi.Table.get_row_header(grid, row)
+        check(header is not None and header.get_name() == "Current",
+              "the cursor's row %d has the header %r" % (row, header.get_name() if header else None))
     listener.deregister("object:state-changed:focused")
     return 1 if FAILURES else 0
 
