@@ -25,7 +25,7 @@
 // WndProc: an override can handle a message, pass it on to the inherited
 // WndProc (which dispatches to the handler methods and finally to
 // DefaultHandler), or swallow it. Perform sends a message synchronously;
-// PostMessage queues it on Qt's event loop.
+// PostMessage queues it, ahead of the input that is already waiting.
 //
 // Ownership: the owner (TComponent) frees a control. A parent only hosts its
 // children: destroying a parent frees the children it owns and takes the other
@@ -717,7 +717,8 @@ void SetWindowCursor(HWND Wnd, TCursor Cursor);
 // raises goes to Application->HandleException (Perform lets it through).
 LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // Queues on the event loop; delivered through the window's WndProc unless the
-// window is destroyed first. False for a dead window.
+// window is destroyed first, in posting order and before any input event that
+// is waiting when it is posted. False for a dead window.
 bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 
 // Adds Rect (nullptr: the whole client area) to the window's update region;

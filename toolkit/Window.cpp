@@ -4,6 +4,7 @@
 #include "toolkit/Accessibility.h"
 
 #include "toolkit/Forms.h"
+#include "toolkit/Guards.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -39,20 +41,109 @@ std::unordered_set<const TWindowWidget*>& LiveWindows()
 QPointer<TWindowWidget> GFocusLeaving;
 long GMessageTime = 0;
 
+// --- posted messages --------------------------------------------------------------------
+//
+// A posted message reaches its window before any input that is already
+// waiting, as the grid code expects: typing on a closed cell opens the editor
+// and posts the typed character to it, and the keys typed after it must land
+// behind it. Qt delivers the window system's events (keys, mouse) queued in
+// one batch before its own posted events, so a message left in Qt's queue
+// would come after a burst of keys that arrived with it. The messages wait in
+// a queue of the toolkit's instead, drained in posting order
+//   - before the application dispatches the next input event to any object,
+//     unless a message is being delivered (its handler may hand Qt events to
+//     a child widget; a message posted meanwhile waits for the loop, as a
+//     posted message never runs inside the handler that posted it);
+//   - when the Qt event posted with each message arrives, so that a quiet
+//     loop delivers them too.
+// A message whose window is gone by then is dropped.
+
+struct TQueuedMessage {
+    QPointer<TWindowWidget> Window;
+    unsigned Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+};
+
+std::deque<TQueuedMessage>& PostedQueue()
+{
+    static std::deque<TQueuedMessage> Queue;
+    return Queue;
+}
+
+// Messages being delivered through Deliver, nested.
+int GDelivering = 0;
+
 QEvent::Type PostedMessageType()
 {
     static const auto Type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return Type;
 }
 
-class TPostedMessage : public QEvent {
+void DeliverPostedMessages()
+{
+    auto& Queue = PostedQueue();
+    // One at a time off the front: a handler that drains again (a nested
+    // loop) goes on with the next one, and one it posts goes to the end.
+    while (!Queue.empty()) {
+        TQueuedMessage M = Queue.front();
+        Queue.pop_front();
+        if (!M.Window.isNull()) M.Window->Deliver(M.Msg, M.WParam, M.LParam);
+    }
+}
+
+bool IsInputEvent(QEvent::Type T)
+{
+    switch (T) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: return true;
+    default: return false;
+    }
+}
+
+// Watches every event of the application and drains the posted messages
+// before an input event goes anywhere.
+class TPostedMessageGate : public QObject {
 public:
-    TPostedMessage(unsigned Msg, WPARAM WParam, LPARAM LParam)
-        : QEvent(PostedMessageType()), FMsg(Msg), FWParam(WParam), FLParam(LParam) {}
-    unsigned FMsg;
-    WPARAM FWParam;
-    LPARAM FLParam;
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* E) override
+    {
+        if (GDelivering > 0 || PostedQueue().empty() || !IsInputEvent(E->type())) return false;
+        QPointer<QObject> Receiver(Watched);
+        DeliverPostedMessages();
+        // A message that destroyed the receiver ends its input here.
+        return Receiver.isNull();
+    }
 };
+
+void EnsurePostedMessageGate()
+{
+    static QPointer<TPostedMessageGate> Gate;
+    if (!Gate.isNull() || QCoreApplication::instance() == nullptr) return;
+    Gate = new TPostedMessageGate(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(Gate.data());
+}
 
 // The nearest window of ours at or above W.
 TWindowWidget* WindowOf(QWidget* W)
@@ -484,6 +575,7 @@ LRESULT TWindowWidget::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam)
     M.WParam = WParam;
     M.LParam = LParam;
     TWinControl* C = FControl;
+    TCountGuard Delivering(GDelivering);
     try {
         C->WndProc(M);
     } catch (...) {
@@ -495,8 +587,8 @@ LRESULT TWindowWidget::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam)
 bool TWindowWidget::event(QEvent* E)
 {
     if (E->type() == PostedMessageType()) {
-        const auto* P = static_cast<TPostedMessage*>(E);
-        Deliver(P->FMsg, P->FWParam, P->FLParam);
+        // This message and every one posted before it, to whichever window.
+        DeliverPostedMessages();
         return true;
     }
     if (E->type() == QEvent::ScreenChangeInternal) {
@@ -818,8 +910,10 @@ bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam)
 {
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return false;
-    // Qt drops the events of a receiver that is destroyed before delivery.
-    QCoreApplication::postEvent(W, new TPostedMessage(Msg, WParam, LParam));
+    EnsurePostedMessageGate();
+    PostedQueue().push_back(TQueuedMessage{W, Msg, WParam, LParam});
+    // Wakes the loop; its arrival delivers the queue if input has not yet.
+    QCoreApplication::postEvent(W, new QEvent(PostedMessageType()));
     return true;
 }
 

@@ -180,6 +180,45 @@ TEST(GridEdit, EditingAssignmentsAndReadOnlyCells)
 // A window of its own taking the focus (a dialog that the host opens from
 // the edit button, say) leaves the grid the active control of its window:
 // the edit goes on when the focus comes back.
+// Keys that arrive in one burst, with no turn of the event loop between
+// them (a fast typist, a scanner): the character that opens the editor is
+// posted to it, and must still land before the keys behind it, also when a
+// Down in the burst moves on and the next key opens the editor again.
+TEST(GridEdit, KeysOfABurstReachTheirCellsInOrder)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Burst;
+        std::string Cell1, Cell2;   // (1,0) and (1,1) afterwards
+    };
+    const std::vector<TCase> Cases = {
+        {"three letters, Return", [] { TEditGrid::Type("klm"); Return(); }, "klm", "v11"},
+        {"Backspace first, then letters", [] {
+             Key(Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+             TEditGrid::Type("xy");
+             Return();
+         }, "xy", "v11"},
+        {"two cells through Down", [] {
+             TEditGrid::Type("ab");
+             Key(Qt::Key_Down);
+             TEditGrid::Type("cde");
+             Return();
+         }, "ab", "cde"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TEditGrid E;
+        E.G.SetCursor(GridCell(1, 0), false, true);
+        E.Take();
+        C.Burst();
+        QApplication::processEvents();
+        EXPECT_EQ(E.Cells[std::make_pair(1, 0)], C.Cell1);
+        EXPECT_EQ(E.Cells[std::make_pair(1, 1)], C.Cell2);
+        EXPECT_FALSE(E.G.Editing());
+        EXPECT_TRUE(E.Errors.empty());
+    }
+}
+
 TEST(GridEdit, AnotherWindowTakingTheFocusEndsNoEdit)
 {
     TEditGrid E;

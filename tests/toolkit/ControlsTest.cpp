@@ -276,6 +276,42 @@ TEST(Controls, PerformIsSynchronousAndPostMessageQueues)
     EXPECT_FALSE(PostMessage(Dead, WM_USER, 0, 0));
 }
 
+// A posted message reaches its window before the input that was already
+// waiting: here a control that posts to another one on each character, and
+// key events sent one after the other with no turn of the event loop. The
+// message never runs inside the handler that posted it.
+TEST(Controls, PostedMessagesComeBeforeTheNextInputEvent)
+{
+    THost Host;
+    std::vector<std::string> Log;
+    TRecorder A(nullptr), B(nullptr, &Log);
+    B.SetName("B");
+    A.SetParentWidget(&Host.Widget);
+    B.SetParentWidget(&Host.Widget);
+    A.SetBounds(0, 0, 50, 40);
+    B.SetBounds(60, 0, 50, 40);
+    A.OnKeyPress = [&](TObject*, char32_t& Ch) {
+        Log.push_back(std::string("A char ") + static_cast<char>(Ch));
+        PostMessage(B.Handle(), Ch == 'b' ? WM_USER + 1 : WM_USER, 0, 0);
+        Log.push_back("A handled");
+    };
+    A.SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), A.Widget());
+    Log.clear();
+    for (char Ch : std::string("abc")) {
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_A + (Ch - 'a'), Qt::NoModifier, QString(QChar(Ch)));
+        QApplication::sendEvent(A.Widget(), &Press);
+    }
+    EXPECT_EQ(Log, (std::vector<std::string>{"A char a", "A handled", "B WM_USER", "A char b", "A handled",
+                                             "B WM_USER+1", "A char c", "A handled"}));
+    // The last one waits for the loop, and comes once.
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    EXPECT_EQ(Log.size(), 9u);
+    EXPECT_EQ(Log.back(), "B WM_USER");
+}
+
 TEST(Controls, PaintWithoutEraseTouchesOnlyTheInvalidRegion)
 {
     THost Host;
