@@ -44,6 +44,12 @@ TField* LookupKeyField(const TField* Lookup)
 
 TDBGridColumn::TDBGridColumn(TCollection* ACollection) : TCustomGridColumn(ACollection) {}
 
+TDBGridColumn::~TDBGridColumn()
+{
+    // An open edit goes to the field while the column still knows it.
+    Leaving();
+}
+
 TCustomDBGridView* TDBGridColumn::DBGrid() const
 {
     return dynamic_cast<TCustomDBGridView*>(Grid());

@@ -26,6 +26,7 @@ TField* LookupKeyField(const TField* Lookup);
 class TDBGridColumn : public TCustomGridColumn {
 public:
     explicit TDBGridColumn(TCollection* ACollection);
+    ~TDBGridColumn() override;
     std::string ClassName() const override { return "TDBGridColumn"; }
 
     void Assign(const TPersistent* Source) override;

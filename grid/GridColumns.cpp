@@ -29,7 +29,15 @@ TCustomGridColumn::TCustomGridColumn(TCollection* ACollection) : TCollectionItem
     Constructed();
 }
 
-TCustomGridColumn::~TCustomGridColumn() = default;
+TCustomGridColumn::~TCustomGridColumn()
+{
+    Leaving();
+}
+
+void TCustomGridColumn::Leaving()
+{
+    if (TCustomGridView* G = Grid()) G->ColumnLeaving(this);
+}
 
 TGridColumns* TCustomGridColumn::Columns() const
 {
@@ -230,6 +238,13 @@ bool TGridColumns::AcceptsItem(const TCollectionItem* Item) const
 void TGridColumns::Update(TCollectionItem*)
 {
     if (OnChange) OnChange(this);
+}
+
+void TGridColumns::Notify(TCollectionItem* Item, TCollectionNotification Action)
+{
+    TCollection::Notify(Item, Action);
+    if (Action == cnAdded || FGrid == nullptr) return;
+    if (auto* Column = dynamic_cast<TCustomGridColumn*>(Item)) FGrid->ColumnLeaving(Column);
 }
 
 // --- TCustomGridRows -------------------------------------------------------------------

@@ -37,6 +37,16 @@ public:
     TGridColumns* Columns() const;
     TCustomGridView* Grid() const;
 
+protected:
+    // Tells the grid that the column is about to go while it is still in
+    // its place, so that an open edit of its cells is handed over first.
+    // Called by the destructor of the most derived column class that adds
+    // fields of its own, before they go (and by every destructor below it;
+    // the grid hears it once).
+    void Leaving();
+
+public:
+
     TAlignment Alignment() const { return FAlignment; }
     virtual void SetAlignment(TAlignment Value);
     bool AllowClick() const { return FAllowClick; }
@@ -135,6 +145,8 @@ public:
 
 protected:
     void Update(TCollectionItem* Item) override;
+    // A column deleted or taken out is reported to the grid (Leaving).
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
     TCustomGridView* FGrid;

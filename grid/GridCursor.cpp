@@ -229,13 +229,37 @@ void TCustomGridView::UpdateCursor()
     TGridCell Cell = GetCursorCell(FCellFocused, Kind);
     if (Cell == FCellFocused) Cell = GetCursorCell(FCellFocused, mkFirst);
     // No cell takes it: a cursor that may not stay where it is (its cell is
-    // gone or hidden) becomes the empty cell; one on a cell that merely
-    // refuses it now stays.
-    if (Cell == FCellFocused && !IsCellValid(FCellFocused)) {
-        SetCursorEmpty();
+    // gone, hidden or now fixed) becomes the empty cell; one on a cell that
+    // merely refuses it now stays.
+    const bool MustLeave = !IsCellValid(FCellFocused) || FCellFocused.Col < FFixed->Count();
+    auto Move = [&] {
+        if (Cell == FCellFocused && MustLeave) SetCursorEmpty();
+        else SetCursor(Cell, FCellSelected, true);
+    };
+    if (!MustLeave) {
+        Move();
         return;
     }
-    SetCursor(Cell, FCellSelected, true);
+    // The move applies the open edit first. Refused, it would keep the
+    // cursor and the editor on a cell that is hidden, gone or fixed; so the edit,
+    // which cannot wait in its editor there, is cancelled with its event,
+    // the cursor moves on all the same, and the refusal is raised once the
+    // grid is whole again.
+    try {
+        Move();
+    } catch (...) {
+        if ((!IsCellValid(FCellFocused) || FCellFocused.Col < FFixed->Count()) && !IsCellEmpty(FCellFocused)) {
+            const std::exception_ptr Refused = std::current_exception();
+            if (Editing()) {
+                const TGridCell Edited = FEditCell;
+                HideEdit();
+                EditCanceled(Edited);
+            }
+            Move();
+            std::rethrow_exception(Refused);
+        }
+        throw;
+    }
 }
 
 void TCustomGridView::SetCursorEmpty()

@@ -113,6 +113,7 @@ void TCustomGridView::CreateOwnedObjects()
 
 void TCustomGridView::FreeOwnedObjects()
 {
+    FOwnedObjectsReady = false;
     // Freeing one object must not run a pipeline over the others.
     if (FHorzScrollBar) { FHorzScrollBar->OnChanging = nullptr; FHorzScrollBar->OnChange = nullptr; }
     if (FVertScrollBar) { FVertScrollBar->OnChanging = nullptr; FVertScrollBar->OnChange = nullptr; }
@@ -207,6 +208,8 @@ bool TCustomGridView::IsLoadingOrReading() const
 void TCustomGridView::ColumnsChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
+    // The cursor follows its column before anything reads it.
+    FollowColumns();
     // While loading, Loaded makes up for the fixed and header steps.
     if (!IsLoadingOrReading()) {
         UpdateFixed();
@@ -215,42 +218,113 @@ void TCustomGridView::ColumnsChange(TObject*)
         // then stays as it is.
         if (!FHeader->AutoSynchronize()) FHeader->SetSynchronized(false);
     }
-    UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
+    const std::exception_ptr Refused = UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
     ChangeColumns();
+    if (Refused) std::rethrow_exception(Refused);
+}
+
+void TCustomGridView::FollowColumns()
+{
+    const int N = FColumns->Count();
+    // The new index of the column that was at Col: -1 when it is gone, Col
+    // itself for an index the grid never knew a column at.
+    auto Follow = [this, N](int Col) {
+        if (Col < 0 || Col >= static_cast<int>(FColumnIDs.size())) return Col;
+        const int ID = FColumnIDs[static_cast<size_t>(Col)];
+        if (Col < N && FColumns->Items(Col)->ID() == ID) return Col;
+        for (int I = 0; I < N; ++I)
+            if (FColumns->Items(I)->ID() == ID) return I;
+        return -1;
+    };
+    const int CursorCol = Follow(FCellFocused.Col);
+    const int EditCol = Follow(FEditCell.Col);
+    FColumnIDs.resize(static_cast<size_t>(N));
+    for (int I = 0; I < N; ++I) FColumnIDs[static_cast<size_t>(I)] = FColumns->Items(I)->ID();
+    if (CursorCol >= 0) FCellFocused.Col = CursorCol;
+    if (EditCol >= 0) {
+        FEditCell.Col = EditCol;
+    } else if (Editing()) {
+        // Its column went without a word (ColumnLeaving hands the edit over
+        // first): there is nowhere to apply it.
+        const TGridCell Cell = FEditCell;
+        HideEdit();
+        EditCanceled(Cell);
+    }
+}
+
+void TCustomGridView::ColumnLeaving(TCustomGridColumn* Column)
+{
+    if (!FOwnedObjectsReady || ComponentState().Contains(csDestroying) || !Editing()) return;
+    const int Index = Column->Index();
+    if (Index < 0) return;
+    // Inside an update bracket the edit cell's index may be older than the
+    // columns: the edited column is known by its ID, and the host is handed
+    // the cell at the column's index of now.
+    const size_t At = static_cast<size_t>(FEditCell.Col);
+    const bool Known = FEditCell.Col >= 0 && At < FColumnIDs.size();
+    if (Known ? FColumnIDs[At] != Column->ID() : FEditCell.Col != Index) return;
+    FEditCell.Col = Index;
+    const TGridCell Cell = FEditCell;
+    try {
+        SetEditing(false);
+    } catch (...) {
+        Application->HandleException(this);
+        if (Editing() && FEditCell == Cell) {
+            HideEdit();
+            try {
+                EditCanceled(Cell);
+            } catch (...) {
+                Application->HandleException(this);
+            }
+        }
+    }
 }
 
 void TCustomGridView::FixedChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
     UpdateRows();
-    UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/true);
+    const std::exception_ptr Refused = UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/true);
     ChangeFixed();
+    if (Refused) std::rethrow_exception(Refused);
 }
 
 void TCustomGridView::RowsChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
     Application->CancelHint();
-    UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
+    const std::exception_ptr Refused = UpdateAfterChange(/*TableChanged=*/true, /*CursorChanged=*/true);
     ChangeRows();
+    if (Refused) std::rethrow_exception(Refused);
 }
 
 void TCustomGridView::HeaderChange(TObject*)
 {
     if (!FOwnedObjectsReady) return;
-    UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/false);
+    if (const std::exception_ptr Refused = UpdateAfterChange(/*TableChanged=*/false, /*CursorChanged=*/false))
+        std::rethrow_exception(Refused);
 }
 
-void TCustomGridView::UpdateAfterChange(bool TableChanged, bool CursorChanged)
+std::exception_ptr TCustomGridView::UpdateAfterChange(bool TableChanged, bool CursorChanged)
 {
     UpdateScrollBars();
     UpdateVisOriginSize();
     // A reader hears of the new row or column count before the cursor
     // moves, so that the focus event names a cell of the new table.
     if (TableChanged) NotifyAccessibleTableChanged(this);
-    if (CursorChanged) UpdateCursor();
+    // A refused edit stops the cursor's move, not the rest: the editor and
+    // the picture follow the change all the same.
+    std::exception_ptr Refused;
+    if (CursorChanged) {
+        try {
+            UpdateCursor();
+        } catch (...) {
+            Refused = std::current_exception();
+        }
+    }
     UpdateEdit(Editing());
     Invalidate();
+    return Refused;
 }
 
 void TCustomGridView::ImagesChange(TObject*)

@@ -63,8 +63,10 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Dialogs.h"
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBitmap;
 class TCanvas;
@@ -660,14 +662,27 @@ protected:
 
     // The change callbacks of the owned objects (the update pipelines).
     void ColumnsChange(TObject* Sender);
+    // After a change of the columns the cursor and the edit cell follow
+    // their own column to its new index (FColumnIDs holds the IDs of the
+    // columns as they were). A column that is gone leaves the cursor at its
+    // old index, for UpdateCursor to settle.
+    void FollowColumns();
+    // A column is about to go while it is still whole and in its place: an
+    // open edit of its cell is applied now, as there is no cell to hand it to
+    // afterwards. The removal cannot be abandoned (it may be a destructor),
+    // so a refused text is cancelled with its event and the refusal goes to
+    // the application's error display.
+    void ColumnLeaving(TCustomGridColumn* Column);
     void FixedChange(TObject* Sender);
     void RowsChange(TObject* Sender);
     void HeaderChange(TObject* Sender);
     // The end the pipelines share, in their order: scroll ranges, visible
     // origin and size, the reader's table when the row or column count may
     // have changed (TableChanged), the cursor when its cell may be gone or
-    // refuse it (CursorChanged), the editor, the repaint.
-    void UpdateAfterChange(bool TableChanged, bool CursorChanged);
+    // refuse it (CursorChanged), the editor, the repaint. A host's refusal
+    // of the edit on the way is returned, for the caller to raise once its
+    // pipeline has run to the end.
+    [[nodiscard]] std::exception_ptr UpdateAfterChange(bool TableChanged, bool CursorChanged);
     void ImagesChange(TObject* Sender);
     void HorzScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
     void VertScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
@@ -683,6 +698,8 @@ protected:
     TGridEditClass FEditClass = nullptr; // the class FEdit was made of
     TGridCell FEditCell{-1, -1};
     bool FEditing = false;
+    // The IDs of the columns when the columns last reported a change.
+    std::vector<int> FColumnIDs;
     // While the cursor moves with the keyboard focus in the editor, the
     // editor is not hidden on the way (FEditFollowing): it stays where the
     // focus is and is loaded and placed for the new cell. FEditParked says
@@ -694,6 +711,9 @@ protected:
     std::string FTipsText;
     // The editor sets FEditing and FCellSelected when it is shown and hidden.
     friend class TCustomGridEdit;
+    // The columns report their leaving (ColumnLeaving).
+    friend class TCustomGridColumn;
+    friend class TGridColumns;
 
     // Mouse tracking (GridMouse.cpp): FMouseTracking names the drag in
     // progress, and each drag keeps its fields in a struct of its own, set

@@ -1,4 +1,5 @@
 #include "toolkit/Classes.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guards.h"
 #include "toolkit/SysUtils.h"
 
@@ -167,7 +168,16 @@ TCollectionItem::~TCollectionItem()
         FCollection = nullptr;
         auto It = std::find(C->FItems.begin(), C->FItems.end(), this);
         if (It != C->FItems.end()) C->FItems.erase(It);
-        if (!C->FDestroying) C->Changed();
+        // The change report runs whatever listens to the collection; an
+        // exception from there cannot leave a destructor, so it goes to the
+        // application's error display, as one from a message handler does.
+        if (!C->FDestroying) {
+            try {
+                C->Changed();
+            } catch (...) {
+                if (Application != nullptr) Application->HandleException(nullptr);
+            }
+        }
     }
 }
 

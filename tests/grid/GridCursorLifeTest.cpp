@@ -66,9 +66,9 @@ TEST(GridCursorLife, EditsOnCellsThatGoAreAppliedOrCancelledNeverDropped)
          {"Canceled 3,50", "Changing 3,9", "Editing 0", "Change 3,9", "Mask 3,9", "Text 3,9", "EditText 3,9",
           "Style 3,9"},
          {3, 9}, false},
-        {"the edited column deleted: cancelled, cursor empty",
+        {"the edited column deleted: applied before it goes, cursor empty",
          [](TEditGrid& E) { delete E.G.Columns()->Items(3); },
-         {"Canceled 3,50", "Changing -1,-1", "Change -1,-1"}, {-1, -1}, false},
+         {"Set 3,50 'x'", "Editing 0", "Changing -1,-1", "Change -1,-1"}, {-1, -1}, false},
         {"all rows gone", [](TEditGrid& E) { E.G.Rows()->SetCount(0); },
          {"Canceled 3,50", "Changing -1,-1", "Change -1,-1"}, {-1, -1}, false},
     };

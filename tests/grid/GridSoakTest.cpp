@@ -1,11 +1,17 @@
-// A soak of random real Qt events over a big grid: keys, mouse clicks and
-// double clicks, wheel turns, resizes and property changes over 20 columns
-// and a million rows with check boxes, pick lists, fixed and hidden columns,
-// refused cells and a three-level header. After every event the grid's
+// A soak of random real Qt events over a big grid: keys, bursts of typed
+// keys with no turn of the event loop between them, mouse clicks and double
+// clicks, wheel turns, resizes and property changes over 20 columns and a
+// million rows with check boxes, pick lists, fixed and hidden columns,
+// refused cells and a three-level header; columns are deleted, inserted,
+// moved and hidden, also right after typing has opened an edit, and the host
+// refuses every text with a "q" in it. After every event the grid's
 // invariants hold: the cursor is on a valid cell or is the empty cell, the
-// edit cell is the cursor cell or none, an open edit that ends is applied or
-// cancelled with its events, the visible origin and counts are in range and
-// the scroll bars inside their ranges.
+// edit cell is the cursor cell or none and a shown editor is on it, an open
+// edit that ends is applied or cancelled with its events, every typed key of
+// a burst reaches the editor in order, a refused text is still in the editor
+// or was reported (to the error display or the caller, with the edit
+// cancelled), the visible origin and counts are in range and the scroll bars
+// inside their ranges.
 //
 // Deterministic by seed. GRID_SOAK_EVENTS (default 3000) and GRID_SOAK_SEED
 // (default 1) choose the run; CI's sanitizer stage runs a long one.
@@ -18,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -34,12 +41,19 @@ struct TSoak {
     std::mt19937 Rng;
     std::map<std::pair<int, int>, std::string> Cells;
     std::map<std::pair<int, int>, bool> Checks;
-    // What the host heard during the current event.
+    // What the host heard during the current event. Cells are kept as the
+    // ID of their column and the row, since columns move under them.
     int Sets = 0;
     int Cancels = 0;
+    int Refusals = 0;
+    int Reported = 0;     // errors that reached the display or the caller
+    std::pair<int, int> LastEnded{-1, -1};
+    std::pair<int, int> Refused{-1, -1};
+    std::string RefusedText;
+    std::set<std::pair<int, int>> CanceledCells;
     // Over the whole run, to show the events reach the grid.
-    long TotalSets = 0, TotalCancels = 0, Moves = 0, CheckClicks = 0;
-    TGridCell LastEnded{-1, -1};
+    long TotalSets = 0, TotalCancels = 0, Moves = 0, CheckClicks = 0, TotalRefusals = 0, Bursts = 0,
+         BurstsChecked = 0, EditChanges = 0;
 
     explicit TSoak(unsigned Seed) : Rng(Seed)
     {
@@ -73,20 +87,29 @@ struct TSoak {
             V = It != Cells.end() ? It->second : std::to_string(C.Col) + ":" + std::to_string(C.Row);
         };
         G.OnSetEditText = [this](TObject*, TGridCell C, std::string& V) {
-            ++Sets;
-            ++TotalSets;
-            LastEnded = C;
             // A host that keeps only what it can: cells beyond its rows are
             // a fault the invariants below would show as well.
             ASSERT_TRUE(C.Col >= 0 && C.Col < G.Columns()->Count() && C.Row >= 0 && C.Row < G.Rows()->Count())
                 << "text handed to a cell that does not exist: " << CellStr(C);
+            if (V.find('q') != std::string::npos) {
+                ++Refusals;
+                ++TotalRefusals;
+                Refused = CellId(C);
+                RefusedText = V;
+                throw EBadValue("Not a value: " + V);
+            }
+            ++Sets;
+            ++TotalSets;
+            LastEnded = CellId(C);
             Cells[{C.Col, C.Row}] = V;
         };
         G.OnEditCanceled = [this](TObject*, TGridCell C) {
             ++Cancels;
             ++TotalCancels;
-            LastEnded = C;
+            LastEnded = CellId(C);
+            CanceledCells.insert(CellId(C));
         };
+        Application->OnException = [this](TObject*, const std::exception&) { ++Reported; };
         G.OnGetCheckState = [this](TObject*, TGridCell C, TCheckBoxState& S) {
             S = Checks[{C.Col, C.Row}] ? cbChecked : cbUnchecked;
         };
@@ -100,6 +123,14 @@ struct TSoak {
         };
         G.SetFocus();
         QApplication::processEvents();
+    }
+    ~TSoak() { Application->OnException = nullptr; }
+
+    // A cell as its column's ID and its row; (-1, -1) for no cell.
+    std::pair<int, int> CellId(TGridCell C) const
+    {
+        if (C.Col < 0 || C.Col >= G.Columns()->Count()) return {-1, -1};
+        return {G.Columns()->Items(C.Col)->ID(), C.Row};
     }
 
     // Three levels over the columns: pairs of groups of two, and leaves.
@@ -169,10 +200,13 @@ struct TSoak {
             return std::string(Ctrl ? "Ctrl+" : "") + Name;
         }
         if (Kind < 55) {
-            const char C = static_cast<char>('a' + Pick(26));
-            Key(Qt::Key_A + (C - 'a'), Qt::NoModifier, QString(QChar(C)));
-            if (G.Edit() != nullptr) QCoreApplication::sendPostedEvents(G.Edit()->Widget(), 0);
-            return std::string("type ") + C;
+            const std::string Typed = Burst();
+            // Now and then the columns change under the edit just opened.
+            if (Pick(3) == 0) {
+                ++EditChanges;
+                return "type " + Typed + ", then " + Change();
+            }
+            return "type " + Typed;
         }
         if (Kind < 62) {
             Key(Qt::Key_Return, Qt::NoModifier, QString(QChar(13)));
@@ -217,10 +251,45 @@ struct TSoak {
         return Change();
     }
 
+    // The keys of a word with no turn of the event loop between them. When
+    // they went into an editor open on the cursor's cell, they are there in
+    // the order typed.
+    std::string Burst()
+    {
+        ++Bursts;
+        std::string Typed;
+        for (int I = 1 + Pick(6); I > 0; --I) Typed += static_cast<char>('a' + Pick(26));
+        const std::pair<int, int> Before = CellId(G.CellFocused());
+        const int RefusalsBefore = Refusals;
+        for (char C : Typed) Key(Qt::Key_A + (C - 'a'), Qt::NoModifier, QString(QChar(C)));
+        // What the last key posted arrives with the next turn of the loop.
+        if (G.Edit() != nullptr) QCoreApplication::sendPostedEvents(G.Edit()->Widget(), 0);
+        const TGridCell Cur = G.CellFocused();
+        if (G.Editing() && Refusals == RefusalsBefore && CellId(Cur) == Before && CellId(G.EditCell()) == Before &&
+            !G.Edit()->ReadOnly() && G.Columns()->Items(Cur.Col)->EditStyle() == geSimple) {
+            ++BurstsChecked;
+            EXPECT_NE(G.Edit()->Text().find(Typed), std::string::npos)
+                << "typed '" << Typed << "', the editor holds '" << G.Edit()->Text() << "'";
+        }
+        return Typed;
+    }
+
     std::string Change()
     {
+        const int What = Pick(13);
+        try {
+            return ChangeOnce(What);
+        } catch (const EBadValue& E) {
+            // A refused edit raises out of the change, to the caller.
+            ++Reported;
+            return "change " + std::to_string(What) + " refused: " + std::string(E.what());
+        }
+    }
+
+    std::string ChangeOnce(int What)
+    {
         const int N = G.Columns()->Count();
-        switch (Pick(11)) {
+        switch (What) {
         case 0: {
             static const int Counts[] = {0, 1, 3, 10, 1000, 999999, 1000000};
             const int C = Counts[Pick(static_cast<int>(std::size(Counts)))];
@@ -279,6 +348,19 @@ struct TSoak {
             G.Rows()->SetHeight(H);
             return "Rows.Height " + std::to_string(H);
         }
+        case 11: {
+            if (N >= 24) return "no column inserted";
+            const int I = Pick(N + 1);
+            static_cast<TCustomGridColumn*>(G.Columns()->Insert(I))->SetWidth(40 + Pick(60));
+            return "insert a column at " + std::to_string(I);
+        }
+        case 12: {
+            if (N < 2) return "no column to move";
+            const int From = Pick(N);
+            const int To = Pick(N);
+            G.Columns()->Items(From)->SetIndex(To);
+            return "move column " + std::to_string(From) + " to " + std::to_string(To);
+        }
         default: {
             const int H = 5 + Pick(30);
             G.Header()->SetSectionHeight(H);
@@ -287,23 +369,35 @@ struct TSoak {
         }
     }
 
-    void Check(const std::string& Event, bool WasEditing, TGridCell WasCell, bool WasReadOnly)
+    void Check(const std::string& Event, bool WasEditing, std::pair<int, int> WasCell, bool WasReadOnly)
     {
         SCOPED_TRACE(Event);
+        ASSERT_FALSE(::testing::Test::HasFailure());
         const int N = G.Columns()->Count();
         const int R = G.Rows()->Count();
         const int F = G.Fixed()->Count();
         const TGridCell C = G.CellFocused();
-        ASSERT_TRUE(IsCellEmpty(C) || G.IsCellValid(C)) << "cursor on " << CellStr(C);
+        ASSERT_TRUE(IsCellEmpty(C) || (G.IsCellValid(C) && C.Col >= F)) << "cursor on " << CellStr(C);
         const TGridCell E = G.EditCell();
         ASSERT_TRUE(IsCellEmpty(E) || E == C) << "edit cell " << CellStr(E) << ", cursor " << CellStr(C);
         if (G.Editing()) { ASSERT_EQ(CellStr(E), CellStr(C)) << "editing off the cursor"; }
+        // A shown editor is the cursor's.
+        if (G.Edit() != nullptr && (G.Edit()->HandleAllocated() && IsWindowVisible(G.Edit()->Handle()))) {
+            ASSERT_TRUE(G.Editing() && E == C) << "an editor shown over " << CellStr(E) << ", cursor " << CellStr(C);
+        }
         // An open edit that ended, or moved to another cell, was handed to
         // the host or cancelled with its event.
-        const bool Ended = WasEditing && (!G.Editing() || G.EditCell() != WasCell);
+        const bool Ended = WasEditing && (!G.Editing() || CellId(G.EditCell()) != WasCell);
         if (Ended && !WasReadOnly) {
             ASSERT_TRUE((Sets > 0 || Cancels > 0) && LastEnded == WasCell)
-                << "the edit of " << CellStr(WasCell) << " was dropped";
+                << "the edit of column ID " << WasCell.first << ", row " << WasCell.second << " was dropped";
+        }
+        // A refused text waits in the editor on its cell, or the refusal was
+        // reported and the edit cancelled with its event.
+        if (Refusals > 0) {
+            const bool InEditor = G.Editing() && CellId(G.EditCell()) == Refused && G.Edit()->Text() == RefusedText;
+            ASSERT_TRUE(InEditor || (Reported > 0 && CanceledCells.count(Refused) != 0))
+                << "the refused text '" << RefusedText << "' was lost";
         }
         // Visible origin and counts.
         const TGridCell O = G.VisOrigin();
@@ -337,10 +431,11 @@ TEST(GridSoak, RandomRealEventsKeepTheGridsInvariants)
     long Done = 0;
     for (; Done < Events; ++Done) {
         const bool WasEditing = S.G.Editing();
-        const TGridCell WasCell = S.G.EditCell();
+        const std::pair<int, int> WasCell = S.CellId(S.G.EditCell());
         const bool WasReadOnly = S.G.Edit() != nullptr && S.G.Edit()->ReadOnly();
-        S.Sets = S.Cancels = 0;
-        S.LastEnded = GridCell(-1, -1);
+        S.Sets = S.Cancels = S.Refusals = S.Reported = 0;
+        S.LastEnded = S.Refused = {-1, -1};
+        S.CanceledCells.clear();
         // The focus stays with the grid, so that keys reach it or its editor.
         if (QApplication::focusWidget() == nullptr) S.G.SetFocus();
         const std::string Event = "event " + std::to_string(Done) + " (seed " + std::to_string(Seed) + "): " + S.Step();
@@ -351,13 +446,18 @@ TEST(GridSoak, RandomRealEventsKeepTheGridsInvariants)
     }
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     std::printf("soak: %ld events (seed %u) in %.1f s: %ld cursor changes, %ld edits applied, %ld cancelled, "
-                "%ld check clicks\n",
-                Done, Seed, Seconds, S.Moves, S.TotalSets, S.TotalCancels, S.CheckClicks);
+                "%ld refused, %ld check clicks, %ld bursts typed (%ld checked in the editor), %ld column changes "
+                "right after typing; violations %d\n",
+                Done, Seed, Seconds, S.Moves, S.TotalSets, S.TotalCancels, S.TotalRefusals, S.CheckClicks, S.Bursts,
+                S.BurstsChecked, S.EditChanges, ::testing::Test::HasFailure() ? 1 : 0);
     // The events reached the grid: it moved, edited and clicked.
     if (Done == Events && Events >= 1000) {
         EXPECT_GT(S.Moves, Events / 20);
         EXPECT_GT(S.TotalSets, 0);
         EXPECT_GT(S.TotalCancels, 0);
+        EXPECT_GT(S.TotalRefusals, 0);
+        EXPECT_GT(S.BurstsChecked, Events / 50);
+        EXPECT_GT(S.EditChanges, 0);
     }
     RecordProperty("Events", static_cast<int>(Done));
 }
