@@ -76,3 +76,47 @@ bool EnsureBenchTable(const QString& File, qint64 Rows)
     QSqlDatabase::removeDatabase(Conn);
     return Ok;
 }
+
+QString WideTableFile()
+{
+    return BenchCacheDir() + "/wide-1m.sqlite";
+}
+
+bool EnsureWideBenchTable(const QString& File, qint64 Rows)
+{
+    const QString Conn = "bench-build-wide";
+    bool Ok = true;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
+        DB.setDatabaseName(File);
+        if (!DB.open()) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(File), qPrintable(DB.lastError().text()));
+            Ok = false;
+        } else {
+            QSqlQuery Q(DB);
+            if (!(Q.exec("SELECT rows FROM bench_meta") && Q.next() && Q.value(0).toLongLong() == Rows)) {
+                std::fprintf(stderr, "building %lld rows in %s (once)...\n", static_cast<long long>(Rows), qPrintable(File));
+                Q.exec("PRAGMA journal_mode = OFF");
+                Q.exec("PRAGMA synchronous = OFF");
+                Q.exec("DROP TABLE IF EXISTS Big");
+                Q.exec("DROP TABLE IF EXISTS bench_meta");
+                Ok = Q.exec("CREATE TABLE Big (id INTEGER PRIMARY KEY, name VARCHAR(24), city VARCHAR(24), "
+                            "street VARCHAR(32), amount REAL, price REAL, qty INTEGER, day DATE, due DATE, "
+                            "code VARCHAR(12), note VARCHAR(40), state VARCHAR(12))") &&
+                     Q.exec("BEGIN") &&
+                     Q.exec(QString("WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < %1) "
+                                    "INSERT INTO Big SELECT x, 'name ' || x, 'city ' || (x % 977), "
+                                    "(x % 311) || ' long street name', x * 0.25, x * 1.5, x % 1000, "
+                                    "date('2000-01-01', '+' || (x % 9000) || ' days'), "
+                                    "date('2001-01-01', '+' || (x % 7000) || ' days'), 'C-' || (x % 99991), "
+                                    "'a note of some length ' || x, 'state ' || (x % 7) FROM C")
+                                .arg(Rows)) &&
+                     Q.exec("CREATE TABLE bench_meta (rows INTEGER)") &&
+                     Q.exec(QString("INSERT INTO bench_meta VALUES (%1)").arg(Rows)) && Q.exec("COMMIT");
+                if (!Ok) std::fprintf(stderr, "building failed: %s\n", qPrintable(Q.lastError().text()));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(Conn);
+    return Ok;
+}

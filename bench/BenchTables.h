@@ -17,5 +17,9 @@ QString MidTableFile();
 // Makes File hold table Big with Rows records unless it already does; false
 // (with a message on stderr) when it cannot.
 bool EnsureBenchTable(const QString& File, qint64 Rows);
+// The 1,000,000-row file whose table Big has an id and eleven more columns
+// (texts, numbers, dates), as wide together as a 1920-pixel window.
+QString WideTableFile();
+bool EnsureWideBenchTable(const QString& File, qint64 Rows);
 // The process's resident memory now, in KiB; -1 when unknown.
 long RssKiB();

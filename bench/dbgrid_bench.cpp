@@ -36,6 +36,19 @@
 // read of one record alone, by a table of its own on the same file
 // (row_down_fetch_only_ms).
 //
+// row_down_ratio_vs_band_floor pairs Down, in the same loop, with what the
+// least a widget on Qt's path does for it: a plain opaque widget of the
+// grid's window size, right after a repaint of its own, reads one record by
+// its key (a table of its own on the same file), scrolls the same band by
+// one row with QWidget::scroll and paints the row that comes into view
+// with a fair painter (the row's fill, the record's texts shortened to
+// their cells as glyph runs, the indicator cell's fill and the row's
+// lines). row_down_ratio_vs_band_floor_12_columns does the same on a
+// 12-column table whose columns fill the 1920 x 1080 window.
+//
+// With --scale R (or GRID_BENCH_SCALE=R) everything runs as on a screen of
+// device pixel ratio R.
+//
 // Sections of other source files of this target (TDBGridBenchSection) run
 // after these, each in a process of its own (dbgrid_bench --section NAME). Runs headless; prints "name: value".
 // With --postgres only the figures on a PostgreSQL server are made.
@@ -46,10 +59,15 @@
 
 #include "dataset/DataSet.h"
 #include "toolkit/Application.h"
+#include "toolkit/GraphicsQt.h"
 #include "toolkit/Messages.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -58,6 +76,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -149,6 +168,160 @@ namespace {
 
 constexpr int Runs = 21;
 
+// The row of a data-aware grid that comes into view, painted by the least a
+// widget does: the cells' fill, the indicator cell's, each text shortened
+// to its cell with "..." (whole-pixel advances, as the toolkit measures)
+// and drawn as one glyph run, and the cells' grid lines.
+class TBandFloorWidget : public QWidget {
+public:
+    struct TCellPlace {
+        int Left, Right;
+    };
+    std::vector<TCellPlace> Cells;   // the columns' cells, left to right
+    int IndicatorRight = 0;
+    int RowHeight = 17;
+    std::vector<std::string> Texts;  // of the record being painted
+    long Painted = 0;
+
+    explicit TBandFloorWidget(const QFont& Font)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        Raw = QRawFont::fromFont(Font);
+        Ascent = QFontMetrics(Font).ascent();
+        for (int C = 0x20; C < 0x7F; ++C) {
+            const QChar Ch(C);
+            int N = 1;
+            Raw.glyphIndexesForChars(&Ch, 1, &Glyph[C], &N);
+            QPointF A;
+            Raw.advancesForGlyphIndexes(&Glyph[C], &A, 1);
+            Advance[C] = std::round(A.x());
+        }
+        Run.setRawFont(Raw);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* E) override
+    {
+        QPainter P(this);
+        const QRect R = E->rect();
+        Painted += static_cast<long>(R.width()) * R.height();
+        P.fillRect(R, Qt::white);
+        P.fillRect(QRect(0, R.top(), IndicatorRight, R.height()), QColor(0xF0, 0xF0, 0xF0));
+        P.setPen(Qt::black);
+        const int Top = R.top() + 2 + Ascent;
+        std::vector<quint32> G;
+        std::vector<QPointF> At;
+        for (size_t I = 0; I < Cells.size() && I < Texts.size(); ++I) {
+            const std::string& T = Texts[I];
+            const int Avail = Cells[I].Right - Cells[I].Left - 1 - 2 * 6;
+            qreal W = 0;
+            for (unsigned char Ch : T) W += Advance[Ch < 0x7F ? Ch : '?'];
+            size_t Keep = T.size();
+            bool Dots = false;
+            if (std::lround(W) > Avail) {
+                Dots = true;
+                Keep = 0;
+                qreal K = 3 * Advance[static_cast<int>('.')];
+                while (Keep < T.size() && std::lround(K + Advance[static_cast<unsigned char>(T[Keep])]) <= Avail)
+                    K += Advance[static_cast<unsigned char>(T[Keep++])];
+            }
+            G.clear();
+            At.clear();
+            qreal X = 0;
+            const auto Put = [&](unsigned char Ch) {
+                if (Ch >= 0x7F) Ch = '?';
+                G.push_back(Glyph[Ch]);
+                At.emplace_back(X, 0);
+                X += Advance[Ch];
+            };
+            for (size_t K = 0; K < Keep; ++K) Put(static_cast<unsigned char>(T[K]));
+            if (Dots)
+                for (int K = 0; K < 3; ++K) Put('.');
+            Run.setRawData(G.data(), At.data(), static_cast<int>(G.size()));
+            P.drawGlyphRun(QPointF(Cells[I].Left + 6, Top), Run);
+        }
+        std::vector<QLine> Lines;
+        for (const TCellPlace& C : Cells) Lines.emplace_back(C.Right - 1, R.top(), C.Right - 1, R.bottom());
+        Lines.emplace_back(0, R.bottom(), Cells.empty() ? R.right() : Cells.back().Right - 1, R.bottom());
+        P.setPen(QColor(0xC0, 0xC0, 0xC0));
+        P.drawLines(Lines.data(), static_cast<int>(Lines.size()));
+    }
+
+private:
+    QRawFont Raw;
+    int Ascent = 0;
+    quint32 Glyph[128] = {};
+    qreal Advance[128] = {};
+    QGlyphRun Run;
+};
+
+// Down at the bottom row of the grid on File, paired in one loop with the
+// band floor on the same file; prints Key (the ratio's median) and the two
+// medians.
+void DownAgainstBandFloor(const QString& File, const std::string& Key, bool& Painted)
+{
+    TBenchDBGrid B(File);
+    B.OpenAndFit();
+    const int Bottom = B.G.Rows()->Count() - 1;
+    const int RowHeight = B.G.Rows()->Height();
+    TRect Band = B.G.GetRowsRect(0, B.G.VisSize().Row - 1);
+    const TRect Client = B.G.TCustomGridView::ClientRect();
+    Band.Left = Client.Left;
+    Band.Right = std::min(Band.Right, Client.Right);
+
+    QWidget FloorHost;
+    FloorHost.resize(B.Host.size());
+    auto* Floor = new TBandFloorWidget(ToQFont(*B.G.Font()));
+    Floor->setParent(&FloorHost);
+    Floor->setGeometry(B.G.Widget()->geometry());
+    Floor->RowHeight = RowHeight;
+    Floor->IndicatorRight = B.G.ShowIndicator() ? B.G.IndicatorWidth() : 0;
+    for (int C = 0; C < B.G.Columns()->Count(); ++C) {
+        const TRect R = B.G.GetColumnRect(C);
+        if (R.Right > R.Left && R.Left < Client.Right) Floor->Cells.push_back({R.Left, std::min(R.Right, Client.Right)});
+    }
+    FloorHost.show();
+    ShowOnScreen();
+    TTable Alone(nullptr);
+    Alone.SetDatabaseName(File.toStdString());
+    Alone.SetTableName(B.Table.TableName());
+    Alone.Open();
+
+    TPaintCounter Counter(B.G.Widget());
+    std::vector<double> Ratios, DownMs, FloorMs;
+    const QRect FloorBand(Band.Left, Band.Top, Band.Right - Band.Left, Band.Bottom - Band.Top);
+    for (int I = 0; I < Runs; ++I) {
+        B.Table.First();
+        B.Table.MoveBy(Bottom + I);
+        ShowOnScreen();
+        const int Before = Counter.Count;
+        const double Down = Millis([&] { B.Key(VK_DOWN); });
+        if (Counter.Count == Before) Painted = false;
+        // The floor on the record after the same one, right after its own
+        // repaint.
+        Alone.First();
+        Alone.MoveBy(Bottom + I);
+        Floor->update();
+        ShowOnScreen();
+        const long FloorBefore = Floor->Painted;
+        const double F = Millis([&] {
+            Alone.MoveBy(1);
+            Floor->Texts.clear();
+            for (int K = 0; K < Alone.FieldCount(); ++K) Floor->Texts.push_back(Alone.Fields(K)->DisplayText());
+            Floor->scroll(0, -RowHeight, FloorBand);
+            ShowOnScreen();
+        });
+        if (Floor->Painted - FloorBefore != static_cast<long>(FloorBand.width()) * RowHeight) Painted = false;
+        DownMs.push_back(Down);
+        FloorMs.push_back(F);
+        Ratios.push_back(Down / F);
+    }
+    Print(Key + "_down_ms", Median(DownMs));
+    Print(Key + "_floor_ms", Median(FloorMs));
+    PrintMax(Key, Median(Ratios), 1.5);
+}
+
 // Times Run Runs times after Reset (not timed), checking that every run
 // reached the grid's painting.
 double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
@@ -206,8 +379,16 @@ double QtLastRowMs(const QString& File, int& Rows)
 
 int main(int argc, char** argv)
 {
-    UseLargeOffscreenScreen();
+    UseLargeOffscreenScreen(BenchScale(argc, argv));
     InitToolkit(argc, argv, /*Headless=*/true);
+    // The ratio is taken from the arguments before any other reads them.
+    for (int I = 1; I + 1 < argc; ++I)
+        if (std::string(argv[I]) == "--scale") {
+            for (int J = I; J + 2 < argc; ++J) argv[J] = argv[J + 2];
+            argc -= 2;
+            break;
+        }
+    std::printf("scale: %g\n", qApp->devicePixelRatio());
     // --postgres: only the figures on a PostgreSQL server (for CI, which
     // has no SQLite benchmark files).
     if (argc == 2 && std::string(argv[1]) == "--postgres") {
@@ -361,6 +542,10 @@ int main(int argc, char** argv)
         PrintMax("row_down_ratio_vs_repaint", Median(Ratios), 0.25);
         PrintLess("rss_growth_kib", static_cast<double>(RssBig - RssSmall), 8192);
     }
+
+    DownAgainstBandFloor(BigTableFile(), "row_down_ratio_vs_band_floor", Painted);
+    if (!EnsureWideBenchTable(WideTableFile(), 1'000'000)) return 1;
+    DownAgainstBandFloor(WideTableFile(), "row_down_ratio_vs_band_floor_12_columns", Painted);
 
     {
         // Ours on the 1,000,000-row copy, then the peer on the same file.

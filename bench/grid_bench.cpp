@@ -28,6 +28,17 @@
 // Keys ending in "_image_only" time the grid's own image without Qt's copy
 // to the screen; they show what the copy costs.
 //
+// scroll_one_row_ratio_vs_plain_scroll pairs the grid's one-row scroll with
+// a plain opaque widget of the same size scrolled the same way, each right
+// after a full repaint of its own: Qt moves the plain widget's pixels below
+// the header in its backing store, and its paint event paints the strip
+// that comes into view with the floor's painter (the rows the strip
+// crosses: the same shortened texts as glyph runs, fills and lines).
+//
+// With --scale R (or GRID_BENCH_SCALE=R) everything runs as on a screen of
+// device pixel ratio R; the client area stays 1920 x 1080 logical pixels and
+// the screen check compares every device pixel.
+//
 // Runs headless, on an offscreen screen of 2560 x 1440. Every figure is the median of paired runs made side by side
 // in this process. Prints "name: value" lines. With --png DIR the screens of
 // the grid, the floor and the table view are saved there. With --repeat
@@ -39,6 +50,7 @@
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "toolkit/Application.h"
+#include "toolkit/ControlsQt.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -111,6 +123,12 @@ using bench::Median;
 using bench::Millis;
 using bench::ShowOnScreen;
 using bench::TPaintCounter;
+
+// The device pixel ratio the benchmark runs at.
+qreal Scale()
+{
+    return qApp->devicePixelRatio();
+}
 
 // The pixels of Top's backing store (the screen of the offscreen platform).
 QImage ScreenOf(QWidget* Top)
@@ -192,19 +210,22 @@ struct TBenchGrid {
         G.Update();
     }
 
-    // Client pixels on screen that differ from the grid's image.
+    // Client pixels on screen (device pixels) that differ from the grid's
+    // image.
     long ScreenMismatches() const
     {
         const QImage Screen = ScreenOf(const_cast<QWidget*>(&Host));
         if (Screen.isNull()) return -1;
-        const QPoint Origin = Window()->mapTo(&Host, QPoint(0, 0));
+        const QImage& Image = LiveWindow(const_cast<TGridView&>(G).Handle())->Image();
+        const QPoint Origin = Window()->mapTo(&Host, QPoint(0, 0)) * Scale();
+        const int W = static_cast<int>(std::lround(ClientWidth * Scale()));
+        const int H = static_cast<int>(std::lround(ClientHeight * Scale()));
+        if (Image.width() < W || Image.height() < H) return -1;
         long Bad = 0;
-        for (int Y = 0; Y < ClientHeight; ++Y)
-            for (int X = 0; X < ClientWidth; ++X) {
-                const QRgb S = Screen.pixel(Origin.x() + X, Origin.y() + Y);
-                const TColor C = G.ClientPixel(X, Y);
-                if (qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF) != (S | 0xFF000000u)) ++Bad;
-            }
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X)
+                if ((Image.pixel(X, Y) | 0xFF000000u) != (Screen.pixel(Origin.x() + X, Origin.y() + Y) | 0xFF000000u))
+                    ++Bad;
         return Bad;
     }
 };
@@ -296,24 +317,38 @@ public:
         Run.setRawFont(Font);
     }
     int Rows = 0;
+    // The pixels its paint events were asked for.
+    long Painted = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Paints the rows the event's rectangle crosses (all of them for a full
+    // repaint), and the header when the rectangle reaches it.
+    void paintEvent(QPaintEvent* E) override
     {
         QPainter P(this);
+        const QRect Asked = E->rect();
+        Painted += static_cast<long>(Asked.width()) * Asked.height();
         const QColor Face(0xF0, 0xF0, 0xF0), Shadow(0xA0, 0xA0, 0xA0), Light(Qt::white), Grid(0xC0, 0xC0, 0xC0);
         const int FixedW = FixedCount * ColumnWidth;
         const int Cols = ClientWidth / ColumnWidth;
         const int VisRows = (ClientHeight - RowHeight + RowHeight - 1) / RowHeight;
+        const bool Header = Asked.top() < RowHeight;
+        const int Top = std::max(Asked.top(), RowHeight), Bottom = Asked.bottom() + 1;
+        const int FirstRow = std::max(0, (Top - RowHeight) / RowHeight);
+        const int EndRow = std::min(VisRows, (Bottom - RowHeight + RowHeight - 1) / RowHeight);
+        const int BandTop = RowHeight + FirstRow * RowHeight;
+        const int BandBottom = std::min(ClientHeight, RowHeight + EndRow * RowHeight);
         // Backgrounds: header, fixed columns, cells.
-        P.fillRect(0, 0, ClientWidth, RowHeight, Face);
-        P.fillRect(0, RowHeight, FixedW, ClientHeight - RowHeight, Face);
-        P.fillRect(FixedW, RowHeight, ClientWidth - FixedW, ClientHeight - RowHeight, Qt::white);
+        if (Header) P.fillRect(0, 0, ClientWidth, RowHeight, Face);
+        if (BandBottom > BandTop) {
+            P.fillRect(0, BandTop, FixedW, BandBottom - BandTop, Face);
+            P.fillRect(FixedW, BandTop, ClientWidth - FixedW, BandBottom - BandTop, Qt::white);
+        }
         // Texts, shortened to the room their cells leave them.
         P.setPen(Qt::black);
         const int Avail = ColumnWidth - 1 - TextLeft - TextRight;
         const qreal DotsW = 3 * Advance[static_cast<int>('.')];
-        for (int R = 0; R < VisRows; ++R) {
+        for (int R = FirstRow; R < EndRow; ++R) {
             const int Y = RowHeight + R * RowHeight + TextTop + Ascent;
             for (int C = 0; C < Cols; ++C) {
                 const std::string T = CellText(C, Rows + R);
@@ -345,20 +380,25 @@ protected:
         // Lines: the header's section edges and its bottom, the fixed
         // columns' etched lines, the cells' grid lines.
         std::vector<QLine> Dark, Bright, Cells;
-        Dark.emplace_back(0, RowHeight - 2, ClientWidth - 1, RowHeight - 2);
-        Bright.emplace_back(0, RowHeight - 1, ClientWidth - 1, RowHeight - 1);
+        if (Header) {
+            Dark.emplace_back(0, RowHeight - 2, ClientWidth - 1, RowHeight - 2);
+            Bright.emplace_back(0, RowHeight - 1, ClientWidth - 1, RowHeight - 1);
+        }
         for (int C = 0; C < Cols; ++C) {
             const int X = (C + 1) * ColumnWidth;
-            Dark.emplace_back(X - 2, 0, X - 2, RowHeight - 3);
-            Bright.emplace_back(X - 1, 0, X - 1, RowHeight - 3);
+            if (Header) {
+                Dark.emplace_back(X - 2, 0, X - 2, RowHeight - 3);
+                Bright.emplace_back(X - 1, 0, X - 1, RowHeight - 3);
+            }
+            if (BandBottom <= BandTop) continue;
             if (C < FixedCount) {
-                Dark.emplace_back(X - 2, RowHeight, X - 2, ClientHeight - 1);
-                Bright.emplace_back(X - 1, RowHeight, X - 1, ClientHeight - 1);
+                Dark.emplace_back(X - 2, BandTop, X - 2, BandBottom - 1);
+                Bright.emplace_back(X - 1, BandTop, X - 1, BandBottom - 1);
             } else {
-                Cells.emplace_back(X - 1, RowHeight, X - 1, ClientHeight - 1);
+                Cells.emplace_back(X - 1, BandTop, X - 1, BandBottom - 1);
             }
         }
-        for (int R = 1; R <= VisRows; ++R) {
+        for (int R = FirstRow + 1; R <= EndRow; ++R) {
             const int Y = RowHeight + R * RowHeight;
             Dark.emplace_back(0, Y - 2, FixedW - 1, Y - 2);
             Bright.emplace_back(0, Y - 1, FixedW - 1, Y - 1);
@@ -401,6 +441,36 @@ struct TBenchFloor {
     void Repaint()
     {
         Floor->update();
+        ShowOnScreen();
+    }
+};
+
+// A plain opaque widget of the grid's client size that scrolls its rows
+// below the header by one through QWidget::scroll, and paints what comes
+// into view with the floor's painter.
+struct TBenchPlainScroll {
+    QWidget Host;
+    TFloorWidget* W = new TFloorWidget;
+
+    TBenchPlainScroll()
+    {
+        Host.resize(ClientWidth + 100, ClientHeight + 100);
+        W->setParent(&Host);
+        W->setGeometry(0, 0, ClientWidth, ClientHeight);
+        Host.show();
+        QApplication::processEvents();
+    }
+
+    void Repaint()
+    {
+        W->update();
+        ShowOnScreen();
+    }
+
+    void ScrollOneRow()
+    {
+        ++W->Rows;
+        W->scroll(0, -RowHeight, QRect(0, RowHeight, ClientWidth, ClientHeight - RowHeight));
         ShowOnScreen();
     }
 };
@@ -449,7 +519,9 @@ struct TBenchScrollFloor {
 void SavePng(QWidget* Top, const QString& Dir, const char* Name)
 {
     const QImage S = ScreenOf(Top);
-    if (!S.isNull()) S.copy(0, 0, ClientWidth, ClientHeight).save(Dir + QLatin1Char('/') + QLatin1String(Name));
+    if (!S.isNull())
+        S.copy(0, 0, static_cast<int>(std::lround(ClientWidth * Scale())), static_cast<int>(std::lround(ClientHeight * Scale())))
+            .save(Dir + QLatin1Char('/') + QLatin1String(Name));
 }
 
 } // namespace
@@ -466,7 +538,7 @@ int main(int argc, char** argv)
             RepeatCount = std::atoi(argv[I + 2]);
         }
     }
-    UseLargeOffscreenScreen();
+    UseLargeOffscreenScreen(BenchScale(argc, argv));
     InitToolkit(argc, argv, /*Headless=*/true);
 
     // For a profiler: one kind of run repeated, nothing else.
@@ -509,6 +581,7 @@ int main(int argc, char** argv)
     TBenchTable Table;
     TBenchFloor Floor;
     TBenchScrollFloor ScrollFloor;
+    TBenchPlainScroll Plain;
     if (!Big.ClientIsRight() || !Small.ClientIsRight()) {
         std::fprintf(stderr, "grid_bench: the grid's client area is not %d x %d\n", ClientWidth, ClientHeight);
         return 1;
@@ -523,12 +596,15 @@ int main(int argc, char** argv)
         Big.ScrollOneRow();
         Table.ScrollOneRow();
         ScrollFloor.ScrollOneRow();
+        Plain.Repaint();
+        Plain.ScrollOneRow();
     }
 
     std::vector<double> GridMs, TableMs, FloorMs, SmallMs, ScrollMs, RepaintForScrollMs, TableScrollMs;
     std::vector<double> RatioTable, RatioFloor, RatioRows, RatioScroll;
     std::vector<double> GridImageMs, ScrollImageMs, RatioScrollImage;
     std::vector<double> ScrollFloorMs, RatioScrollFloor, RatioScrollVsFloor;
+    std::vector<double> PlainScrollMs, RatioScrollVsPlain;
     const int GridPaints = Big.Paints->Count, SmallPaints = Small.Paints->Count;
     const int TablePaints = Table.Paints->Count, FloorPaints = Floor.Paints->Count;
     for (int I = 0; I < Runs; ++I) {
@@ -553,6 +629,19 @@ int main(int argc, char** argv)
                          ScrollFloor.W->Painted - FloorPainted);
             return 1;
         }
+        // The plain widget, right after its own repaint as the grid's
+        // scroll above came right after the grid's.
+        Plain.W->Rows = Big.G.VisOrigin().Row;
+        Plain.Repaint();
+        const long PlainPainted = Plain.W->Painted;
+        const double PSc = Millis([&] { Plain.ScrollOneRow(); });
+        if (Plain.W->Painted - PlainPainted != static_cast<long>(ClientWidth) * RowHeight) {
+            std::fprintf(stderr, "grid_bench: the plain scroll painted %ld pixels, not one row's strip\n",
+                         Plain.W->Painted - PlainPainted);
+            return 1;
+        }
+        PlainScrollMs.push_back(PSc);
+        RatioScrollVsPlain.push_back(Sc / PSc);
         const double GI = Millis([&] { Big.RepaintImageOnly(); });
         ShowOnScreen();
         const double ScI = Millis([&] { Big.ScrollOneRowImageOnly(); });
@@ -596,6 +685,7 @@ int main(int argc, char** argv)
         SavePng(&Table.View, PngDir, "grid_bench_qtableview.png");
     }
 
+    std::printf("scale: %g\n", Scale());
     std::printf("runs: %d\n", Runs);
     std::printf("client_width: %d\n", ClientWidth);
     std::printf("client_height: %d\n", ClientHeight);
@@ -615,6 +705,10 @@ int main(int argc, char** argv)
     std::printf("scroll_one_row_ms_qt_scroll_floor: %.3f\n", Median(ScrollFloorMs));
     std::printf("scroll_one_row_qt_scroll_floor_ratio_vs_repaint: %.3f\n", Median(RatioScrollFloor));
     std::printf("scroll_one_row_ratio_vs_qt_scroll_floor: %.3f\n", Median(RatioScrollVsFloor));
+    std::printf("scroll_one_row_ms_plain_scroll: %.3f\n", Median(PlainScrollMs));
+    const double VsPlain = Median(RatioScrollVsPlain);
+    std::printf("scroll_one_row_ratio_vs_plain_scroll: %.3f\n", VsPlain);
+    std::printf("scroll_one_row_ratio_vs_plain_scroll_target: at most 1.15 (%s)\n", VsPlain <= 1.15 ? "met" : "missed");
     std::printf("rss_growth_kib_rows_1e8_vs_100: %ld\n", RssGrowth);
     return 0;
 }

@@ -397,8 +397,7 @@ void TCustomDBGridView::DataScrolled(int Distance)
     // rows that come into view are painted. The band runs from the window's
     // left edge (indicator and fixed columns included) to the last column's
     // right edge: the free field beside the columns looks the same in every
-    // row and stays put. Where the columns fill the width the band spans
-    // the whole window, which then moves its image instead of copying it.
+    // row and stays put on screen.
     // Dotted lines lie on a checker of whole pixels: moved by an odd number
     // of pixels they would no longer match the lines painted beside them,
     // so such a move repaints the cells area, as a move of more rows than
@@ -410,8 +409,12 @@ void TCustomDBGridView::DataScrolled(int Distance)
     const bool Dotted = GridLines() && GridStyle().Contains(gsDotLines);
     const bool Scroll = std::abs(Distance) <= VisSize().Row && !(Dotted && (Distance * Rows()->Height()) % 2 != 0) &&
                         R.Right > R.Left && R.Bottom > R.Top && HandleAllocated();
+    // The free field is one plain colour: moved along with the rows it
+    // looks the same, so the image moves its whole rows (by where it
+    // starts) while the screen moves the band.
     if (Scroll)
-        ScrollWindowEx(Handle(), 0, -Distance * Rows()->Height(), &R, &R, nullptr, nullptr, SW_INVALIDATE);
+        ScrollWindowEx(Handle(), 0, -Distance * Rows()->Height(), &R, &R, nullptr, nullptr,
+                       SW_INVALIDATE | SW_ROWSALIKE);
     else
         InvalidateGrid();
     if (!FShowIndicator) return;

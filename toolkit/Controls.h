@@ -762,11 +762,17 @@ HDC GetDC(HWND Wnd);
 HDC GetWindowDC(HWND Wnd);
 int ReleaseDC(HWND Wnd, HDC DC);
 
-enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
+enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004, SW_ROWSALIKE = 0x1000 };
 // Moves the pixels of Scroll (nullptr: the client area) by (DX, DY) inside
 // the backing image, limited to Clip (nullptr: no limit besides the client
 // area). With SW_INVALIDATE the uncovered strip is invalidated (erased with
 // SW_ERASE); UpdateRect receives its bounds.
+//
+// SW_ROWSALIKE (this toolkit's own) tells that, for a vertical move, the
+// pixels beside Scroll in its rows look the same after the move as before
+// (a plain field, or one that repeats with the distance): the image may
+// then move its whole rows, which it does by moving where it starts in its
+// store instead of copying the band, while the screen moves only Scroll.
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
                    TRect* UpdateRect, unsigned Flags);
 

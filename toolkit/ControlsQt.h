@@ -79,12 +79,13 @@ public:
     // pixels beyond that.
     QSize VisibleExtent() const;
     void Invalidate(const QRegion& Region, bool Erase);
-    // Rows Top..Bottom-1 (full width) of the image take the pixels that were
-    // DY rows above them (below for a negative DY); every other row keeps
-    // its pixels. The image's origin moves in the store, so only the other
-    // rows are copied. False, with nothing changed, when it cannot be done
-    // that way (DY beyond the spare rows): the caller moves the pixels.
-    bool ShiftImageOrigin(int Top, int Bottom, int DY);
+    // Rows Top..Bottom-1 of the image, in columns Left..Right-1 (all of
+    // them for Right -1), take the pixels that were DY rows above them
+    // (below for a negative DY); every other pixel keeps its value. The
+    // image's origin moves in the store, so only the other pixels are
+    // copied. False, with nothing changed, when it cannot be done that way
+    // (DY beyond the spare rows): the caller moves the pixels.
+    bool ShiftImageOrigin(int Top, int Bottom, int DY, int Left = 0, int Right = -1);
     // Something inside the border (a scroll bar) now takes more or less room:
     // the image follows the new client size and the control gets WM_SIZE.
     void ClientAreaChanged();

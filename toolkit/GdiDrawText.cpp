@@ -37,6 +37,18 @@ struct TGlyphMask {
     std::vector<std::pair<int, int>> Span;
 };
 
+// The masks of the printable characters at one device pixel ratio (a whole
+// number: at a fractional one the pen lands between device pixels, and a
+// glyph's pixels depend on where).
+struct TMaskSet {
+    bool Tried = false;
+    bool Blit = false;
+    TGlyphMask Mask[128];
+};
+
+// The whole ratios masks are kept for.
+constexpr int MaxMaskScale = 4;
+
 struct TFastFont {
     QRawFont Raw;
     bool Usable = false;        // every printable ASCII character has a glyph
@@ -48,12 +60,11 @@ struct TFastFont {
     int Height = 0;
     bool Underline = false;
     bool StrikeOut = false;
-    // The masks are taken once, on the first text drawn in the font, and
-    // used only when blending them gives exactly what Qt draws (checked on
-    // a probe then), so drawing through them changes no pixel.
-    bool MasksTried = false;
-    bool Blit = false;
-    TGlyphMask Mask[128];
+    // The masks are taken once per ratio, on the first text drawn in the
+    // font at it, and used only when blending them gives exactly what Qt
+    // draws (checked on a probe then), so drawing through them changes no
+    // pixel.
+    TMaskSet Masks[MaxMaskScale];   // ratio 1 + index
 };
 
 const TFastFont& FastFont(const TGdiFont* F)
@@ -148,12 +159,14 @@ const uint32_t* BlendTable(uint32_t Fore, uint32_t Back)
     return T.Out;
 }
 
-// Blends the glyphs of Parts (each part a string of printable ASCII), pen
-// from X on the line whose top is Y, in Color, into Image (RGB32) within
-// Clip (inside the image).
-void BlitGlyphs(const TFastFont& F, QImage& Image, int X, int Y, std::initializer_list<std::string_view> Parts,
-                uint32_t Color, const QRect& Clip)
+// Blends the glyphs of Parts (each part a string of printable ASCII) at
+// ratio Scale, pen from device pixel X on the line whose top is device row
+// Y, in Color, into Image (RGB32) within Clip (device pixels inside the
+// image).
+void BlitGlyphs(const TFastFont& F, int Scale, QImage& Image, int X, int Y,
+                std::initializer_list<std::string_view> Parts, uint32_t Color, const QRect& Clip)
 {
+    const TGlyphMask* Mask = F.Masks[Scale - 1].Mask;
     if (Clip.isEmpty()) return;
     const int CL = Clip.left(), CT = Clip.top(), CR = Clip.right() + 1, CB = Clip.bottom() + 1;
     uchar* Bits = Image.bits();
@@ -165,9 +178,9 @@ void BlitGlyphs(const TFastFont& F, QImage& Image, int X, int Y, std::initialize
     int Pen = X;
     for (std::string_view S : Parts)
         for (unsigned char Ch : S) {
-            const TGlyphMask& M = F.Mask[Ch];
+            const TGlyphMask& M = Mask[Ch];
             const int GL = Pen + M.DX, GT = Y + M.DY;
-            Pen += F.IntAdvance[Ch];
+            Pen += F.IntAdvance[Ch] * Scale;
             const int L = std::max(GL, CL), R = std::min(GL + M.W, CR);
             const int T = std::max(GT, CT), B = std::min(GT + M.H, CB);
             if (L >= R || T >= B) continue;
@@ -195,18 +208,23 @@ void BlitGlyphs(const TFastFont& F, QImage& Image, int X, int Y, std::initialize
         }
 }
 
-// Takes each printable character's mask from Qt drawing it white on black,
-// then checks the blend against Qt drawing a probe line in colour.
-void TakeMasks(TFastFont& F)
+// Takes each printable character's mask at ratio Scale from Qt drawing it
+// white on black, then checks the blend against Qt drawing a probe line in
+// colour.
+void TakeMasks(TFastFont& F, int Scale)
 {
-    F.MasksTried = true;
+    TMaskSet& Set = F.Masks[Scale - 1];
+    Set.Tried = true;
     if (!F.Usable || F.Underline || F.StrikeOut) return;
+    // Logical pixels, drawn on images of the ratio.
     const int Pad = F.Height;
     QGlyphRun One;
     One.setRawFont(F.Raw);
     for (int Ch = 0x20; Ch < 0x7F; ++Ch) {
-        const int Size = 2 * Pad + 2 * F.Height + static_cast<int>(F.Advance[Ch]);
+        const int Logical = 2 * Pad + 2 * F.Height + static_cast<int>(F.Advance[Ch]);
+        const int Size = Logical * Scale;
         QImage Cell(Size, Size, QImage::Format_RGB32);
+        Cell.setDevicePixelRatio(Scale);
         Cell.fill(0xFF000000u);
         {
             QPainter P(&Cell);
@@ -225,12 +243,12 @@ void TakeMasks(TFastFont& F)
                     R = std::max(R, X);
                     B = std::max(B, Y);
                 }
-        TGlyphMask& M = F.Mask[Ch];
+        TGlyphMask& M = Set.Mask[Ch];
         if (R < 0) continue;
         // A glyph that reaches the edge of its cell may be cut: no masks.
         if (L == 0 || T == 0 || R == Size - 1 || B == Size - 1) return;
-        M.DX = L - Pad;
-        M.DY = T - Pad;
+        M.DX = L - Pad * Scale;
+        M.DY = T - Pad * Scale;
         M.W = R - L + 1;
         M.H = B - T + 1;
         M.Cover.resize(static_cast<size_t>(M.W) * M.H);
@@ -260,7 +278,8 @@ void TakeMasks(TFastFont& F)
     }
     const int W = static_cast<int>(Pen) + 4 * F.Height, H = 3 * F.Height;
     const uint32_t Back = 0xFFE0C0A0u, Fore = 0xFF20509Cu;
-    QImage ByQt(W, H, QImage::Format_RGB32), ByMasks(W, H, QImage::Format_RGB32);
+    QImage ByQt(W * Scale, H * Scale, QImage::Format_RGB32), ByMasks(W * Scale, H * Scale, QImage::Format_RGB32);
+    ByQt.setDevicePixelRatio(Scale);
     ByQt.fill(Back);
     ByMasks.fill(Back);
     {
@@ -271,8 +290,9 @@ void TakeMasks(TFastFont& F)
         Run.setRawData(Glyphs.data(), Positions.data(), static_cast<int>(Glyphs.size()));
         P.drawGlyphRun(QPointF(F.Height, F.Height + F.Ascent), Run);
     }
-    BlitGlyphs(F, ByMasks, F.Height, F.Height, {Probe}, Fore, ByMasks.rect());
-    F.Blit = ByQt == ByMasks;
+    BlitGlyphs(F, Scale, ByMasks, F.Height * Scale, F.Height * Scale, {Probe}, Fore, ByMasks.rect());
+    ByMasks.setDevicePixelRatio(Scale);
+    Set.Blit = ByQt == ByMasks;
 }
 
 // Measures and draws runs of text in one font.
@@ -284,18 +304,19 @@ public:
     int Ascent() const { return FFast.Ascent; }
     bool Fast() const { return FFast.Usable; }
 
-    // True when S can be blended from the glyph masks (taken now if they
-    // were not yet).
-    bool CanBlit(std::string_view S) const
+    // True when S can be blended from the glyph masks at ratio Scale (a
+    // whole one; taken now if they were not yet).
+    bool CanBlit(std::string_view S, int Scale) const
     {
-        if (!FFast.Usable) return false;
-        if (!FFast.MasksTried) TakeMasks(const_cast<TFastFont&>(FFast));
-        return FFast.Blit && IsPlainAscii(S);
+        if (!FFast.Usable || Scale < 1 || Scale > MaxMaskScale) return false;
+        if (!FFast.Masks[Scale - 1].Tried) TakeMasks(const_cast<TFastFont&>(FFast), Scale);
+        return FFast.Masks[Scale - 1].Blit && IsPlainAscii(S);
     }
-    void Blit(QImage& Image, int X, int Y, std::string_view S, std::string_view Tail, uint32_t Color,
+    // X, Y and Clip in device pixels.
+    void Blit(QImage& Image, int Scale, int X, int Y, std::string_view S, std::string_view Tail, uint32_t Color,
               const QRect& Clip) const
     {
-        BlitGlyphs(FFast, Image, X, Y, {S, Tail}, Color, Clip);
+        BlitGlyphs(FFast, Scale, Image, X, Y, {S, Tail}, Color, Clip);
     }
 
     // How many characters of S (printable ASCII) fit in Avail pixels with
@@ -441,15 +462,20 @@ void DrawLine(TDeviceContext* DC, const TTextRun& Run, int X, int Y, std::string
     // then, which costs more than drawing a short text, did).
     const bool NeedClip = Clip != nullptr && !Clip->contains(Box);
     if (NeedClip && Clip->isEmpty()) return;
-    // The masks are the glyphs at one logical pixel per device pixel; on a
-    // scaled surface Qt draws them at device resolution.
-    if (DC->Image->format() == QImage::Format_RGB32 && GdiScale(DC) == 1 && Run.CanBlit(S) && Run.CanBlit(Tail)) {
+    // Masks exist for whole ratios, where every glyph starts on a device
+    // pixel; at any other Qt draws the text.
+    const qreal Scale = GdiScale(DC);
+    const int Whole = static_cast<int>(Scale);
+    if (DC->Image->format() == QImage::Format_RGB32 && Whole == Scale && Run.CanBlit(S, Whole) &&
+        Run.CanBlit(Tail, Whole)) {
         // Straight into the pixels, through the context's clipping.
-        const QRect Bound = NeedClip ? (*Clip & Surface) : Surface;
+        const QRect Bound = GdiToDevice(Scale, NeedClip ? (*Clip & Surface) : Surface) & DC->Image->rect();
+        const int DX = X * Whole, DY = Y * Whole;
         if (!DC->S.HasClip) {
-            Run.Blit(*DC->Image, X, Y, S, Tail, DC->S.TextColor, Bound);
+            Run.Blit(*DC->Image, Whole, DX, DY, S, Tail, DC->S.TextColor, Bound);
         } else {
-            for (const QRect& Part : DC->S.Clip) Run.Blit(*DC->Image, X, Y, S, Tail, DC->S.TextColor, Part & Bound);
+            for (const QRect& Part : (Whole == 1 ? DC->S.Clip : GdiDeviceClip(DC)))
+                Run.Blit(*DC->Image, Whole, DX, DY, S, Tail, DC->S.TextColor, Part & Bound);
         }
         return;
     }

@@ -475,14 +475,19 @@ void TWindowWidget::FitImage(bool Redraw)
     Invalidate(Redraw ? QRegion(All) : QRegion(All).subtracted(QRegion(0, 0, OldW, OldH)), true);
 }
 
-bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY)
+bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY, int Left, int Right)
 {
-    if (FImage.isNull() || DY == 0 || Top < 0 || Bottom > FImageSize.height() || Top >= Bottom) return false;
-    // In device rows from here on; a move that is no whole number of them
+    if (Right < 0) Right = FImageSize.width();
+    if (FImage.isNull() || DY == 0 || Top < 0 || Bottom > FImageSize.height() || Top >= Bottom || Left < 0 ||
+        Right > FImageSize.width() || Left >= Right)
+        return false;
+    // In device pixels from here on; a move that is no whole number of them
     // cannot be made by moving pixels.
     if (!DeviceDistance(FScale, DY, DY)) return false;
     Top = GdiToDevice(FScale, Top);
     Bottom = GdiToDevice(FScale, Bottom);
+    Left = GdiToDevice(FScale, Left);
+    Right = Right == FImageSize.width() ? FImage.width() : GdiToDevice(FScale, Right);
     const int Width = FImage.width();
     const int Height = FImage.height();
     const int Margin = StoreMargin(Height);
@@ -499,21 +504,38 @@ bool TWindowWidget::ShiftImageOrigin(int Top, int Bottom, int DY)
     const size_t RowBytes = static_cast<size_t>(Width) * 4;
     int Origin = FOrigin;
     if (Origin - DY < 0 || Origin - DY + Height > FStoreRows) {
-        std::memmove(StoreRow(Margin), StoreRow(Origin), RowBytes * static_cast<size_t>(Height));
-        Origin = Margin;
+        // Out of spare rows: the image goes to the far end of the store, so
+        // that scrolling on the same way has both margins before it needs
+        // the next move of the whole image.
+        const int Target = DY < 0 ? 0 : FStoreRows - Height;
+        std::memmove(StoreRow(Target), StoreRow(Origin), RowBytes * static_cast<size_t>(Height));
+        Origin = Target;
     }
     const int NewOrigin = Origin - DY;
-    // The moved rows are in place once the origin moves; the others are
-    // copied to where the new origin puts them. Each goes -DY rows down in
-    // the store, so they are taken in the order that reads every row before
-    // another one lands on it.
-    const auto Keep = [&](int Y) { std::memcpy(StoreRow(NewOrigin + Y), StoreRow(Origin + Y), RowBytes); };
+    // The moved pixels are in place once the origin moves; the others (the
+    // rows outside Top..Bottom, and in those rows the columns outside
+    // Left..Right) are copied to where the new origin puts them. Each row
+    // goes -DY rows down in the store, so the rows are taken in the order
+    // that reads every row before another one lands on it; a moved row's
+    // own pixels are never written.
+    const size_t LeftBytes = static_cast<size_t>(Left) * 4, RightBytes = static_cast<size_t>(Width - Right) * 4;
+    const auto Keep = [&](int Y) {
+        uint32_t* To = StoreRow(NewOrigin + Y);
+        const uint32_t* From = StoreRow(Origin + Y);
+        if (Y < Top || Y >= Bottom) {
+            std::memcpy(To, From, RowBytes);
+            return;
+        }
+        if (LeftBytes != 0) std::memcpy(To, From, LeftBytes);
+        if (RightBytes != 0) std::memcpy(To + Right, From + Right, RightBytes);
+    };
+    const bool Whole = Left == 0 && Right == Width;
     if (DY < 0) {
-        for (int Y = Height - 1; Y >= Bottom; --Y) Keep(Y);
-        for (int Y = Top - 1; Y >= 0; --Y) Keep(Y);
+        for (int Y = Height - 1; Y >= 0; --Y)
+            if (!Whole || Y < Top || Y >= Bottom) Keep(Y);
     } else {
-        for (int Y = 0; Y < Top; ++Y) Keep(Y);
-        for (int Y = Bottom; Y < Height; ++Y) Keep(Y);
+        for (int Y = 0; Y < Height; ++Y)
+            if (!Whole || Y < Top || Y >= Bottom) Keep(Y);
     }
     ShowStoreAt(NewOrigin);
     return true;
@@ -1050,11 +1072,16 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         // move with the image's.
         W->Refresh();
     }
-    // A full-width vertical scroll moves where the image starts in its
-    // store; anything else moves the pixels.
-    const bool Shifted = !Written.isEmpty() && DX == 0 && Written.left() == 0 &&
-                         Written.width() == W->ImageSize().width() &&
-                         W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY);
+    // A vertical scroll moves where the image starts in its store (and
+    // puts back the columns beside a band narrower than the window, which
+    // costs less than moving the band's pixels while the band is at least
+    // half the width, or moves them along where they look alike); anything
+    // else moves the pixels.
+    const bool RowsAlike = (Flags & SW_ROWSALIKE) != 0 && S == C;
+    const bool Shifted = !Written.isEmpty() && DX == 0 &&
+                         (RowsAlike || 2 * Written.width() >= W->ImageSize().width()) &&
+                         W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY, RowsAlike ? 0 : Written.left(),
+                                             RowsAlike ? -1 : Written.right() + 1);
     if (!Written.isEmpty() && !Shifted) {
         const QRect To = GdiToDevice(Scale, Written) & Image.rect();
         const int Width = To.width();

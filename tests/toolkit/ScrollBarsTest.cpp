@@ -344,25 +344,31 @@ namespace {
 // Rows as a grid scrolls them: a fixed header of its own colours, and below
 // it the rows from Top on, each with a colour of its own and a mark whose
 // place follows the row, so that a row moved sideways or to the wrong place
-// shows.
+// shows. Left of BandLeft a column that does not scroll (as a data grid's
+// indicator), in colours of its own; right of the band, FieldWidth pixels
+// of one plain colour (as a grid's free field), which the view may declare
+// alike in every row.
 class TRowsView : public TCustomControl {
 public:
     explicit TRowsView(TComponent* AOwner) : TCustomControl(AOwner) {}
 
     static constexpr int Header = 10;
     int Top = 0;
+    int BandLeft = 0;
+    int FieldWidth = 0;
+    bool RowsAlike = false;
 
     TRect Body() const
     {
         const TRect CR = ClientRect();
-        return TRect{0, Header, CR.Right, CR.Bottom};
+        return TRect{BandLeft, Header, CR.Right - FieldWidth, CR.Bottom};
     }
     // The content goes up by Rows (down for a negative count).
     void ScrollBy(int Rows)
     {
         Top += Rows;
         const TRect B = Body();
-        ScrollWindowEx(Handle(), 0, -Rows, &B, &B, nullptr, nullptr, SW_INVALIDATE);
+        ScrollWindowEx(Handle(), 0, -Rows, &B, &B, nullptr, nullptr, SW_INVALIDATE | (RowsAlike ? SW_ROWSALIKE : 0));
     }
 
 protected:
@@ -376,6 +382,14 @@ protected:
             const int X = (N * 13) % std::max(R.Right - 3, 1);
             Canvas()->Brush()->SetColor(clBlack);
             Canvas()->FillRect(TRect{X, Y, X + 3, Y + 1});
+            if (Y >= Header && BandLeft > 0) {
+                Canvas()->Brush()->SetColor(RGB(30, 200, Y % 256));
+                Canvas()->FillRect(TRect{0, Y, BandLeft, Y + 1});
+            }
+            if (Y >= Header && FieldWidth > 0) {
+                Canvas()->Brush()->SetColor(RGB(200, 210, 255));
+                Canvas()->FillRect(TRect{R.Right - FieldWidth, Y, R.Right, Y + 1});
+            }
         }
     }
 };
@@ -384,10 +398,23 @@ protected:
 
 TEST(ScrollBars, ScrollingByTheImageOriginShowsWhatAFullRepaintShows)
 {
+    // The whole width scrolling, a band beside a column that stays, and a
+    // narrow band beside a plain field that the view declares alike in
+    // every row.
+    struct TBand {
+        int Left, Field;
+        bool RowsAlike;
+    };
+    for (const TBand Band : {TBand{0, 0, false}, TBand{12, 0, false}, TBand{0, 130, true}}) {
+    SCOPED_TRACE(std::to_string(Band.Left) + " " + std::to_string(Band.Field));
+    const int BandLeft = Band.Left;
     QWidget Host;
     Host.resize(400, 300);
     Host.show();
     TRowsView V{nullptr};
+    V.BandLeft = BandLeft;
+    V.FieldWidth = Band.Field;
+    V.RowsAlike = Band.RowsAlike;
     V.SetBounds(0, 0, 200, 150);
     V.SetParentWidget(&Host);
     V.HandleNeeded();
@@ -427,12 +454,14 @@ TEST(ScrollBars, ScrollingByTheImageOriginShowsWhatAFullRepaintShows)
             for (int Y = TRowsView::Header; Y < H; ++Y) {
                 const int From = Y + S.Rows;
                 if (From >= TRowsView::Header && From < H)
-                    std::copy_n(Before.constScanLine(From), Before.bytesPerLine(), Expected.scanLine(Y));
+                    std::copy_n(Before.constScanLine(From) + 4 * BandLeft,
+                                Before.bytesPerLine() - 4 * (BandLeft + Band.Field), Expected.scanLine(Y) + 4 * BandLeft);
             }
             ASSERT_TRUE(W->Image() == Expected) << What;
             const int StripRows = std::min(std::abs(S.Rows), H - TRowsView::Header);
             const int StripTop = S.Rows > 0 ? H - StripRows : TRowsView::Header;
-            EXPECT_EQ(W->UpdateRgn, QRegion(0, StripTop, Before.width(), StripRows)) << What;
+            EXPECT_EQ(W->UpdateRgn, QRegion(BandLeft, StripTop, Before.width() - BandLeft - Band.Field, StripRows))
+                << What;
             const auto BitsAfter = reinterpret_cast<uintptr_t>(W->Image().constBits());
             if (BitsAfter == BitsBefore + static_cast<uintptr_t>(static_cast<intptr_t>(S.Rows) * Before.bytesPerLine()))
                 ++OriginMoves;
@@ -471,4 +500,5 @@ TEST(ScrollBars, ScrollingByTheImageOriginShowsWhatAFullRepaintShows)
     }
     // Most scrolls moved where the image starts instead of its pixels.
     EXPECT_GT(OriginMoves, Scrolls / 2);
+    }
 }
