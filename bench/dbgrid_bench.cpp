@@ -388,7 +388,6 @@ int main(int argc, char** argv)
             argc -= 2;
             break;
         }
-    std::printf("scale: %g\n", qApp->devicePixelRatio());
     // --postgres: only the figures on a PostgreSQL server (for CI, which
     // has no SQLite benchmark files).
     if (argc == 2 && std::string(argv[1]) == "--postgres") {
@@ -422,6 +421,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    std::printf("scale: %g\n", qApp->devicePixelRatio());
     bool Painted = true;
     long RssSmall = -1, RssBig = -1;
     {
