@@ -54,7 +54,10 @@ void TDBGridDataLink::NotifyFocusField(TField*& Field)
 
 void TDBGridDataLink::NotifyEditingChange()
 {
-    if (FGrid != nullptr) FGrid->InvalidateIndicatorCell(FGrid->CellFocused().Row);
+    if (FGrid == nullptr) return;
+    FGrid->InvalidateIndicatorCell(FGrid->CellFocused().Row);
+    // The indicator is the row's header for readers: it reads otherwise now.
+    NotifyAccessibleCellChanged(FGrid, FGrid->CellFocused().Row, -1);
 }
 
 void TDBGridDataLink::NotifyLayoutChange()

@@ -116,6 +116,12 @@ public:
     // Lets go of the cells of rows First .. Last (their headers too).
     void DropRows(int First, int Last) const;
     int KeptCells() const { return static_cast<int>(FCells.size()); }
+    // The cell's object when a reader has asked for it; nullptr otherwise.
+    QAccessibleInterface* KeptCell(int Row, int Column) const
+    {
+        const auto It = FCells.constFind((static_cast<qint64>(Row) + 1) << 32 | static_cast<quint32>(Column + 1));
+        return It != FCells.constEnd() ? QAccessible::accessibleInterface(It.value()) : nullptr;
+    }
 
     // The cursor is told once the event that moved it has been handled, so
     // the steps a control takes on the way (the data grid moves the record,
@@ -698,6 +704,15 @@ void NotifyAccessibleRowsChanged(TWinControl* Control, int FirstRow, int LastRow
         T->LastSaid = TAccessibleTableWindow::TSaid();
         NotifyAccessibleCursor(Control);
     }
+}
+
+void NotifyAccessibleCellChanged(TWinControl* Control, int Row, int Column)
+{
+    TAccessibleTableWindow* T = TableOf(Control);
+    QAccessibleInterface* Cell = T != nullptr && Shown(T->Window()) ? T->KeptCell(Row, Column) : nullptr;
+    if (Cell == nullptr) return;
+    QAccessibleEvent Change(Cell, QAccessible::NameChanged);
+    Send(Change);
 }
 
 TAccessibleEventObserver SetAccessibleEventObserver(TAccessibleEventObserver Observer)

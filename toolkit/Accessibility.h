@@ -70,6 +70,10 @@ void NotifyAccessibleTableChanged(TWinControl* Control);
 // what it was told of an object hears the new texts; the cursor's cell,
 // when it is among them, is told again.
 void NotifyAccessibleRowsChanged(TWinControl* Control, int FirstRow, int LastRow);
+// What cell (Row, Column) says changed in place (Column -1: the row's
+// header, such as the data grid's indicator when the record goes into edit):
+// a reader that knows the cell is told its new name.
+void NotifyAccessibleCellChanged(TWinControl* Control, int Row, int Column);
 // Registers the toolkit's accessibility with Qt; the first window that is
 // created does it, so a program need not.
 void InstallAccessibility();

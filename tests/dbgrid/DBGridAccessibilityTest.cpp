@@ -134,6 +134,21 @@ TEST_F(DBGridAccessibility, IndicatorIsTheRowHeadersWithTheRecordsState)
     }
     Table->Cancel();
 
+    // A reader that knows the cursor's row header is told when it reads
+    // otherwise: the record went into edit, and out of it.
+    static std::vector<std::string> Changes;
+    Changes.clear();
+    ASSERT_NE(HeaderOf(2), nullptr);
+    const TAccessibleEventObserver Previous = SetAccessibleEventObserver([](QAccessibleEvent* E) {
+        QAccessibleInterface* I = E->accessibleInterface();
+        if (E->type() == QAccessible::NameChanged && I != nullptr && I->role() == QAccessible::RowHeader)
+            Changes.push_back(I->text(QAccessible::Name).toStdString());
+    });
+    Table->Edit();
+    Table->Cancel();
+    SetAccessibleEventObserver(Previous);
+    EXPECT_EQ(Changes, std::vector<std::string>({"Editing", "Current"}));
+
     // Each child found by its index and back: column headers, then per row
     // its header and its cells.
     for (int Index : {0, 1, 2, 3, 4, 5, 2 + 4 * 3, 2 + 4 * 3 + 2}) {
