@@ -134,16 +134,22 @@ inline qreal GdiScale(const TDeviceContext* DC)
     return DC->Image != nullptr ? DC->Image->devicePixelRatio() : qreal(1);
 }
 
-inline int GdiToDevice(qreal Scale, int V)
+// Edges far outside any surface (a clip to the largest int) stay inside the
+// range of int.
+inline int GdiToDevice(qreal Scale, qint64 V)
 {
-    return Scale == 1 ? V : static_cast<int>(std::floor(V * Scale + 0.5));
+    if (Scale == 1) return static_cast<int>(V);
+    const double D = std::floor(static_cast<double>(V) * Scale + 0.5);
+    constexpr double Limit = 1 << 30;
+    return static_cast<int>(D > Limit ? Limit : D < -Limit ? -Limit : D);
 }
 
 inline QRect GdiToDevice(qreal Scale, const QRect& R)
 {
     if (Scale == 1 || R.isEmpty()) return R;
     const int L = GdiToDevice(Scale, R.left()), T = GdiToDevice(Scale, R.top());
-    const int Rt = GdiToDevice(Scale, R.left() + R.width()), B = GdiToDevice(Scale, R.top() + R.height());
+    const int Rt = GdiToDevice(Scale, static_cast<qint64>(R.left()) + R.width());
+    const int B = GdiToDevice(Scale, static_cast<qint64>(R.top()) + R.height());
     return Rt > L && B > T ? QRect(L, T, Rt - L, B - T) : QRect();
 }
 

@@ -200,7 +200,9 @@ TEST(ScaledGrid, LinesAndCheckBoxesSitOnTheirLogicalPlacesAtDeviceResolution)
     }
     // The strip itself is drawn at the ratio: at 2 its ticks and corners
     // are finer than its logical pixels.
-    if (S == 2) EXPECT_GT(MixedBlocks(Strip, Strip.rect()), 0);
+    if (S == 2) {
+        EXPECT_GT(MixedBlocks(Strip, Strip.rect()), 0);
+    }
 }
 
 TEST(ScaledGrid, PictureOfTheWindowHoldsDevicePixelsWithNothingDoubled)

@@ -368,7 +368,7 @@ public:
     {
         Top += Rows;
         const TRect B = Body();
-        ScrollWindowEx(Handle(), 0, -Rows, &B, &B, nullptr, nullptr, SW_INVALIDATE | (RowsAlike ? SW_ROWSALIKE : 0));
+        ScrollWindowEx(Handle(), 0, -Rows, &B, &B, nullptr, nullptr, SW_INVALIDATE | (RowsAlike ? unsigned(SW_ROWSALIKE) : 0u));
     }
 
 protected:
