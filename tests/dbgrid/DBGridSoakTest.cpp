@@ -8,7 +8,7 @@
 // editor open with the text typed; and after a refresh each visible row shows
 // what the database holds.
 //
-// Deterministic by seed. DBGRID_SOAK_EVENTS (default 2000) and
+// Deterministic by seed. DBGRID_SOAK_EVENTS (default 3000) and
 // DBGRID_SOAK_SEED (default 1) choose the run; CI's sanitizer stage runs a
 // long one.
 #include "DBEditFixture.h"
@@ -61,6 +61,9 @@ protected:
         };
         Table->AfterPost = [this](TDataSet* DS) {
             ++Posts;
+            // What was typed went with this record; a record the same move
+            // starts (Down past the last one) starts afresh.
+            Typed.clear();
             TField* Id = DS->FieldByName("id");
             if (!Id->IsNull())
                 Posted.push_back({static_cast<int>(Id->AsInteger()), DS->FieldByName("name")->Text(),
@@ -247,7 +250,7 @@ protected:
 
 TEST_F(DBGridSoak, RandomRealEventsWhileAnotherConnectionWrites)
 {
-    const long Events = EnvNumber("DBGRID_SOAK_EVENTS", 2000);
+    const long Events = EnvNumber("DBGRID_SOAK_EVENTS", 3000);
     const unsigned Seed = static_cast<unsigned>(EnvNumber("DBGRID_SOAK_SEED", 1));
     SetUpSoak(Seed);
     if (HasFatalFailure()) return;
