@@ -176,6 +176,14 @@ TVariant FromQVariant(const QVariant& V, TFieldType Type)
     case ftTime:
     case ftDateTime: {
         TDateTime D = 0;
+        // Qt's PostgreSQL driver hands over an invalid date or time for a
+        // value it cannot read (infinity, -infinity, a year before 1 or
+        // after 9999); its text is gone by then, so the cell says that much
+        // rather than raising from the fetch or showing a made-up date.
+        if ((V.typeId() == QMetaType::QDate && !V.toDate().isValid()) ||
+            (V.typeId() == QMetaType::QTime && !V.toTime().isValid()) ||
+            (V.typeId() == QMetaType::QDateTime && !V.toDateTime().isValid()))
+            return TVariant(std::string(UnreadableDateText));
         switch (V.typeId()) {
         case QMetaType::QDate: D = FromDate(V.toDate()); break;
         case QMetaType::QTime: D = FromTime(V.toTime()); break;

@@ -28,6 +28,11 @@
 #include <string>
 #include <vector>
 
+// The text a date, time or date-and-time field holds for a server value the
+// Qt driver could not read (PostgreSQL's infinity, years before 1 or after
+// 9999): the driver keeps nothing of it, so this is all that can be shown.
+inline constexpr const char* UnreadableDateText = "(date out of range)";
+
 class TTable : public TDataSet {
 public:
     explicit TTable(TComponent* AOwner);

@@ -123,6 +123,44 @@ TEST_F(Postgres, WindowNavigationAndEditingThroughTheSameClasses)
     Link.SetDataSource(nullptr);
 }
 
+// Dates the server keeps and Qt's driver cannot read (infinity, years BC or
+// past 9999) open and show a mark, not an error from the
+// fetch that ended the viewer; a post of another field leaves them alone.
+TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
+{
+    Exec("CREATE TABLE " + Quoted() + " (id INTEGER PRIMARY KEY, d DATE, ts TIMESTAMP, tz TIMESTAMPTZ, t TIME, note TEXT)");
+    Exec("INSERT INTO " + Quoted() +
+         " VALUES (1, '2024-01-02', '2024-01-02 10:00:00', '2024-01-02 10:00:00+00', '10:00:00', 'plain'),"
+         " (2, 'infinity', 'infinity', 'infinity', NULL, 'inf'),"
+         " (3, '-infinity', '-infinity', '-infinity', NULL, 'minus'),"
+         " (4, '10000-01-01', '0044-03-15 12:00:00 BC', '10000-01-01 00:00:00+00', NULL, 'far')");
+    auto T = Open();
+    const std::vector<std::vector<std::string>> Expected = {
+        {"2024-01-02", "2024-01-02 10:00:00", "10:00:00"},
+        {UnreadableDateText, UnreadableDateText, ""},
+        {UnreadableDateText, UnreadableDateText, ""},
+        {UnreadableDateText, UnreadableDateText, ""},
+    };
+    for (size_t R = 0; R < Expected.size(); ++R) {
+        ASSERT_EQ(CurrentId(*T), static_cast<int>(R + 1));
+        EXPECT_EQ(T->FieldByName("d")->DisplayText(), Expected[R][0]) << "row " << R + 1;
+        EXPECT_EQ(T->FieldByName("ts")->DisplayText(), Expected[R][1]) << "row " << R + 1;
+        // The first row's zone depends on the session's, its date does not.
+        if (R == 0) EXPECT_EQ(T->FieldByName("tz")->DisplayText().substr(0, 10), "2024-01-02");
+        else EXPECT_EQ(T->FieldByName("tz")->DisplayText(), UnreadableDateText) << "row " << R + 1;
+        EXPECT_EQ(T->FieldByName("t")->DisplayText(), Expected[R][2]) << "row " << R + 1;
+        T->Next();
+    }
+    T->First();
+    T->MoveBy(1);
+    T->Edit();
+    T->FieldByName("note")->SetAsString("edited");
+    T->Post();
+    EXPECT_EQ(Scalar("SELECT d::text || '|' || ts::text || '|' || tz::text || '|' || note FROM " +
+                     Quoted() + " WHERE id = 2"),
+              "infinity|infinity|infinity|edited");
+}
+
 TEST_F(Postgres, RefusedPostKeepsTheRecord)
 {
     MakePets(3);
