@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
@@ -72,9 +73,12 @@ QWidget* ShownTip()
 }
 
 // A pixel of the screen as the X server shows it, as 0xRRGGBB.
+// The screen's pixel at logical (X, Y): on a scaled screen the first device
+// pixel of the logical one.
 unsigned ScreenPixel(const QImage& Shot, int X, int Y)
 {
-    return Shot.pixel(X, Y) & 0xFFFFFF;
+    const qreal S = Shot.devicePixelRatio();
+    return Shot.pixel(static_cast<int>(std::floor(X * S + 0.5)), static_cast<int>(std::floor(Y * S + 0.5))) & 0xFFFFFF;
 }
 
 // Shows F and waits until the window of W is mapped and exposed.
