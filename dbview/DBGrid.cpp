@@ -553,8 +553,14 @@ public:
 protected:
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override
     {
+        // The record is taken before Qt opens the editor: a key that opens
+        // it is handed on to it inside QTableView::edit, and its first change
+        // puts the record into edit state, whose report must find the editor
+        // on its own record (else it is dropped as stale, with that key).
+        const std::vector<TVariant> Before = FEditorKey;
+        EditorOpened();
         const bool Opened = QTableView::edit(Index, Trigger, Event);
-        if (Opened) EditorOpened();
+        if (!Opened) FEditorKey = Before;
         return Opened;
     }
 

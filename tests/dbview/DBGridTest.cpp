@@ -426,6 +426,34 @@ TEST_F(DBGridTest, TypedTextGoesThroughTheFieldAndIsPostedWhenTheRecordIsLeft)
     EXPECT_EQ(Table->FieldByName("qty")->AsInteger(), 9);
 }
 
+// Typing over a closed cell, as a user does: the first character opens the
+// editor and puts the record into edit state, whose change of the row must
+// not write the stored value back over what is being typed.
+TEST_F(DBGridTest, EveryCharacterTypedOverAClosedCellReachesTheRecord)
+{
+    ExecSql(File(), {"CREATE TABLE N (id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO N VALUES (1, 'old')",
+                     "INSERT INTO N VALUES (2, 'other')"});
+    Show("N");
+    for (const bool ClickFirst : {false, true}) {
+        SCOPED_TRACE(ClickFirst ? "after a click on the current cell" : "on the current cell");
+        Table->First();
+        View()->setCurrentIndex(Model()->index(0, 1));
+        if (ClickFirst) Click(0, 1);
+        ASSERT_EQ(Editor(), nullptr);
+        Type("klmnop");
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Editor()->text().toStdString(), "klmnop");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(Table->State(), dsBrowse);
+        Table->First();
+        EXPECT_EQ(Table->FieldByName("name")->AsString(), "klmnop");
+        Table->Edit();
+        Table->FieldByName("name")->SetAsString("old");
+        Table->Post();
+    }
+}
+
 TEST_F(DBGridTest, FocusEnteringTheViewIsTheControlsFocus)
 {
     MakeNumbers(File(), 5);
