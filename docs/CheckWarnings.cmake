@@ -1,11 +1,13 @@
 cmake_minimum_required(VERSION 3.22)
 # Reads Doxygen's warnings (LOG) and fails on any that is about a header of
-# the reference other than a member left undocumented, and on an
-# undocumented member of a header named in COMPLETE; the other undocumented
-# members are counted per header, so that the gaps are in plain view.
-#   cmake -DLOG=... -DSOURCE=... -DCOMPLETE=... -P CheckWarnings.cmake
+# the reference (the files SCOPE lists) or a page of the guide, other than a
+# member left undocumented, and on an undocumented member of a header named
+# in COMPLETE; the other undocumented members are counted per header, so that
+# the gaps are in plain view.
+#   cmake -DLOG=... -DSOURCE=... -DCOMPLETE=... -DSCOPE=... -P CheckWarnings.cmake
 file(STRINGS ${LOG} _lines)
 file(STRINGS ${COMPLETE} _complete REGEX "^[^#]")
+file(STRINGS ${SCOPE} _scope)
 set(_errors 0)
 set(_undocumented 0)
 set(_gaps)
@@ -20,6 +22,10 @@ foreach(_line IN LISTS _lines)
   string(LENGTH "${SOURCE}/" _skip)
   string(SUBSTRING "${_line}" ${_skip} -1 _rel)
   string(REGEX REPLACE ":.*" "" _file "${_rel}")
+  # A header read only for its base classes is not judged.
+  if(NOT _file IN_LIST _scope AND NOT _file MATCHES "\\.md$")
+    continue()
+  endif()
   if(_line MATCHES "is not documented\\.$" OR _line MATCHES "not documented\\.$")
     if(_file IN_LIST _complete)
       message("${_rel}")
