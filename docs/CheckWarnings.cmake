@@ -6,6 +6,8 @@ cmake_minimum_required(VERSION 3.22)
 # the gaps are in plain view.
 #   cmake -DLOG=... -DSOURCE=... -DCOMPLETE=... -DSCOPE=... -P CheckWarnings.cmake
 file(STRINGS ${LOG} _lines)
+# Doxygen repeats a warning for some members, once per place it meets them.
+list(REMOVE_DUPLICATES _lines)
 file(STRINGS ${COMPLETE} _complete REGEX "^[^#]")
 file(STRINGS ${SCOPE} _scope)
 set(_errors 0)

@@ -38,8 +38,15 @@ function is_decl(s) {
 # A class, a struct, an enumeration or a template head: documented alone,
 # never the start of a group, whose end would fall inside its body.
 function opens_body(s) { return s ~ /^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct|union|enum)([ \t]|$)/ || (s ~ /^[ \t]*template[ \t]*</ && s !~ /\(/) }
-function trailing(s) {
-    if (s ~ /[;,{][ \t]*\/\/ / && s !~ /"/) sub(/\/\/ /, "///< ", s)
+function trailing(s,   at, tail) {
+    # Only a "//" after the line's last quote starts a comment.
+    at = 0
+    while (match(substr(s, at + 1), /"/)) at += RSTART
+    tail = substr(s, at + 1)
+    if (tail ~ /[;,{][ \t]*\/\/ /) {
+        sub(/\/\/ /, "///< ", tail)
+        s = substr(s, 1, at) tail
+    }
     return s
 }
 # Follows the braces of a line: a brace after "class", "struct", "union",
