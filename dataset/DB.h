@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+// What a dataset is doing: closed (dsInactive), showing records (dsBrowse),
+// changing the current record (dsEdit), holding a new one not yet posted
+// (dsInsert), or taking search keys (dsSetKey).
 enum TDataSetState : uint8_t {
     dsInactive = 0,
     dsBrowse = 1,
@@ -20,6 +23,7 @@ enum TDataSetState : uint8_t {
     dsCalcFields = 5
 };
 
+// The kind of value a field holds; ftBlob and ftMemo are bytes and long text.
 enum TFieldType : uint8_t {
     ftUnknown = 0,
     ftString = 1,
@@ -33,6 +37,8 @@ enum TFieldType : uint8_t {
     ftMemo = 9
 };
 
+// Where a field's value comes from: the table (fkData), the dataset's
+// OnCalcFields (fkCalculated), or another dataset by key (fkLookup).
 enum TFieldKind : uint8_t { fkData = 0, fkCalculated = 1, fkLookup = 2 };
 
 // What a dataset tells its data sources and their links.

@@ -7,12 +7,18 @@
 
 #include <string>
 
+// How to reach a database: the driver, what to open and, for a server, where
+// and as whom.
 struct TDatabaseParams {
     std::string DriverName = "QSQLITE";   // a Qt SQL driver name
     std::string DatabaseName;             // the file for SQLite, the database for a server
+    // The server's host; empty for the driver's default (a local socket).
     std::string HostName;
     int Port = -1;                        // -1: the driver's default
+    // The login; empty for the driver's default.
     std::string UserName;
+    // Empty leaves the password to the driver: PostgreSQL's client library then
+    // reads PGPASSWORD or ~/.pgpass, so a password need not be in the program.
     std::string Password;
     // Driver options in Qt's "NAME=value;NAME" form (e.g. "QSQLITE_BUSY_TIMEOUT=0").
     std::string ConnectOptions;

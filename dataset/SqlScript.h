@@ -12,7 +12,9 @@
 // One statement with its ? placeholders and the values bound to them, in
 // order. Strings bind as text, date/times as their ISO text.
 struct TSqlStatement {
+    // The statement, with a ? for each parameter.
     std::string Text;
+    // The values of the ?s, in order.
     std::vector<TVariant> Params;
 };
 

@@ -33,8 +33,10 @@
 // 9999): the driver keeps nothing of it, so this is all that can be shown.
 inline constexpr const char* UnreadableDateText = "(date out of range)";
 
+// One table or view of a database, as a dataset.
 class TTable : public TDataSet {
 public:
+    // A closed table; set DatabaseName and TableName, then Open.
     explicit TTable(TComponent* AOwner);
     ~TTable() override;
     std::string ClassName() const override { return "TTable"; }

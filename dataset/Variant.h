@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+// Days since 1899-12-30, with the time of day as the fraction.
 using TDateTime = double;
 
 // Errors of the date routines are EConvertError (toolkit/Types.h).
@@ -18,6 +19,7 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
 void DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec);
 
+// The kind a TVariant holds, in the order of its alternatives.
 enum TVarType : uint8_t { varNull = 0, varBoolean = 1, varInteger = 2, varFloat = 3, varString = 4, varDateTime = 5 };
 
 // Null, a Boolean, a 64-bit integer, a double, a UTF-8 string (also the bytes
@@ -26,6 +28,8 @@ enum TVarType : uint8_t { varNull = 0, varBoolean = 1, varInteger = 2, varFloat 
 class TVariant {
 public:
     TVariant() = default;
+    // A value of the kind of V; a TVariant made without one is Null, and a
+    // date/time is made by FromDateTime (it is a double too).
     TVariant(bool V) : FValue(V) {}
     TVariant(int V) : FValue(static_cast<int64_t>(V)) {}
     TVariant(int64_t V) : FValue(V) {}
@@ -39,9 +43,12 @@ public:
         return R;
     }
 
+    // The kind held, and whether it is Null.
     TVarType VarType() const { return static_cast<TVarType>(FValue.index()); }
     bool IsNull() const { return FValue.index() == 0; }
 
+    // The value converted to the kind asked for; EConvertError when the value has
+    // no plain meaning as that kind. Null reads as false, 0, 0.0 or "".
     bool AsBoolean() const;
     int64_t AsInteger() const;
     double AsFloat() const;

@@ -9,11 +9,15 @@
 class TCustomDBGridView;
 class TField;
 
+// The link a TCustomDBGridView makes for itself (its DataLink()); code that
+// shows a dataset does not make one.
 class TDBGridDataLink : public TDataLink {
 public:
+    // A link that reports to AGrid; the grid owns it.
     explicit TDBGridDataLink(TCustomDBGridView* AGrid);
     std::string ClassName() const override { return "TDBGridDataLink"; }
 
+    // The grid the link reports to.
     TCustomDBGridView* Grid() const { return FGrid; }
 
     // Above 0 while the link writes the editor's text into the field.

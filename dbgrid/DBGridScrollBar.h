@@ -16,11 +16,13 @@
 
 class TCustomDBGridView;
 
+// The vertical bar a TCustomDBGridView makes for itself (DBVertScrollBar()).
 class TDBGridScrollBar : public TGridScrollBar {
 public:
     // The system bar's range with ShowRecordPosition (its own fixed range).
     static constexpr int PositionRange = 10000;
 
+    // The bar of AGrid; the grid owns it.
     explicit TDBGridScrollBar(TCustomDBGridView* AGrid);
     std::string ClassName() const override { return "TDBGridScrollBar"; }
 
@@ -37,6 +39,8 @@ public:
     bool ShowRecordPosition() const { return FShowRecordPosition; }
     void SetShowRecordPosition(bool Value);
 
+    // Takes the base bar's settings, and ShowRecordPosition from another bar of
+    // a data-aware grid.
     void Assign(const TPersistent* Source) override;
     void ScrollMessage(TMessage& Message) override;
     void Update() override;

@@ -35,13 +35,17 @@ class TDBTableModel;
 class TField;
 class TFont;
 
+// Qt's table view on a data source, as a toolkit control.
 class TDBGrid : public TWinControl {
 public:
+    // A grid with no data source; its window (and Qt's view) is made when first
+    // shown or asked for.
     explicit TDBGrid(TComponent* AOwner);
     ~TDBGrid() override;
 
     std::string ClassName() const override { return "TDBGrid"; }
 
+    // The data source whose dataset the grid shows; nullptr for none.
     TDataSource* DataSource() const;
     // Raises EDatabaseError, keeping the old source, while the grid's link
     // is inside its own record update.
@@ -57,6 +61,7 @@ public:
     int SelectedIndex();
     void SetSelectedIndex(int Value);
 
+    // The Qt model the view shows; owned by the grid.
     TDBTableModel* Model() const { return FModel.get(); }
     // Qt's view and the grid's vertical scroll bar (creates the window).
     QTableView* View();

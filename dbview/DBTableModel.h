@@ -29,11 +29,14 @@
 class TDataSet;
 class TField;
 
+// A Qt table model over a data source, for any Qt item view.
 class TDBTableModel : public QAbstractTableModel {
 public:
+    // A model with no data source: no rows, no columns.
     explicit TDBTableModel(QObject* Parent = nullptr);
     ~TDBTableModel() override;
 
+    // The source whose dataset the model shows; nullptr for none.
     TDataSource* DataSource() const;
     // Raises EDatabaseError (and keeps the old source) while the link is
     // inside its own record update.
@@ -96,6 +99,14 @@ public:
     void SetFieldText(int Column, const std::string& Text);
 
     // --- the Qt model ---
+    // Qt's questions: the rows are the records of the window (WindowRows at
+    // most), the columns the visible fields; a cell's display and edit roles
+    // are the field's display and edit texts, a NULL shown as NullText in
+    // grey; the columns' headers are the fields' labels, and the rows'
+    // header marks the current record (a triangle while browsing, an I-beam
+    // while editing, an asterisk for a new record). A cell is editable while
+    // the model is not read-only, its field can be modified, and the record
+    // is being edited or the source may start an edit (AutoEdit).
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;

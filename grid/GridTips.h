@@ -6,8 +6,11 @@
 
 class TCustomGridView;
 
+// The window a grid shows its cell tips in; the grid makes it through
+// GetTipsWindowClass, which a subclass overrides to show a window of its own.
 class TGridTipsWindow : public THintWindow {
 public:
+    // A tips window not yet tied to a grid (see SetGrid).
     explicit TGridTipsWindow(TComponent* AOwner);
     ~TGridTipsWindow() override;
 
@@ -25,6 +28,8 @@ public:
     void ActivateHintData(const TRect& Rect, const std::string& Hint, void* Data) override;
 
 protected:
+    // The tip cell's text with the grid's font and layout for that cell, or the
+    // caption when the window has no grid.
     void Paint() override;
     // The frame is a black rectangle around the window's colour.
     void WndProc(TMessage& Message) override;

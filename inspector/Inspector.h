@@ -34,8 +34,14 @@ class TFont;
 // Row is asked whether it is a category row; Category comes in false.
 using TInspectorCategoryRowEvent = std::function<void(TObject* Sender, int Row, bool& Category)>;
 
+// The inspector with its properties protected, for subclasses: a two-column
+// grid of names (column 0) and values (column 1) that the host fills through
+// the grid's events, with category rows and an editor always open on the
+// cursor row's value.
 class TCustomInspector : public TCustomGridView {
 public:
+    // Two columns, no header, rows of 16 pixels, the editor always open; the
+    // three fonts are copies of Font.
     explicit TCustomInspector(TComponent* AOwner);
     ~TCustomInspector() override;
 
@@ -69,6 +75,7 @@ public:
     // The last mouse position the hit test saw, in client coordinates.
     TPoint DividerHitTest() const { return FDividerHitTest; }
 
+    // Asked by IsCategoryRow, every time (nothing is cached).
     TInspectorCategoryRowEvent OnGetCategoryRow;
 
     // --- overrides of the grid's operations ------------------------------------
@@ -121,6 +128,7 @@ private:
 // The published inspector; it adds no behaviour.
 class TInspector : public TCustomInspector {
 public:
+    // An inspector owned by AOwner (nullptr: owned by nobody).
     explicit TInspector(TComponent* AOwner) : TCustomInspector(AOwner) {}
     std::string ClassName() const override { return "TInspector"; }
 };
@@ -129,10 +137,12 @@ public:
 // the cell's font, and a repaint of the sunken cursor strip with it.
 class TInspectorEdit : public TGridEdit {
 public:
+    // Made by the inspector through GetEditClass; not made directly.
     explicit TInspectorEdit(TComponent* AOwner) : TGridEdit(AOwner) {}
     std::string ClassName() const override { return "TInspectorEdit"; }
 
     void UpdateBounds(bool ScrollCaret) override;
     void UpdateColors() override;
+    // Repaints the editor and the inspector's cursor strip beside it.
     void Invalidate() override;
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+// Text in and out of the clipboard, converted between UTF-8 and Qt's strings.
 class TClipboard {
 public:
     // The clipboard's text in UTF-8; empty when it holds no text.

@@ -4,9 +4,13 @@
 
 #include "toolkit/Classes.h"
 
+// The styles a font combines; TFontStyles is the set of them.
 enum TFontStyle : uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
+// A set of styles; empty is the plain font.
 using TFontStyles = TSet<TFontStyle>;
 
+// Whether the font's characters share one width (fpFixed), differ (fpVariable)
+// or the family decides (fpDefault).
 enum TFontPitch : uint8_t { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
 
 // Height and Size are two views of one value: a negative Height is the
@@ -18,8 +22,11 @@ public:
     ~TFont() override;
     std::string ClassName() const override { return "TFont"; }
 
+    // The screen resolution Size and Height convert with unless set otherwise.
     static constexpr int DefaultPixelsPerInch = 96;
 
+    // The family name; a family the machine lacks falls back to the system sans
+    // font when drawn.
     const std::string& Name() const { return FName; }
     void SetName(const std::string& Value);
     // Heights are clamped to -MaxHeight .. MaxHeight pixels: a font taller
@@ -43,9 +50,11 @@ public:
     void Assign(const TPersistent* Source) override;
     bool Equals(const TFont& Other) const;
 
+    // Fired after every change of the font, once for an Assign.
     TNotifyEvent OnChange;
 
 protected:
+    // Fires OnChange; every setter calls it after a change.
     virtual void Changed();
 
 private:

@@ -34,8 +34,13 @@ using TExceptionEvent = std::function<void(TObject* Sender, const std::exception
 // The function that shows a message box and returns the button chosen (IDOK, ...).
 using TMessageBoxFunc = std::function<int(const std::string& Text, const std::string& Caption, unsigned Flags)>;
 
+// The application object: the message loop, the display of exceptions that
+// escape event handlers, the message box, and the hint machinery's
+// settings. There is one, the toolkit's global Application.
 class TApplication : public TComponent {
 public:
+    // Only the toolkit's global Application is made; a program does not
+    // make another.
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
@@ -71,9 +76,11 @@ public:
     // (empty when no hint window exists).
     void SetHintCanceler(std::function<void()> Canceler) { FHintCanceler = std::move(Canceler); }
 
+    // The caption of the message boxes and of the exception display.
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
 
+    // Whether hints (and a grid's cell tips) are shown at all.
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value) { FShowHint = Value; }
     // Delays of the hint machinery, in milliseconds.
@@ -82,6 +89,8 @@ public:
     int HintHidePause() const { return FHintHidePause; }
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
 
+    // Replaces ShowException for the exceptions HandleException is given; tests
+    // assign a recorder here so that nothing modal blocks them.
     TExceptionEvent OnException;
 
 private:

@@ -20,8 +20,11 @@
 
 #include <string>
 
+// A top-level window whose components come from a form description.
 class TForm : public TWinControl {
 public:
+    // An empty, hidden form; a subclass reads its description in its own
+    // constructor (ReadComponentText) and CreateForm runs AfterConstruction.
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
 
@@ -32,9 +35,12 @@ public:
     static constexpr int FrameBorder = 4;
     static constexpr int FrameCaption = 19;
 
+    // The title of the window (the control's Text).
     const std::string& Caption() const { return Text(); }
     void SetCaption(const std::string& Value) { SetText(Value); }
 
+    // The window's bounds with the design-time frame, as a form description
+    // stores them.
     int OuterLeft() const { return Left() - FrameBorder; }
     int OuterTop() const { return Top() - FrameBorder - FrameCaption; }
     int OuterWidth() const { return Width() + 2 * FrameBorder; }
@@ -61,6 +67,8 @@ public:
     virtual void AfterConstruction();
     bool Created() const { return FCreated; }
 
+    // Fired once by AfterConstruction, when every component of the description
+    // has been created and loaded.
     TNotifyEvent OnCreate;
 
 protected:

@@ -34,6 +34,7 @@ public:
     // Fires OnChange with the list as sender.
     virtual void Change();
 
+    // Fired by Change with the list as sender.
     TNotifyEvent OnChange;
 
 private:
@@ -47,12 +48,15 @@ private:
 // that Draw leaves untouched; without a mask every pixel is drawn.
 class TImageList : public TComponent {
 public:
+    // An empty list of 16 x 16 images, or of AWidth x AHeight (clamped to
+    // 1 .. MaxSize).
     explicit TImageList(TComponent* AOwner);
     TImageList(int AWidth, int AHeight, TComponent* AOwner = nullptr);
     ~TImageList() override;
 
     std::string ClassName() const override { return "TImageList"; }
 
+    // The size every image of the list has, in pixels.
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     // Changing the size clears the list (the images no longer fit). Values
@@ -88,6 +92,8 @@ public:
     // the toolkit.
     const QImage* ImageAt(int Index) const;
 
+    // Attaches a link, which hears every change of the list from then on;
+    // UnRegisterChanges detaches it. The list does not own its links.
     void RegisterChanges(TChangeLink* Value);
     void UnRegisterChanges(TChangeLink* Value);
     // Holding back change reports: EndUpdate reports once when something
@@ -95,6 +101,7 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Fired after every change of the list, as the links are.
     TNotifyEvent OnChange;
 
 protected:
