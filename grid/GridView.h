@@ -128,12 +128,17 @@ COLORREF ToImageListColor(TColor Color);
 // its visible columns, their texts and header captions, and the cursor cell.
 class TCustomGridView : public TCustomControl, public IAccessibleTable {
 public:
+    // An empty grid owned by AOwner (nullptr: by nobody): no columns, no rows,
+    // 185 x 105 pixels; the settings objects are made through the Create
+    // factories, which a subclass overrides.
     explicit TCustomGridView(TComponent* AOwner);
     ~TCustomGridView() override;
 
     std::string ClassName() const override { return "TCustomGridView"; }
 
     // --- owned objects ---------------------------------------------------------
+    // The objects the grid owns, made by its factories: the two scroll bars, the
+    // header, the columns, the rows and the fixed settings.
     TGridScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
     TGridScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
     TGridHeader* Header() const { return FHeader.get(); }
@@ -158,69 +163,111 @@ public:
     TBitmap* LinePattern() const { return FLinePattern.get(); }
 
     // --- published options (TGridView publishes them) --------------------------
+    // Cells may be edited in place (Return, typing or SetEditing); switching it
+    // on clears RowSelect, off ends AlwaysEdit and hides the editor.
     bool AllowEdit() const { return FAllowEdit; }
     void SetAllowEdit(bool Value);
+    // The cursor is drawn and moves by keys and mouse; false makes a list that
+    // only scrolls.
     bool AllowSelect() const { return FAllowSelect; }
     void SetAllowSelect(bool Value);
+    // The editor stays open on the cursor cell whenever it can be shown; sets
+    // AllowEdit.
     bool AlwaysEdit() const { return FAlwaysEdit; }
     void SetAlwaysEdit(bool Value);
+    // The cursor cell stays highlighted, even before it was chosen.
     bool AlwaysSelected() const { return FAlwaysSelected; }
     void SetAlwaysSelected(bool Value);
+    // A sunken frame (bsSingle) or none; the window is made again on a change.
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
+    // Cells may carry check boxes (OnGetCheckKind and OnGetCheckState say which
+    // and how they stand); CheckStyle is their look.
     bool CheckBoxes() const { return FCheckBoxes; }
     void SetCheckBoxes(bool Value);
+    // The look of the check boxes.
     TGridCheckStyle CheckStyle() const { return FCheckStyle; }
     void SetCheckStyle(TGridCheckStyle Value);
+    // Header sections are buttons that fire OnHeaderClick.
     bool ColumnClick() const { return FColumnClick; }
     void SetColumnClick(bool Value) { FColumnClick = Value; }
+    // Columns follow the mouse while they are sized, rather than at the end.
     bool ColumnsFullDrag() const { return FColumnsFullDrag; }
     void SetColumnsFullDrag(bool Value) { FColumnsFullDrag = Value; }
+    // The keys and mouse actions that move the cursor; gkMouseMove brings
+    // gkMouse with it.
     TGridCursorKeys CursorKeys() const { return FCursorKeys; }
     void SetCursorKeys(TGridCursorKeys Value);
+    // Paint through an off-screen bitmap.
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    // A text too long for its cell ends in "...".
     bool EndEllipsis() const { return FEndEllipsis; }
     void SetEndEllipsis(bool Value);
+    // A thin flat frame in place of the sunken one.
     bool FlatBorder() const { return FFlatBorder; }
     void SetFlatBorder(bool Value);
+    // Flat scroll bars.
     bool FlatScrollBars() const { return FFlatScrollBars; }
     void SetFlatScrollBars(bool Value);
+    // Scrolling with the bars takes the keyboard focus.
     bool FocusOnScroll() const { return FFocusOnScroll; }
     void SetFocusOnScroll(bool Value) { FFocusOnScroll = Value; }
+    // The colour of the grid lines.
     TColor GridColor() const { return FGridColor; }
     void SetGridColor(TColor Value);
+    // Lines are drawn between the cells, as GridStyle says.
     bool GridLines() const { return FGridLines; }
     void SetGridLines(bool Value);
+    // Which grid lines are drawn (horizontal, vertical, dotted, for the fixed
+    // columns).
     TGridStyles GridStyle() const { return FGridStyle; }
     void SetGridStyle(TGridStyles Value);
+    // No highlight while the grid does not have the focus.
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value);
+    // The image of the first visible scrollable column's cells when
+    // OnGetCellImage does not say otherwise.
     int ImageIndexDef() const { return FImageIndexDef; }
     void SetImageIndexDef(int Value);
+    // The highlight covers a cell's image and check box as well as its text.
     bool ImageHighlight() const { return FImageHighlight; }
     void SetImageHighlight(bool Value);
+    // The images of the cells and header sections; not owned: the grid hears of
+    // the list's changes and of its destruction.
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* Value);
+    // The editor opens read-only everywhere: its text can be selected and
+    // copied but not changed.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    // The right mouse button moves the cursor too.
     bool RightClickSelect() const { return FRightClickSelect; }
     void SetRightClickSelect(bool Value) { FRightClickSelect = Value; }
+    // The cursor is a whole row; clears AllowEdit.
     bool RowSelect() const { return FRowSelect; }
     void SetRowSelect(bool Value);
+    // A cell whose text does not fit shows it whole in a tips window while the
+    // mouse rests on it.
     bool ShowCellTips() const { return FShowCellTips; }
     void SetShowCellTips(bool Value);
+    // The focus frame is drawn around the cursor cell.
     bool ShowFocusRect() const { return FShowFocusRect; }
     void SetShowFocusRect(bool Value);
+    // The header is shown above the cells.
     bool ShowHeader() const { return FShowHeader; }
     void SetShowHeader(bool Value);
 
     // --- public, not published ---------------------------------------------------
+    // The cursor cell, and whether it is highlighted (selected); Col and Row
+    // are its two coordinates. SetCursor moves it.
     TGridCell CellFocused() const { return FCellFocused; }
     bool CellSelected() const { return FCellSelected; }
     int Col() const { return FCellFocused.Col; }
     int Row() const { return FCellFocused.Row; }
+    // The text of a cell, as the grid would paint it (GetCellText).
     std::string Cells(int ACol, int ARow) { return GetCellText(GridCell(ACol, ARow)); }
+    // The in-place editor (nullptr until first needed) and the cell it edits.
     TCustomGridEdit* Edit() const { return FEdit; }
     TGridCell EditCell() const { return FEditCell; }
     // The column of EditCell; nullptr when EditCell.Col is no column index.
@@ -268,59 +315,121 @@ public:
     TPoint ClientOrigin() const override;
 
     // --- factories ---------------------------------------------------------------
+    // Factories of the columns and header sections the collections make; a
+    // subclass overrides them (or GetColumnClass) to use its own kinds.
     virtual TCustomGridColumn* CreateColumn(TGridColumns* AColumns);
     virtual TGridHeaderSection* CreateHeaderSection(TGridHeaderSections* Sections);
     virtual TGridColumnClass GetColumnClass() const;
 
     // --- events --------------------------------------------------------------------
+    // Whether a cell may take the cursor; Accept comes in from the column's
+    // TabStop.
     TGridCellAcceptCursorEvent OnCellAcceptCursor;
+    // A cell was clicked with the mouse.
     TGridCellClickEvent OnCellClick;
+    // Before a tips window is shown for a cell; AllowTips comes in true.
     TGridCellTipsEvent OnCellTips;
+    // The cursor cell or its selected state changed.
     TGridChangedEvent OnChange;
+    // The columns changed (last step of the grid's reaction).
     TNotifyEvent OnChangeColumns;
+    // The editing state was set (the editor opened or closed).
     TNotifyEvent OnChangeEditing;
+    // AllowEdit changed.
     TNotifyEvent OnChangeEditMode;
+    // The fixed settings changed.
     TNotifyEvent OnChangeFixed;
+    // The rows settings changed.
     TNotifyEvent OnChangeRows;
+    // Before the cursor moves; the handler may change the target cell and the
+    // selected flag.
     TGridChangingEvent OnChanging;
+    // A cell's check box was clicked; the host toggles its state.
     TGridCellNotifyEvent OnCheckClick;
+    // A column is sized to its contents (a double click on its header edge);
+    // Width comes in as the width proposed.
     TGridColumnResizeEvent OnColumnAutoSize;
+    // Repeatedly while a column is sized with the mouse; the handler may change
+    // Width.
     TGridColumnResizeEvent OnColumnResizing;
+    // Sizing a column with the mouse ends; the handler may change Width.
     TGridColumnResizeEvent OnColumnResize;
+    // Before the grid paints itself; clearing DefaultDrawing paints nothing else.
     TGridDrawEvent OnDraw;
+    // Before one cell is painted; clearing DefaultDrawing leaves the cell to the
+    // handler.
     TGridDrawCellEvent OnDrawCell;
+    // Before one header section is painted, as OnDrawCell for cells.
     TGridDrawHeaderEvent OnDrawHeader;
+    // A character typed into the editor; clearing Accept drops it.
     TGridAcceptKeyEvent OnEditAcceptKey;
+    // The editor's ellipsis button was pressed (or Ctrl+Return).
     TGridCellNotifyEvent OnEditButtonPress;
+    // Editing a cell was cancelled (Escape).
     TGridCellNotifyEvent OnEditCanceled;
+    // Whether the editor may change the cell's text; asked before a change.
     TGridEditCanModifyEvent OnEditCanModify;
+    // The editor's text changed.
     TGridCellNotifyEvent OnEditChange;
+    // The editor's drop-down list closes; Accept says whether the chosen item
+    // goes into the text.
     TGridEditCloseUpEvent OnEditCloseUp;
+    // The value after the editor's text (a double click on a pick-list cell);
+    // Value comes in as the text.
     TGridTextEvent OnEditSelectNext;
+    // Before a cell is painted: the canvas holds the default brush and font,
+    // which the handler may change.
     TGridCellColorsEvent OnGetCellColors;
+    // The index into Images of a cell's image; -1 for none.
     TGridCellImageEvent OnGetCellImage;
+    // Where a cell's image sits inside the cell.
     TGridCellIndentEvent OnGetCellImageIndent;
+    // The area the pointer must stay in for a cell's tip to stay shown; the
+    // cell's editor rectangle comes in.
     TGridRectEvent OnGetCellHintRect;
+    // The text of a cell, asked whenever it is needed: painting, measuring,
+    // tips, searching, copying, editing. The grid keeps none.
     TGridTextEvent OnGetCellText;
+    // Where a cell's text starts inside the cell.
     TGridCellIndentEvent OnGetCellTextIndent;
+    // Where a cell's check box is aligned.
     TGridCheckAlignmentEvent OnGetCheckAlignment;
+    // The picture of a user-defined check (gcUserDefine).
     TGridCheckImageEvent OnGetCheckImage;
+    // Where a cell's check box sits inside the cell.
     TGridCellIndentEvent OnGetCheckIndent;
+    // Which check a cell carries (none, check box, radio button, user-defined).
     TGridCheckKindEvent OnGetCheckKind;
+    // How a cell's check stands.
     TGridCheckStateEvent OnGetCheckState;
+    // The items of the editor's drop-down list.
     TGridEditListEvent OnGetEditList;
+    // Where the editor's drop-down list is placed.
     TGridRectEvent OnGetEditListBounds;
+    // The edit mask of a cell; the column's EditMask comes in.
     TGridTextEvent OnGetEditMask;
+    // The editor of a cell: plain, with an ellipsis button or a drop-down list.
     TGridEditStyleEvent OnGetEditStyle;
+    // The text the editor opens with; the cell's text comes in.
     TGridTextEvent OnGetEditText;
+    // Before a header section is painted, as OnGetCellColors for cells.
     TGridHeaderColorsEvent OnGetHeaderColors;
+    // The index into Images of a header section's image.
     TGridHeaderImageEvent OnGetHeaderImage;
+    // The sort mark a header section shows; sdNone comes in.
     TGridSortDirectionEvent OnGetSortDirection;
+    // The sort mark's picture, loaded with the default one for the direction.
     TGridSortImageEvent OnGetSortImage;
+    // Where the tips window of a cell is placed.
     TGridRectEvent OnGetTipsRect;
+    // The text of a cell's tip; the cell's text comes in.
     TGridTextEvent OnGetTipsText;
+    // A header section was clicked (with ColumnClick).
     TGridHeaderClickEvent OnHeaderClick;
+    // Before a header section's click is taken; clearing AllowClick refuses it.
     TGridHeaderClickingEvent OnHeaderClicking;
+    // The editor's text goes back to the cell; the host stores it, or refuses
+    // it by raising an exception (the editor then stays open with the text).
     TGridTextEvent OnSetEditText;
 
     // --- operations that fire the events ----------------------------------------------
@@ -521,6 +630,8 @@ public:
     void PaintResizeLine();
 
     // --- cell tips (GridTips.cpp) -------------------------------------------------------
+    // The rectangles of a cell's tips window and of its hint, and the class of
+    // the tips window; each fires its event.
     virtual TRect GetTipsRect(TGridCell Cell);
     virtual TRect GetCellHintRect(TGridCell Cell);
     virtual TGridTipsWindowClass GetTipsWindowClass();
@@ -563,6 +674,8 @@ public:
     bool IsActiveControl() const;
 
     // --- mouse (GridMouse.cpp) ---------------------------------------------------
+    // What a held mouse button is doing: nothing, sizing a column, or pressing
+    // a header section.
     TGridMouseTracking MouseTracking() const { return FMouseTracking; }
     bool ColResizing() const { return FMouseTracking == mtColResizing; }
     bool HeaderClicking() const { return FMouseTracking == mtHeaderClicking; }
@@ -736,6 +849,7 @@ protected:
         int MaxWidth = 0;
         int Count = 0;       // mouse steps since the start; 0: no line drawn yet
     };
+    // The column sizing in progress, or the last one.
     TColResizeDrag FColResize;
 
     // Holding a header section down like a button: Section and Rect are
@@ -746,6 +860,7 @@ protected:
         TRect Rect;            // the section's bounds when the press began
         bool Pressed = false;  // the mouse is over it: drawn pressed
     };
+    // The header section held down, while one is.
     THeaderClickDrag FHeaderClick;
 
     // The names under which subclasses read and set these fields (the test
@@ -836,6 +951,7 @@ private:
 // it adds no behaviour.
 class TGridView : public TCustomGridView {
 public:
+    // A grid owned by AOwner (nullptr: by nobody).
     explicit TGridView(TComponent* AOwner) : TCustomGridView(AOwner) {}
     std::string ClassName() const override { return "TGridView"; }
 };
