@@ -13,19 +13,29 @@ class TCustomGridView;
 // Kind of a scroll bar as the grid passes it to CreateScrollBar.
 enum : int { sbHorizontal = 0, sbVertical = 1 };
 
+// A grid's scroll bar (HorzScrollBar, VertScrollBar): a range Min..Max, a
+// position in it, and the steps of a line and a page.
 class TGridScrollBar : public TPersistent {
 public:
+    // Before a move: the scroll code (SB_LINEDOWN, ...) and the new position,
+    // which the handler may change.
     using TChangingEvent = std::function<void(TObject* Sender, int ScrollCode, int& ScrollPos)>;
 
+    // The bar of AGrid in the direction AKind (sbHorizontal, sbVertical); the
+    // grid makes and owns its two bars.
     TGridScrollBar(TCustomGridView* AGrid, int AKind);
     ~TGridScrollBar() override;
     std::string ClassName() const override { return "TGridScrollBar"; }
 
+    // The grid and the direction.
     TCustomGridView* Grid() const { return FGrid; }
     int Kind() const { return FKind; }
 
+    // The position, clamped to Min .. Max - PageStep; SetPosition moves there
+    // as SetPositionEx does with SB_ENDSCROLL.
     int Position() const { return FPosition; }
     void SetPosition(int Value);
+    // The range and the steps, each set through SetParams.
     int Min() const { return FMin; }
     void SetMin(int Value) { SetParams(Value, FMax, FLineStep, FPageStep); }
     int Max() const { return FMax; }
@@ -69,9 +79,11 @@ public:
     TNotifyEvent OnChangeParams;
 
 protected:
+    // Fire OnChange, OnChangeParams and OnChanging.
     virtual void Change();
     virtual void ChangeParams();
     virtual void Changing(int ScrollCode, int& ScrollPos);
+    // Above 0 while changes are held back from the window's own bar.
     int UpdateCount() const { return FUpdateCount; }
 
 private:

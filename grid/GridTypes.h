@@ -25,18 +25,23 @@ class TGridHeaderSection;
 // A cell coordinate. (-1, -1) is "no cell"; a lookup that finds nothing
 // returns it, and IsCellEmpty accepts either field being -1.
 struct TGridCell {
+    // The column and the row.
     int32_t Col = 0;
     int32_t Row = 0;
+    // Both coordinates equal.
     friend bool operator==(const TGridCell&, const TGridCell&) = default;
 };
 
+// The cell (Col, Row).
 inline TGridCell GridCell(int32_t Col, int32_t Row) { return TGridCell{Col, Row}; }
 
+// Both coordinates equal.
 inline bool IsCellEqual(TGridCell Cell1, TGridCell Cell2)
 {
     return Cell1.Col == Cell2.Col && Cell1.Row == Cell2.Row;
 }
 
+// No cell: either coordinate is -1.
 inline bool IsCellEmpty(TGridCell Cell) { return Cell.Col == -1 || Cell.Row == -1; }
 
 // --- scroll scaling ------------------------------------------------------------
@@ -49,6 +54,7 @@ inline int ScrollInfoToPos(int Value, int Min, int Max)
     return Min + MulDiv(Value, Max - Min, 10000);
 }
 
+// The other way: a position of Min..Max onto 0..10000; 0 for an empty range.
 inline int PosToScrollInfo(int Pos, int Min, int Max)
 {
     // An empty range has no thumb to place; MulDiv would also answer -1 here.
@@ -58,26 +64,47 @@ inline int PosToScrollInfo(int Pos, int Min, int Max)
 
 // --- enumerations ----------------------------------------------------------------
 
+// The editor of a cell: a plain text, with an ellipsis button (OnEditButtonPress),
+// with a drop-down list of values (gePickList) or of a dataset's values
+// (geDataList), or with a button the host draws and handles (geUserDefine).
 enum TGridEditStyle : uint8_t { geSimple = 0, geEllipsis = 1, gePickList = 2, geDataList = 3, geUserDefine = 4 };
 
+// The check a cell carries: none, a check box, a radio button, or a picture
+// the host gives (OnGetCheckImage).
 enum TGridCheckKind : uint8_t { gcNone = 0, gcCheckBox = 1, gcRadioButton = 2, gcUserDefine = 3 };
 
+// The look of the check boxes and radio buttons.
 enum TGridCheckStyle : uint8_t { csFlat = 0, cs3D = 1, csWin95 = 2 };
 
+// Which grid lines are drawn: horizontal and vertical ones between the
+// cells, lines that run on through the empty area beside the last column
+// or below the last row (Full), a list view's look (both of those, and
+// horizontal lines on below the last row), dotted lines. TGridStyles is the
+// set of them.
 enum TGridStyle : uint8_t {
     gsHorzLine = 0, gsVertLine = 1, gsFullHorzLine = 2, gsFullVertLine = 3, gsListViewLike = 4, gsDotLines = 5
 };
+// A set of grid styles.
 using TGridStyles = TSet<TGridStyle>;
 
+// What moves the cursor: the arrow and page keys, Tab, Return (to the next
+// cell after an edit), a click, the mouse moved with the button held.
+// gkMouseWheel is kept and stored but read nowhere. TGridCursorKeys is the
+// set of them.
 enum TGridCursorKey : uint8_t {
     gkArrows = 0, gkTabs = 1, gkReturn = 2, gkMouse = 3, gkMouseMove = 4, gkMouseWheel = 5
 };
+// A set of cursor keys.
 using TGridCursorKeys = TSet<TGridCursorKey>;
 
+// The sort mark a header section shows.
 enum TGridSortDirection : uint8_t { sdNone = 0, sdAscending = 1, sdDescending = 2 };
 
 // --- event types -------------------------------------------------------------------
 
+// The grids' event types. Sender is the grid; a reference parameter comes in
+// with the grid's default (or its proposal) and goes back as the handler
+// leaves it, so a handler that does nothing keeps the default.
 using TGridTextEvent = std::function<void(TObject* Sender, TGridCell Cell, std::string& Value)>;
 using TGridRectEvent = std::function<void(TObject* Sender, TGridCell Cell, TRect& Rect)>;
 using TGridCellColorsEvent = std::function<void(TObject* Sender, TGridCell Cell, TCanvas* Canvas)>;
