@@ -23,8 +23,12 @@ class TGridHeader;
 class TGridHeaderSections;
 class TImageList;
 
+// One section of the header: over one column (a leaf) or over the sections
+// below it (a parent), with a caption, an alignment and a width.
 class TGridHeaderSection : public TCollectionItem {
 public:
+    // A leaf added to ACollection (nullptr: to none), 64 pixels wide; sections are
+    // usually made by the collection's Add.
     explicit TGridHeaderSection(TCollection* ACollection);
     ~TGridHeaderSection() override;
 
@@ -40,10 +44,13 @@ public:
     // True when the section has at least one child; creates nothing.
     bool HasSections() const;
 
+    // How the caption is aligned.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
+    // The text the section shows.
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
+    // The caption wraps at word boundaries to the section's width.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
     // A parent is as wide as its children; a leaf bound to an existing
@@ -58,10 +65,14 @@ public:
     // header's UpdateSections.
     int ColumnIndex() const { return FColumnIndex; }
 
+    // The collection the section is in, and the header of the tree.
     TGridHeaderSections* ParentSections() const;
     TGridHeader* Header() const;
     // The section that owns ParentSections; nil at the top level.
     TGridHeaderSection* Parent() const;
+    // The depth in the tree (0 at the top), whether the section is shown (its
+    // column, or one of its children's, is visible), whether it stands over the
+    // fixed columns, and whether it may be clicked (its column's AllowClick).
     int Level() const;
     bool Visible() const;
     bool FixedColumn() const;
@@ -95,10 +106,14 @@ private:
 // Change.
 class TGridHeaderSections : public TCollection {
 public:
+    // The top level of AHeader (AOwnerSection nullptr), or the children of
+    // AOwnerSection.
     TGridHeaderSections(TGridHeader* AHeader, TGridHeaderSection* AOwnerSection);
 
     std::string ClassName() const override { return "TGridHeaderSections"; }
 
+    // The header, the section whose children these are (nullptr at the top
+    // level), and the section at Index.
     TGridHeader* Header() const { return FHeader; }
     TGridHeaderSection* OwnerSection() const { return FOwnerSection; }
     TGridHeaderSection* Items(int Index) const;
@@ -118,8 +133,12 @@ private:
     TGridHeaderSection* FOwnerSection;
 };
 
+// The header of a grid (its Header()): the tree of sections, how it follows
+// the columns, and its look.
 class TGridHeader : public TPersistent {
 public:
+    // An empty, synchronized header of AGrid (nullptr: of no grid), one level of
+    // 17 pixels; the grid makes its own.
     explicit TGridHeader(TCustomGridView* AGrid);
     ~TGridHeader() override;
     TGridHeader(const TGridHeader&) = delete;
@@ -132,40 +151,56 @@ public:
     // FullSynchronizing, Images and Flat stay as they are.
     void Assign(const TPersistent* Source) override;
 
+    // The grid the header belongs to.
     TCustomGridView* Grid() const { return FGrid; }
 
+    // The top level of the tree.
     TGridHeaderSections* Sections() const { return FSections.get(); }
     // The top level copies Value; the header is then no longer synchronized.
     void SetSections(const TGridHeaderSections* Value);
 
+    // SectionHeight follows what the font and the images need.
     bool AutoHeight() const { return FAutoHeight; }
     void SetAutoHeight(bool Value);
+    // The header stays synchronized whatever is done to it.
     bool AutoSynchronize() const { return FAutoSynchronize; }
     void SetAutoSynchronize(bool Value);
+    // The background of the sections; setting it clears GridColor.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // The sections are drawn flat rather than raised; a flat header makes the
+    // fixed area flat too.
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
+    // The font of the captions; setting or changing it clears GridFont.
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* Value);
+    // Synchronizing copies the columns' captions and alignments too, not only
+    // their widths.
     bool FullSynchronizing() const { return FFullSynchronizing; }
     void SetFullSynchronizing(bool Value);
+    // While GridColor is true Color follows the grid's colour, and while
+    // GridFont is true Font follows the grid's font.
     bool GridColor() const { return FGridColor; }
     void SetGridColor(bool Value);
     bool GridFont() const { return FGridFont; }
     void SetGridFont(bool Value);
+    // The images of the sections (OnGetHeaderImage); not owned.
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* Value);
+    // The height of one level, in pixels.
     int SectionHeight() const { return FSectionHeight; }
     // With AutoHeight the value is replaced by the height the font and the
     // images need; the grid calls this with the current height to
     // re-evaluate it.
     void SetSectionHeight(int Value);
+    // The sections follow the columns (SynchronizeSections on every change).
     bool Synchronized() const { return FSynchronized; }
     // While AutoSynchronize is on, turning this off synchronizes again at
     // once, so the header stays synchronized.
     void SetSynchronized(bool Value);
 
+    // The deepest Level of any section; 0 for one level.
     int MaxLevel() const;
     // (MaxLevel + 1) levels: a header without sections is one level high.
     int Height() const;
