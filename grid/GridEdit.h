@@ -23,8 +23,11 @@
 
 class TGridListBox;
 
+// The in-place editor with its properties open to subclasses; the grid makes
+// it through GetEditClass and shows it over the cell being edited.
 class TCustomGridEdit : public TCustomMaskEdit {
 public:
+    // A hidden editor with no grid; the grid sets itself as Grid.
     explicit TCustomGridEdit(TComponent* AOwner);
     ~TCustomGridEdit() override;
 
@@ -40,8 +43,11 @@ public:
     long ClickTime() const { return FClickTime; }
     void SetClickTime(long Value) { FClickTime = Value; }
 
+    // The button the editor carries; a read-only grid keeps it plain.
     TGridEditStyle EditStyle() const { return FEditStyle; }
     void SetEditStyle(TGridEditStyle Value);
+    // Whether the text keeps line breaks (Ctrl+Return adds one) and whether
+    // lines break at the text area's width, as the edited column says.
     bool WantReturns() const { return FWantReturns; }
     bool WordWrap() const { return FWordWrap; }
     // A changed value makes a new window (lines then break, or stop breaking,
@@ -87,12 +93,23 @@ public:
     void Invalidate() override;
 
 protected:
+    // The drop-down list's window: the grid's list box for a pick list; a
+    // data-aware editor gives its lookup list.
     virtual TWinControl* GetDropList();
+    // Draws the button (three dots, or the drop-down arrow) as it stands.
     virtual void PaintButton(HDC DC);
+    // The drop-down list around its opening: UpdateList sets it up (parent,
+    // font, the mouse release), UpdateListBounds places it
+    // (OnGetEditListBounds), UpdateListItems fills it (OnGetEditList) and
+    // selects the first item the text starts; on closing, UpdateListValue
+    // puts the chosen item into the text when Accept (OnEditCloseUp may
+    // refuse).
     virtual void UpdateList();
     virtual void UpdateListBounds();
     virtual void UpdateListItems();
     virtual void UpdateListValue(bool Accept);
+    // The mouse on the button: pressed, followed (drawn pressed while over it)
+    // and let go; a list's mouse release closes the drop-down.
     void StartButtonTracking(int X, int Y);
     void StepButtonTracking(int X, int Y);
     void StopButtonTracking();
@@ -147,6 +164,7 @@ private:
 // The editor the grid creates by default.
 class TGridEdit : public TCustomGridEdit {
 public:
+    // Made by the grid; not made directly.
     explicit TGridEdit(TComponent* AOwner) : TCustomGridEdit(AOwner) {}
     std::string ClassName() const override { return "TGridEdit"; }
 };
@@ -164,9 +182,11 @@ TCustomGridEdit* NewGridEdit(TComponent* AOwner)
 // closes the drop-down when the mouse is released.
 class TGridListBox : public TCustomListBox {
 public:
+    // A hidden list with no grid; the editor makes it on the first drop-down.
     explicit TGridListBox(TComponent* AOwner);
     std::string ClassName() const override { return "TGridListBox"; }
 
+    // The grid whose editor the list serves (its font and OnEditCloseUp).
     TCustomGridView* Grid() const { return FGrid; }
     void SetGrid(TCustomGridView* Value) { FGrid = Value; }
     // The prefix typed so far (at most 32 characters; it expires 2 seconds
