@@ -25,6 +25,8 @@ TField* LookupKeyField(const TField* Lookup);
 // them by hand makes it a column of its own (DefaultColumn false).
 class TDBGridColumn : public TCustomGridColumn {
 public:
+    // An unbound default column added to ACollection (nullptr: to none); columns
+    // are usually made by the grid's default layout or the collection's Add.
     explicit TDBGridColumn(TCollection* ACollection);
     ~TDBGridColumn() override;
     std::string ClassName() const override { return "TDBGridColumn"; }
@@ -34,6 +36,7 @@ public:
     // The data-aware grid the column belongs to, nullptr when none.
     TCustomDBGridView* DBGrid() const;
 
+    // The name of the field the column shows; a new name binds again on next use.
     const std::string& FieldName() const { return FFieldName; }
     void SetFieldName(const std::string& Value);
     // The bound field, looked up by name on first use once the dataset is
@@ -71,11 +74,14 @@ private:
     bool FDefaultColumn = true;
 };
 
+// The columns of a data-aware grid, typed as its own.
 class TDBGridColumns : public TGridColumns {
 public:
+    // The empty columns of AGrid; the grid makes its own.
     explicit TDBGridColumns(TCustomDBGridView* AGrid);
     std::string ClassName() const override { return "TDBGridColumns"; }
 
+    // The column at Index (which must exist).
     TDBGridColumn* Items(int Index) const { return static_cast<TDBGridColumn*>(TGridColumns::Items(Index)); }
     TDBGridColumn* operator[](int Index) const { return Items(Index); }
     TDBGridColumn* Add() override { return static_cast<TDBGridColumn*>(TGridColumns::Add()); }
@@ -93,6 +99,7 @@ private:
 // their count (UpdateRowCount), and a new height resizes the window at once.
 class TDBGridRows : public TCustomGridRows {
 public:
+    // The rows of AGrid; the grid makes its own.
     explicit TDBGridRows(TCustomDBGridView* AGrid);
     std::string ClassName() const override { return "TDBGridRows"; }
 
@@ -115,11 +122,13 @@ private:
 // through its own TCustomGridFixed (ClampedCount here).
 class TDBGridFixed : public TCustomGridFixed {
 public:
+    // The fixed settings of AGrid; the grid makes its own.
     explicit TDBGridFixed(TCustomDBGridView* AGrid);
     std::string ClassName() const override { return "TDBGridFixed"; }
 
     void Assign(const TPersistent* Source) override;
 
+    // The count as requested, which a form description stores.
     int Count() const { return FRequestedCount; }
     int RequestedCount() const { return FRequestedCount; }
     // The fixed columns there are now: Count, at most the column count - 1.

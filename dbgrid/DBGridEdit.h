@@ -22,10 +22,13 @@ class TField;
 // source of its own, and closes the drop-down when the mouse is released.
 class TDBGridListBox : public TDBLookupList {
 public:
+    // A hidden list; the data-aware editor makes it on the first lookup
+    // drop-down.
     explicit TDBGridListBox(TComponent* AOwner);
     ~TDBGridListBox() override;
     std::string ClassName() const override { return "TDBGridListBox"; }
 
+    // The grid whose editor the list serves.
     TCustomGridView* Grid() const { return FGrid; }
     void SetGrid(TCustomGridView* Value) { FGrid = Value; }
     // The list's own data source; its dataset is the lookup dataset while
@@ -42,8 +45,12 @@ private:
     std::unique_ptr<TDataSource> FSource;
 };
 
+// The editor of a data-aware grid: a lookup field's cell drops down the
+// lookup dataset's values (TDBGridListBox) and puts the chosen key into the
+// key field.
 class TDBGridEdit : public TCustomGridEdit {
 public:
+    // Made by the grid through GetEditClass; not made directly.
     explicit TDBGridEdit(TComponent* AOwner);
     std::string ClassName() const override { return "TDBGridEdit"; }
 

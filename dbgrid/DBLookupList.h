@@ -32,16 +32,19 @@
 
 class TDBLookupListLink;
 
+// The list of a lookup field's choices, as described above.
 class TDBLookupList : public TCustomListBox {
 public:
     // The records the list holds at most; at least four windows of RowCount
     // so that a page either way is always there to show.
     int WindowItems() const;
 
+    // An empty list with no source.
     explicit TDBLookupList(TComponent* AOwner);
     ~TDBLookupList() override;
     std::string ClassName() const override { return "TDBLookupList"; }
 
+    // The data source whose dataset gives the items; not owned.
     TDataSource* ListSource() const;
     void SetListSource(TDataSource* Value);
     // Field names in the list source's dataset; a name the dataset lacks
@@ -71,6 +74,7 @@ public:
     // value's record (from the first record when none has it).
     void UpdateItems();
 
+    // KeyValue changed, by the user's choice or by SetKeyValue.
     TNotifyEvent OnKeyValueChange;
 
 protected:
