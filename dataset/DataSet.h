@@ -31,10 +31,12 @@
 class TDataSource;
 class TDataLink;
 
+// A dataset's own events: the dataset is the argument.
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 
 // A column of the underlying record as the concrete dataset describes it.
 struct TFieldDef {
+    // The column's name and the kind of value it holds.
     std::string Name;
     TFieldType DataType = ftUnknown;
     int Size = 0;               // characters of a string column, else 0
@@ -44,6 +46,7 @@ struct TFieldDef {
 // One record of the window. Values holds one slot per data column (in
 // FieldDefs order) followed by one slot per calculated or lookup field.
 struct TRecordBuffer {
+    // The values of the record's slots.
     std::vector<TVariant> Values;
     std::vector<TVariant> Key;        // empty for a record not yet posted
     std::vector<uint8_t> Assigned;    // per slot: written since the edit began
@@ -53,13 +56,18 @@ struct TRecordBuffer {
 // of blanks; empty entries are dropped.
 std::vector<std::string> SplitNames(const std::string& Names);
 
+// A set of records read a window at a time, with a current record, typed
+// fields and an edit state; TTable is the concrete one. Controls reach it
+// through a TDataSource.
 class TDataSet : public TComponent {
 public:
+    // A closed dataset without fields.
     explicit TDataSet(TComponent* AOwner);
     ~TDataSet() override;
     std::string ClassName() const override { return "TDataSet"; }
 
     // --- activity and state ---
+    // The dataset is open.
     bool Active() const { return FState != dsInactive; }
     // While the dataset's own properties are read from a description,
     // setting Active only notes the wish and Loaded opens it, so the names
@@ -82,6 +90,7 @@ public:
     virtual bool CanModify() const { return Active(); }
 
     // --- navigation; each posts or cancels a pending edit first ---
+    // To the first or the last record (BOF or EOF set), or one record on.
     void First();
     void Last();
     void Next() { MoveBy(1); }
@@ -93,6 +102,8 @@ public:
     // --- editing ---
     void Insert();    // a new record before the current one
     void Append();    // a new record after the last one
+    // Starts changing the current record (an empty dataset inserts one); raises
+    // when the dataset cannot be modified.
     void Edit();
     // Writes the record; when the database refuses it, raises EDatabaseError
     // with the driver's message and stays in the edit state with the values.
@@ -152,6 +163,8 @@ public:
                             std::vector<TVariant>& Bookmark);
 
     // --- fields ---
+    // The fields, in order: the data columns', then the calculated and lookup
+    // ones.
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TField* Fields(int Index) const;
     // Case-insensitive; nullptr when absent.
@@ -172,14 +185,19 @@ public:
                             const std::string& ResultField);
 
     // --- for data sources, links and fields ---
+    // The most records the window holds: the largest a link asks for.
     int BufferCount() const { return FBufferCount; }
     // Records in the window and the current one's index in it.
     int WindowRecordCount() const { return static_cast<int>(FBuffers.size()); }
     int ActiveRecord() const { return FActiveRecord; }
 
+    // Before and after a record is written; a handler raising in BeforePost
+    // stops the post.
     TDataSetNotifyEvent BeforePost;
     TDataSetNotifyEvent AfterPost;
+    // A new record was made by Insert or Append; a handler fills in defaults.
     TDataSetNotifyEvent OnNewRecord;
+    // The calculated fields of a record are asked for; the handler sets them.
     TDataSetNotifyEvent OnCalcFields;
 
 protected:

@@ -14,14 +14,20 @@ class TDataSet;
 class TDataLink;
 class TField;
 
+// A change of the data: Field is the one field that changed, or nullptr when
+// the record, the window or the whole contents did.
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 
+// What data-aware controls are attached to: it shows one dataset (or none)
+// to its data links and hands each of them the dataset's notifications.
 class TDataSource : public TComponent {
 public:
+    // An enabled source with no dataset, AutoEdit on.
     explicit TDataSource(TComponent* AOwner);
     ~TDataSource() override;
     std::string ClassName() const override { return "TDataSource"; }
 
+    // The dataset shown; not owned (the source hears of its destruction).
     TDataSet* DataSet() const { return FDataSet; }
     // Every link hears NotifyActiveChange: its source now shows another dataset.
     void SetDataSet(TDataSet* Value);
@@ -36,9 +42,11 @@ public:
     // Puts a browsing dataset into edit state when AutoEdit allows.
     void Edit();
 
+    // The links attached, in the order they attached.
     int DataLinkCount() const { return static_cast<int>(FDataLinks.size()); }
     TDataLink* DataLinks(int Index) const { return FDataLinks.at(static_cast<size_t>(Index)); }
 
+    // The dataset's state changed (opened, closed, edit, insert, browse).
     TNotifyEvent OnStateChange;
     TDataChangeEvent OnDataChange;   // contents, window or one field (Field) changed
     TNotifyEvent OnUpdateData;       // about to post
@@ -61,16 +69,22 @@ private:
     std::vector<TDataLink*> FDataLinks;
 };
 
+// A control's attachment to a data source: the buffered record window it
+// asks for (BufferCount), its current record in it, and the hooks (its
+// virtual Notify operations) through which it hears the dataset.
 class TDataLink : public TPersistent {
 public:
+    // A link attached to nothing; AOwner is the control it serves (not owned).
     explicit TDataLink(TObject* AOwner = nullptr);
     ~TDataLink() override;
     TDataLink(const TDataLink&) = delete;
     TDataLink& operator=(const TDataLink&) = delete;
     std::string ClassName() const override { return "TDataLink"; }
 
+    // The control the link serves.
     TObject* Owner() const { return FOwner; }
 
+    // The source the link is attached to; nullptr for none.
     TDataSource* DataSource() const { return FDataSource; }
     // Detaches from the old source and attaches to the new one; both deliver
     // NotifyActiveChange. Refused with EDatabaseError while the link is
@@ -141,6 +155,7 @@ private:
 // current one and must leave the link as they found it.
 class TActiveRecordGuard {
 public:
+    // Makes Record the active one of Link until the guard goes.
     TActiveRecordGuard(TDataLink* Link, int Record) : FLink(Link), FSaved(Link->ActiveRecord())
     {
         Link->SetActiveRecord(Record);
