@@ -1,9 +1,11 @@
 # Doxygen input filter: the headers' ordinary comments are their
 # documentation, so they are written once, as comments about the code, and
 # read by Doxygen through this filter:
-#   - a comment block right above a declaration documents it, and the run of
-#     declarations that follows it without a blank line (a getter and its
-#     setter, a family of overloads) is one member group sharing that text;
+#   - a comment block right above a declaration documents it, and the
+#     declarations of its family that follow without a blank line share the
+#     text as one member group: its setter ("Width", "SetWidth"), overloads,
+#     and names that begin with the same word ("WMPaint", "WMSize"); a
+#     declaration of another family ends the group;
 #   - a trailing "// text" after a member or an enumerator documents it;
 #   - the comment that opens a header, before "#pragma once", describes the
 #     file;
@@ -75,10 +77,51 @@ function track(s,   i, c) {
     }
     head = head " "
 }
-BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; head = "" }
+# The name a declaration line declares (the function's, else the last word
+# before "=", ";" or "{"), "" when it has none of these.
+function decl_name(s,   t) {
+    t = s
+    sub(/\/\/.*/, "", t)
+    if (match(t, /^[ \t]*using[ \t]+[A-Za-z_][A-Za-z0-9_]*/)) {
+        t = substr(t, RSTART, RLENGTH)
+        sub(/^[ \t]*using[ \t]+/, "", t)
+        return t
+    }
+    if (match(t, /(operator[^(]*|~?[A-Za-z_][A-Za-z0-9_]*)[ \t]*\(/)) {
+        t = substr(t, RSTART, RLENGTH)
+        sub(/[ \t]*\($/, "", t)
+        return t
+    }
+    if (match(t, /[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|;|\{)/)) {
+        t = substr(t, RSTART, RLENGTH)
+        sub(/[ \t]*(=|;|\{)$/, "", t)
+        return t
+    }
+    return ""
+}
+# What makes declarations one family under one comment: a name and its
+# setter ("Width", "SetWidth") or overloads share the name without "Set";
+# otherwise the first word of the name ("WMPaint" and "WMSize": "WM";
+# "PaintCell" and "PaintFocus": "Paint").
+function base_name(nm) { sub(/^Set/, "", nm); sub(/^~/, "", nm); return nm }
+function first_word(nm) {
+    if (match(nm, /^[A-Z][A-Z]+/) && RLENGTH > 1) return substr(nm, 1, RLENGTH - (substr(nm, RLENGTH + 1, 1) ~ /[a-z]/ ? 1 : 0))
+    if (match(nm, /^[A-Za-z][a-z0-9]*/)) return substr(nm, 1, RLENGTH)
+    return nm
+}
+function same_family(nm) {
+    if (nm == "" ) return 1
+    if (base_name(nm) == group_base) return 1
+    if (nm ~ /^operator/ || group_base == "") return 1
+    return first_word(nm) == group_word
+}
+BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; head = ""; complete = 1 }
 {
     raw = $0
     if (bodies > 0) { track(raw); print raw; next }
+    # A new declaration of another family ends the group: the comment
+    # above spoke of the ones before it.
+    if (ingroup && is_decl(raw) && complete && !same_family(decl_name(raw))) { prefix = "/**@}*/ "; ingroup = 0 }
     if (ingroup && !is_decl(raw)) { prefix = "/**@}*/ "; ingroup = 0 }
     if (raw ~ /^[ \t]*\/\/ ?---.*---[ \t]*$/) { flush_as("//"); emit(raw); next }
     if (raw ~ /^[ \t]*\/\//) { buf[++n] = raw; next }
@@ -88,12 +131,20 @@ BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; h
             flush_as("///")
         } else if (is_decl(raw)) {
             flush_as("///")
-            if (!opens_body(raw)) { prefix = prefix "/**@{*/ "; ingroup = 1 }
+            if (!opens_body(raw)) {
+                prefix = prefix "/**@{*/ "
+                ingroup = 1
+                group_base = base_name(decl_name(raw))
+                group_word = first_word(decl_name(raw))
+            }
         } else {
             flush_as("//")
         }
     }
     if (raw !~ /^[ \t]*$/ && raw !~ /^[ \t]*#/) seen_code = 1
+    # Whether the declaration is complete, so that the next line starts
+    # another (and is not its continuation).
+    if (is_decl(raw)) { code = raw; sub(/\/\/.*/, "", code); complete = code ~ /[;{}][ \t]*$/ }
     track(raw)
     emit(trailing(raw))
 }
