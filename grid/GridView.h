@@ -140,10 +140,15 @@ public:
     // The objects the grid owns, made by its factories: the two scroll bars, the
     // header, the columns, the rows and the fixed settings.
     TGridScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+    // The vertical scroll bar (positions are rows).
     TGridScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+    // The header and its tree of sections.
     TGridHeader* Header() const { return FHeader.get(); }
+    // The columns.
     TGridColumns* Columns() const { return FColumns.get(); }
+    // The rows: their count and common height.
     TCustomGridRows* Rows() const { return FRows.get(); }
+    // The fixed columns: their count and look.
     TCustomGridFixed* Fixed() const { return FFixed.get(); }
     // Setting one of these copies the value into the owned object.
     void SetHorzScrollBar(const TGridScrollBar* Value);
@@ -155,11 +160,16 @@ public:
 
     // The seven bitmaps the painter uses; owned by the grid.
     TBitmap* CheckBoxBitmap() const { return FCheckBoxBitmap.get(); }
+    // The strip of radio button pictures.
     TBitmap* RadioButtonBitmap() const { return FRadioButtonBitmap.get(); }
+    // The picture of a user-defined check, filled by OnGetCheckImage.
     TBitmap* CheckBuffer() const { return FCheckBuffer.get(); }
+    // The default sort marks, ascending and descending.
     TBitmap* SortAscendingBitmap() const { return FSortAscendingBitmap.get(); }
     TBitmap* SortDescendingBitmap() const { return FSortDescendingBitmap.get(); }
+    // The sort mark drawn: a copy of a default mark, handed to OnGetSortImage.
     TBitmap* SortBuffer() const { return FSortBuffer.get(); }
+    // The 2 x 2 pattern of dotted grid lines.
     TBitmap* LinePattern() const { return FLinePattern.get(); }
 
     // --- published options (TGridView publishes them) --------------------------
@@ -263,7 +273,9 @@ public:
     // are its two coordinates. SetCursor moves it.
     TGridCell CellFocused() const { return FCellFocused; }
     bool CellSelected() const { return FCellSelected; }
+    // The cursor cell's column and row.
     int Col() const { return FCellFocused.Col; }
+    // The cursor cell's row.
     int Row() const { return FCellFocused.Row; }
     // The text of a cell, as the grid would paint it (GetCellText).
     std::string Cells(int ACol, int ARow) { return GetCellText(GridCell(ACol, ARow)); }
@@ -272,26 +284,36 @@ public:
     TGridCell EditCell() const { return FEditCell; }
     // The column of EditCell; nullptr when EditCell.Col is no column index.
     TCustomGridColumn* EditColumn() const;
+    // The editor is open (see SetEditing).
     bool Editing() const { return FEditing && FEdit != nullptr; }
+    // The first visible scrollable column and first visible row, and how many
+    // of each are visible (a partly visible last one included).
     TGridCell VisOrigin() const { return FVisOrigin; }
     TGridCell VisSize() const { return FVisSize; }
+    // The default margins of a cell's text, in pixels (left 6, right 6, top 2).
     int TextLeftIndent() const { return FTextLeftIndent; }
     void SetTextLeftIndent(int Value) { FTextLeftIndent = Value; }
+    // The right margin of a cell's text.
     int TextRightIndent() const { return FTextRightIndent; }
     void SetTextRightIndent(int Value);
+    // The top margin of a cell's text.
     int TextTopIndent() const { return FTextTopIndent; }
     void SetTextTopIndent(int Value);
+    // Columns may be sized with the mouse at their header edges.
     bool ColumnsSizing() const { return FColumnsSizing; }
     void SetColumnsSizing(bool Value) { FColumnsSizing = Value; }
 
     // Fixed metrics of the painter; read by the model's automatic heights.
     int GridLineWidth() const { return FGridLineWidth; }
+    // The default offset of a cell's image.
     int ImageLeftIndent() const { return FImageLeftIndent; }
     int ImageTopIndent() const { return FImageTopIndent; }
+    // The size of a check box picture and its default offset in a cell.
     int CheckWidth() const { return FCheckWidth; }
     int CheckHeight() const { return FCheckHeight; }
     int CheckLeftIndent() const { return FCheckLeftIndent; }
     int CheckTopIndent() const { return FCheckTopIndent; }
+    // The gap between a section's text and its sort mark, and the mark's top.
     int SortLeftIndent() const { return FSortLeftIndent; }
     int SortTopIndent() const { return FSortTopIndent; }
 
@@ -303,7 +325,10 @@ public:
     // While the lock is held no invalidation reaches the window and a resize
     // does not recompute the scroll ranges.
     void LockUpdate();
+    // Releases the lock; Redraw repaints the whole control when the last lock
+    // goes.
     void UnLockUpdate(bool Redraw);
+    // The depth of the update lock.
     int UpdateLock() const { return FUpdateLock; }
 
     // Repaints the whole control, only when it has a parent and no lock is held.
@@ -319,6 +344,7 @@ public:
     // subclass overrides them (or GetColumnClass) to use its own kinds.
     virtual TCustomGridColumn* CreateColumn(TGridColumns* AColumns);
     virtual TGridHeaderSection* CreateHeaderSection(TGridHeaderSections* Sections);
+    // The class of the columns CreateColumn makes (TGridColumn).
     virtual TGridColumnClass GetColumnClass() const;
 
     // --- events --------------------------------------------------------------------
@@ -437,17 +463,26 @@ public:
     // is assigned) in its var parameter; with no handler the default stands.
     virtual void CellClick(TGridCell Cell, TShiftState Shift, int X, int Y);
     virtual bool CellTips(TGridCell Cell);
+    // Fire the change events of the cursor (OnChange), the columns, the
+    // editing state, the edit mode, the fixed settings and the rows.
     virtual void Change(TGridCell Cell, bool Selected);
     virtual void ChangeColumns();
     virtual void ChangeEditing();
     virtual void ChangeEditMode();
     virtual void ChangeFixed();
     virtual void ChangeRows();
+    // Fires OnChanging.
     virtual void Changing(TGridCell& Cell, bool& Selected);
+    // Fires OnCheckClick.
     virtual void CheckClick(TGridCell Cell);
+    // Fire OnColumnAutoSize, OnColumnResize and OnColumnResizing, after
+    // clamping Width to the column's limits.
     virtual void ColumnAutoSize(int Column, int& Width);
     virtual void ColumnResize(int Column, int& Width);
     virtual void ColumnResizing(int Column, int& Width);
+    // The editor's questions and reports, each firing its event: the button, a
+    // typed key (true: accepted), a cancelled edit, whether the text may change
+    // and be undone, a change, the list's close, the next value.
     virtual void EditButtonPress(TGridCell Cell);
     virtual bool EditAcceptKey(TGridCell Cell, char32_t Key);
     virtual void EditCanceled(TGridCell Cell);
@@ -456,6 +491,10 @@ public:
     virtual void EditChange(TGridCell Cell);
     virtual void EditCloseUp(TGridCell Cell, int ItemIndex, bool& Accept);
     virtual void EditSelectNext(TGridCell Cell, std::string& Value);
+    // The questions about a cell, each computing the default and firing its
+    // event: colours, image and its offset, text and its offset, check
+    // alignment, picture, offset, kind and state, the editor's list, its
+    // bounds, the mask, the style and the text.
     virtual void GetCellColors(TGridCell Cell, TCanvas* ACanvas);
     virtual int GetCellImage(TGridCell Cell);
     virtual TPoint GetCellImageIndent(TGridCell Cell);
@@ -471,18 +510,26 @@ public:
     virtual std::string GetEditMask(TGridCell Cell);
     virtual TGridEditStyle GetEditStyle(TGridCell Cell);
     virtual std::string GetEditText(TGridCell Cell);
+    // The questions about a header section: colours, image, sort direction and
+    // sort picture.
     virtual void GetHeaderColors(TGridHeaderSection* Section, TCanvas* ACanvas);
     virtual int GetHeaderImage(TGridHeaderSection* Section);
     virtual TGridSortDirection GetSortDirection(TGridHeaderSection* Section);
     virtual void GetSortImage(TGridHeaderSection* Section, TBitmap* SortImage);
+    // The text of a cell's tip (OnGetTipsText).
     virtual std::string GetTipsText(TGridCell Cell);
+    // Fire OnHeaderClick and OnHeaderClicking.
     virtual void HeaderClick(TGridHeaderSection* Section);
     virtual void HeaderClicking(TGridHeaderSection* Section, bool& AllowClick);
+    // Whether a cell may take the cursor (OnCellAcceptCursor), carries a check
+    // box, an image, is read-only, and whether a section carries an image.
     virtual bool IsCellAcceptCursor(TGridCell Cell);
     virtual bool IsCellHasCheck(TGridCell Cell);
     virtual bool IsCellHasImage(TGridCell Cell);
     virtual bool IsCellReadOnly(TGridCell Cell);
     virtual bool IsHeaderHasImage(TGridHeaderSection* Section);
+    // Hands the editor's text to the host (OnSetEditText), which may raise to
+    // refuse it.
     virtual void SetEditText(TGridCell Cell, std::string& Value);
 
     // --- editing (GridEditing.cpp) ------------------------------------------------------
@@ -490,15 +537,26 @@ public:
     // opens the editor (true) or hands its text to the host and closes it
     // (false), and fires OnChangeEditing on every assignment.
     void SetEditing(bool Value);
+    // Whether the editor may open on Cell (editing allowed, a valid, editable
+    // cell), the editor class it takes, and opening it there.
     virtual bool EditCanShow(TGridCell Cell);
+    // The class of the editor for Cell (TGridEdit by default).
     virtual TGridEditClass GetEditClass(TGridCell Cell);
+    // Opens the editor on the cursor cell when it may open there.
     virtual void ShowEdit();
     // Opens the editor and queues Ch for it, so the character arrives once the
     // editor is shown and focused (and replaces the selected text).
     virtual void ShowEditChar(char32_t Ch);
+    // Ends the edit: SetEditing(false), which hands the text to the host and
+    // closes the editor unless AlwaysEdit keeps it; a refusal leaves it open.
     virtual void ApplyEdit();
+    // Drops the editor's text (OnEditCanceled): the editor closes, or with
+    // AlwaysEdit shows the cell's text again.
     virtual void CancelEdit();
+    // Undoes the last change in the open editor, when OnEditCanUndo allows.
     virtual void UndoEdit();
+    // Hands the editor's text to the host (SetEditText) without closing the
+    // editor; a refusal raises with the text left in the editor.
     virtual void UpdateEditText();
     // Hides the editor without applying it; an open edit is cancelled with
     // OnEditCanceled (editing switched off, no editor can be shown).
@@ -534,7 +592,9 @@ public:
     // The editor after a change of the cursor or the settings (GridEditing.cpp).
     virtual void UpdateEdit(bool Activate);
     virtual void UpdateEditContents(bool SaveText);
+    // Hides the editor; the edit cell becomes none.
     virtual void HideEdit();
+    // Repaints the editor.
     void InvalidateEdit();
     // Invalidation of areas (GridLayout.cpp; InvalidateClientRect GridView.cpp).
     virtual void InvalidateFocus();
@@ -550,6 +610,9 @@ public:
     int GetGridHeight() const;
     int GetColumnsWidth(int First, int Last) const;
     int GetFirstImageColumn() const;
+    // Whether a cell lies inside the columns and rows and, for IsCellValid and
+    // with CheckVisible, in a visible column; whether it is the focused one, and
+    // whether the focus may be drawn.
     bool IsCellValid(TGridCell Cell) const;
     bool IsCellValidEx(TGridCell Cell, bool CheckPosition, bool CheckVisible) const;
     bool IsCellFocused(TGridCell Cell) const;
@@ -565,7 +628,10 @@ public:
     virtual int GetColumnAt(int X, int Y) const;
     virtual int GetRowAt(int X, int Y) const;
     virtual TGridCell GetCellAt(int X, int Y) const;
+    // Scrolls so that Cell shows (PartialOK: a part is enough).
     virtual void MakeCellVisible(TGridCell Cell, bool PartialOK);
+    // How far the scrollable area is scrolled, in pixels; and the height of a
+    // run of rows.
     TPoint GetGridOrigin() const;
     int GetRowsHeight(int First, int Last) const;
     // Only Left and Right (GetColumnLeftRight) or Top and Bottom
@@ -581,7 +647,10 @@ public:
     TGridHeaderSection* GetHeaderSection(int ColumnIndex, int Level) const;
     TGridHeaderSection* GetSectionAt(int X, int Y) const;
     TGridHeaderSection* GetResizeSectionAt(int X, int Y) const;
+    // Whether a cell shows on screen (PartialOK: a part is enough).
     bool IsCellVisible(TGridCell Cell, bool PartialOK) const;
+    // Repaint one column, a run of columns, a row, a run of rows, a cell, a
+    // rectangle of cells, the header or the fixed area.
     void InvalidateColumn(int Column);
     // The parts of a cell. The check box is empty when the cell shows none;
     // clicks are hit-tested with it.
@@ -596,6 +665,7 @@ public:
     // Hiding and showing the xor focus frame, which geometry and scrolling
     // call around what they invalidate (GridPaintLines.cpp).
     virtual void HideFocus();
+    // Draws the xor focus frame again.
     virtual void ShowFocus();
 
     // --- painting (GridPaint.cpp, GridPaintHeader.cpp, GridPaintLines.cpp) --------------
@@ -652,12 +722,21 @@ public:
     // change of the rows costs the same on a grid of any size in which few
     // cells take the cursor.
     static constexpr int CursorScanLimit = 50000;
+    // The cell a cursor move of Kind from Cell leads to: the first one on
+    // the way that IsCellAcceptCursor accepts; where there is none the move
+    // does not go on.
     virtual TGridCell GetCursorCell(TGridCell Cell, TGridCursorMove Kind);
+    // Corrects a cursor target: the cell is brought into the scrollable
+    // columns and the rows and then to the nearest cell that accepts the
+    // cursor; AlwaysSelected keeps Selected, and a grid without cells
+    // selects nothing.
     virtual void UpdateSelection(TGridCell& Cell, bool& Selected);
     // The one way the cursor cell and the selection flag change. Visible
     // asks for scrolling the cell completely into view.
     virtual void SetCursor(TGridCell Cell, bool Selected, bool Visible);
+    // Hide and show the cursor: its focus area, or the editor standing in it.
     virtual void HideCursor();
+    // Shows the cursor again after HideCursor.
     virtual void ShowCursor();
     // Moves the cursor to the empty cell, with OnChanging and OnChange, when
     // no cell can take it (UpdateCursor).
@@ -677,7 +756,9 @@ public:
     // What a held mouse button is doing: nothing, sizing a column, or pressing
     // a header section.
     TGridMouseTracking MouseTracking() const { return FMouseTracking; }
+    // A column is being sized, or a header section held down.
     bool ColResizing() const { return FMouseTracking == mtColResizing; }
+    // A header section is held down.
     bool HeaderClicking() const { return FMouseTracking == mtHeaderClicking; }
     // The section drawn pressed: the one held down while the mouse is over
     // it (any section when Section is nullptr).
@@ -701,6 +782,7 @@ public:
     TWinControl* AccessibleEditor() override;
     // The grid column of an accessible column and back; -1 when there is none.
     int AccessibleToColumn(int Column) const;
+    // The accessible column of a grid column; -1 for a hidden one.
     int ColumnToAccessible(int Column) const;
 
 protected:
@@ -717,8 +799,12 @@ protected:
     // Makes an editor of EditClass (TGridEdit when it is nullptr) owned by the
     // grid; UpdateEdit parents it and sets its Grid.
     virtual TCustomGridEdit* CreateEdit(TGridEditClass EditClass);
+    // Frees the owned objects and makes them again through the factories
+    // (for a subclass whose overrides the base constructor could not reach).
     void RecreateOwnedObjects();
 
+    // After a form description was read: the fixed count, the header, colours,
+    // fonts, the editor and the cursor are brought in line.
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void ChangeScale(int M, int D) override;
@@ -733,6 +819,8 @@ protected:
     void CMCtl3DChanged(TMessage& Message) override;
     void CMShowHintChanged(TMessage& Message) override;
     void CMCancelMode(TMessage& Message) override;
+    // A cancel request reaches the editor (its drop-down list) before the
+    // grid.
     void WMCancelMode(TMessage& Message) override;
     // The grid stops being the active control: the edit is applied first
     // (GridEditing.cpp).
@@ -742,10 +830,13 @@ protected:
     // and the cell tips offered to the hint machinery (GridTips.cpp).
     void WMPaint(TMessage& Message) override;
     void Paint() override;
+    // The hint machinery asks for a tip: the cell under the pointer whose text
+    // does not fit, its text, rectangle and window.
     void CMHintShow(TMessage& Message) override;
     // The window's own scroll bars go to HorzScrollBar / VertScrollBar
     // (GridScrollBar.cpp).
     void WMHScroll(TMessage& Message) override;
+    // The vertical bar's messages go to VertScrollBar.
     void WMVScroll(TMessage& Message) override;
 
     // Keys: the dialog-code query, typing that starts an edit, the navigation
@@ -760,17 +851,35 @@ protected:
     // Mouse: the click filter, hit test and sizing cursor, the hooks and the
     // two drags in the header (GridMouse.cpp).
     void WndProc(TMessage& Message) override;
+    // Notes the press's time for the editor, so that a quick second click
+    // on the editor this press opened counts as a double click there.
     void WMLButtonDown(TMessage& Message) override;
+    // Remembers where the mouse is, for the sizing cursor.
     void WMNCHitTest(TMessage& Message) override;
+    // The sizing cursor over a section's sizing edge.
     void WMSetCursor(TMessage& Message) override;
+    // A press in the header starts sizing a column or holding a section; in
+    // the cells it moves the cursor (a press on a check box fires
+    // OnCheckClick, a double click opens the editor); a move follows the
+    // drag; a release ends it.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // Sizing a column: starts at a section's edge, follows the mouse (the
+    // sizing line, or the column itself with ColumnsFullDrag), and ends, or is
+    // abandoned (Abort: the column keeps its width).
     void StartColResize(TGridHeaderSection* Section, int X);
+    // Follows the mouse while a column is sized.
     void StepColResize(int X, int Y);
+    // Ends the sizing (Abort: the column keeps its width).
     void StopColResize(bool Abort);
+    // Holding a section like a button: pressed, drawn pressed while the mouse is
+    // over it, and clicked (OnHeaderClick) when let go there; Abort clicks
+    // nothing.
     void StartHeaderClick(TGridHeaderSection* Section, int X, int Y);
+    // Follows the mouse while a section is held down.
     void StepHeaderClick(int X, int Y);
+    // Lets the section go: clicked when the mouse is over it (Abort: not).
     void StopHeaderClick(bool Abort);
 
     // The change callbacks of the owned objects (the update pipelines).
@@ -786,8 +895,11 @@ protected:
     // so a refused text is cancelled with its event and the refusal goes to
     // the application's error display.
     void ColumnLeaving(TCustomGridColumn* Column);
+    // The fixed settings changed.
     void FixedChange(TObject* Sender);
+    // The rows changed.
     void RowsChange(TObject* Sender);
+    // The header changed.
     void HeaderChange(TObject* Sender);
     // The end the pipelines share, in their order: scroll ranges, visible
     // origin and size, the reader's table when the row or column count may
@@ -796,10 +908,16 @@ protected:
     // of the edit on the way is returned, for the caller to raise once its
     // pipeline has run to the end.
     [[nodiscard]] std::exception_ptr UpdateAfterChange(bool TableChanged, bool CursorChanged);
+    // The images changed: the cells repaint and the rows' height follows.
     void ImagesChange(TObject* Sender);
+    // Before a scroll: a shown hint goes, and with FocusOnScroll the grid
+    // takes the focus.
     void HorzScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
+    // Before a vertical scroll, as before a horizontal one.
     void VertScrollChanging(TObject* Sender, int ScrollCode, int& ScrollPos);
+    // After a scroll: the visible origin and the editor follow.
     void HorzScrollChange(TObject* Sender);
+    // After a vertical scroll, as after a horizontal one.
     void VertScrollChange(TObject* Sender);
 
     // Cursor and editor state, owned by the cursor and editing code.
@@ -846,6 +964,7 @@ protected:
         TRect Rect;
         int Pos = 0;         // X of the sizing line: the new right edge
         int MinWidth = 0;    // the limits every proposed width is clamped to
+        // The limits every proposed width is clamped to.
         int MaxWidth = 0;
         int Count = 0;       // mouse steps since the start; 0: no line drawn yet
     };
