@@ -38,6 +38,7 @@ using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 struct TFieldDef {
     // The column's name and the kind of value it holds.
     std::string Name;
+    // The kind of value the column holds.
     TFieldType DataType = ftUnknown;
     int Size = 0;               // characters of a string column, else 0
     bool Required = false;      // NOT NULL without a default
@@ -73,11 +74,14 @@ public:
     // setting Active only notes the wish and Loaded opens it, so the names
     // it needs are complete whatever order they are read in.
     void SetActive(bool Value);
+    // Opens the dataset when Active was read as true.
     void Loaded() override;
+    // Opens the dataset: reads its fields and its first window of records.
     void Open() { SetActive(true); }
     // Posts a pending modified record first (an error keeps the dataset open
     // in its edit state); an untouched one is cancelled.
     void Close() { SetActive(false); }
+    // What the dataset is doing.
     TDataSetState State() const { return FState; }
     // BOF: the current record is the first and the last move tried to go
     // before it (or the dataset was just opened or moved to its first record).
@@ -85,15 +89,21 @@ public:
     // EOF: the current record is the last and the last move tried to go past
     // it (or Last ran, or a record was appended).
     bool Eof() const { return FEof; }
+    // No record at all.
     bool IsEmpty() const { return FBuffers.empty(); }
+    // A field of the record being edited was written.
     bool Modified() const { return FModified; }
+    // Whether the dataset takes changes (TTable asks the database).
     virtual bool CanModify() const { return Active(); }
 
     // --- navigation; each posts or cancels a pending edit first ---
     // To the first or the last record (BOF or EOF set), or one record on.
     void First();
+    // To the last record (EOF set).
     void Last();
+    // One record on.
     void Next() { MoveBy(1); }
+    // One record back.
     void Prior() { MoveBy(-1); }
     // Moves by Distance records; returns the records actually moved (less in
     // magnitude at either end of the dataset, which then sets BOF or EOF).
@@ -108,7 +118,9 @@ public:
     // Writes the record; when the database refuses it, raises EDatabaseError
     // with the driver's message and stays in the edit state with the values.
     void Post();
+    // Drops the edit: the record is read again (a new one goes).
     void Cancel();
+    // Deletes the current record from the database.
     void Delete();
     // Re-reads the window from the database around the current record.
     void Refresh();
@@ -119,6 +131,7 @@ public:
     // Set-key state: field writes go into a key buffer; GotoKey moves to the
     // record whose key fields equal it (false, staying put, when none does).
     void SetKey();
+    // Moves to the record whose key fields equal the key buffer.
     bool GotoKey();
 
     // The number of records, counted by the database.
@@ -166,6 +179,7 @@ public:
     // The fields, in order: the data columns', then the calculated and lookup
     // ones.
     int FieldCount() const { return static_cast<int>(FFields.size()); }
+    // The field at Index (which must exist).
     TField* Fields(int Index) const;
     // Case-insensitive; nullptr when absent.
     TField* FindField(const std::string& FieldName) const;
@@ -174,6 +188,7 @@ public:
     // True while the fields were created by the dataset when it opened (no
     // persistent fields were given); they go away again when it closes.
     bool DefaultFields() const { return FDefaultFields; }
+    // The columns the open dataset found.
     const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
     // The key columns of the concrete dataset, in key order (may name columns
     // that are not fields, like a row id).
@@ -189,11 +204,13 @@ public:
     int BufferCount() const { return FBufferCount; }
     // Records in the window and the current one's index in it.
     int WindowRecordCount() const { return static_cast<int>(FBuffers.size()); }
+    // The index of the current record in the window.
     int ActiveRecord() const { return FActiveRecord; }
 
     // Before and after a record is written; a handler raising in BeforePost
     // stops the post.
     TDataSetNotifyEvent BeforePost;
+    // After a record was written.
     TDataSetNotifyEvent AfterPost;
     // A new record was made by Insert or Append; a handler fills in defaults.
     TDataSetNotifyEvent OnNewRecord;
@@ -224,6 +241,7 @@ protected:
     // means (the default). KeyAtPosition may give a key no record has; the
     // move goes to the record at or after it.
     virtual bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction);
+    // The key estimated to lie at Fraction.
     virtual bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key);
 
     // Reads the window again after the concrete dataset changed its order or
@@ -239,8 +257,11 @@ protected:
     std::vector<TFieldDef>& FieldDefsRef() { return FFieldDefs; }
     // Closes without posting (for destructors: nothing may be raised there).
     void CloseDiscarding();
+    // Raises EDatabaseError when the dataset is closed.
     void CheckActive() const;
+    // Raises EDatabaseError when the dataset is open.
     void CheckInactive() const;
+    // Tells the data sources, and through them the links.
     void DataEvent(TDataEvent Event, void* Info);
 
 private:

@@ -90,10 +90,12 @@ public:
     // NotifyActiveChange. Refused with EDatabaseError while the link is
     // inside its own record update (UpdateRecord).
     void SetDataSource(TDataSource* Value);
+    // The source's dataset; nullptr without a source.
     TDataSet* DataSet() const;
 
     // True while the source is enabled and its dataset is open.
     bool Active() const { return FActive; }
+    // A read-only link never puts the dataset into edit state.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     // Active, the dataset in edit, insert or set-key state, and not ReadOnly.
@@ -103,6 +105,7 @@ public:
     bool Edit();
     // Runs NotifyUpdateData inside the link's update.
     void UpdateRecord();
+    // Whether UpdateRecord is running.
     bool Updating() const { return FUpdating > 0; }
 
     // The records the link wants buffered (at least 1).

@@ -36,7 +36,9 @@ void SetSQLiteBusyTimeout(int Milliseconds);
 // replaces it for tables opened afterwards.
 void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile);
 void RegisterDatabaseAlias(const std::string& Alias, const TDatabaseParams& Params);
+// Forgets an alias; tables already open keep their connection.
 void UnregisterDatabaseAlias(const std::string& Alias);
+// The parameters of an alias into Params; false when there is no such alias.
 bool FindDatabaseAlias(const std::string& Alias, TDatabaseParams& Params);
 // What DatabaseName means: the alias's parameters, or an SQLite file.
 TDatabaseParams ResolveDatabaseName(const std::string& DatabaseName);

@@ -17,6 +17,8 @@
 // true (a script that makes the database); otherwise the error names the
 // path that was looked for, so that a mistyped name makes no empty file.
 QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName, bool Create = false);
+// Gives back a connection AcquireDatabase handed out; the last user's
+// release closes it.
 void ReleaseDatabase(const QString& ConnectionName);
 // The Qt connection name tables opened on DatabaseName share.
 QString DatabaseConnectionName(const std::string& DatabaseName);

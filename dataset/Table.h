@@ -44,6 +44,8 @@ public:
     // Both only while the table is closed.
     const std::string& DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const std::string& Value);
+    // The table or view to open: the one of exactly that name, else the one
+    // whose name differs only in case.
     const std::string& TableName() const { return FTableName; }
     void SetTableName(const std::string& Value);
     // A read-only table refuses Edit, Insert, Append and Delete.
@@ -97,6 +99,7 @@ protected:
     // PostgreSQL, by the server's histogram of the key column, once the
     // table has been analysed. False otherwise (and in an order of fields).
     bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction) override;
+    // The key of the record estimated to lie at Fraction, for MoveToPosition.
     bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key) override;
 
 private:

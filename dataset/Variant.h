@@ -16,7 +16,9 @@ using TDateTime = double;
 // Errors of the date routines are EConvertError (toolkit/Types.h).
 TDateTime EncodeDate(int Year, int Month, int Day);
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+// The date of a TDateTime.
 void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
+// The time of day of a TDateTime.
 void DecodeTime(TDateTime Value, int& Hour, int& Min, int& Sec, int& MSec);
 
 // The kind a TVariant holds, in the order of its alternatives.
@@ -36,6 +38,7 @@ public:
     TVariant(double V) : FValue(V) {}
     TVariant(const char* V) : FValue(std::string(V)) {}
     TVariant(std::string V) : FValue(std::move(V)) {}
+    // A date/time value.
     static TVariant FromDateTime(TDateTime V)
     {
         TVariant R;
@@ -45,6 +48,7 @@ public:
 
     // The kind held, and whether it is Null.
     TVarType VarType() const { return static_cast<TVarType>(FValue.index()); }
+    // Whether the value is Null.
     bool IsNull() const { return FValue.index() == 0; }
 
     // The value converted to the kind asked for; EConvertError when the value has
@@ -69,7 +73,9 @@ private:
 // ISO texts of the date/time kinds, the forms the fields show and parse:
 // "2024-01-31", "13:45:00", "2024-01-31 13:45:00".
 std::string DateToStr(TDateTime Value);
+// The time of day as "13:45:00".
 std::string TimeToStr(TDateTime Value);
+// Date and time as "2024-01-31 13:45:00".
 std::string DateTimeToStr(TDateTime Value);
 // Parse the forms above and the common relatives that other programs write:
 // a month or day without its leading zero ("2024-1-2"), a "T" between date

@@ -42,6 +42,8 @@ public:
     // The bound field, looked up by name on first use once the dataset is
     // open (or has fields of its own); nullptr when there is none.
     TField* Field() const;
+    // The column takes its settings from its field (see above); setting it
+    // true takes them again.
     bool DefaultColumn() const { return FDefaultColumn; }
     void SetDefaultColumn(bool Value);
 
@@ -130,6 +132,7 @@ public:
 
     // The count as requested, which a form description stores.
     int Count() const { return FRequestedCount; }
+    // The count as requested, before clamping.
     int RequestedCount() const { return FRequestedCount; }
     // The fixed columns there are now: Count, at most the column count - 1.
     int ClampedCount() const { return TCustomGridFixed::Count(); }

@@ -51,6 +51,7 @@ public:
     // leaves the list empty.
     const std::string& KeyField() const { return FKeyField; }
     void SetKeyField(const std::string& Value);
+    // The field of the list source whose texts are the items.
     const std::string& ListField() const { return FListField; }
     void SetListField(const std::string& Value);
     // The key of the chosen record; Null when none is chosen. Setting it

@@ -52,6 +52,7 @@ public:
     void SetDataSource(TDataSource* Value);
     // The font of the column titles.
     TFont* TitleFont() const { return FTitleFont.get(); }
+    // A read-only grid offers no cell for editing.
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
 
@@ -65,6 +66,7 @@ public:
     TDBTableModel* Model() const { return FModel.get(); }
     // Qt's view and the grid's vertical scroll bar (creates the window).
     QTableView* View();
+    // The grid's vertical scroll bar (creates the window).
     QScrollBar* VertScrollBar();
     // The view is named for readers as the grid is, unless the program
     // named the view itself.

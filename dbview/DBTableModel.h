@@ -41,6 +41,7 @@ public:
     // Raises EDatabaseError (and keeps the old source) while the link is
     // inside its own record update.
     void SetDataSource(TDataSource* Value);
+    // The model's own link to the source.
     TDataLink* DataLink() const;
     // The dataset of the source, nullptr without one.
     TDataSet* DataSet() const;
@@ -81,7 +82,9 @@ public:
     // Moves the dataset; errors of the dataset (a refused post) propagate.
     int MoveBy(int Distance);
     void MoveToRow(int Row);
+    // To the first record.
     void First();
+    // To the last record.
     void Last();
     // Moves the dataset so that the window starts at Top (clamped): the
     // current record stays where the new window still shows it, else it
@@ -108,9 +111,13 @@ public:
     // the model is not read-only, its field can be modified, and the record
     // is being edited or the source may start an edit (AutoEdit).
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    // The visible fields.
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    // A cell's texts, colour and alignment, as described above.
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    // The fields' labels, and the current record's mark.
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+    // Whether a cell may be edited, as described above.
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     // Through SetFieldText on the active row; false with LastError set when
     // the field or the dataset refused the text.

@@ -38,6 +38,7 @@ public:
 
     // The collection and the grid the column belongs to; either may be nullptr.
     TGridColumns* Columns() const;
+    // The grid the column belongs to; nullptr without one.
     TCustomGridView* Grid() const;
 
 protected:
@@ -158,7 +159,9 @@ public:
 
     // The grid, and the column at Index (which must exist).
     TCustomGridView* Grid() const { return FGrid; }
+    // The column at Index (which must exist).
     TCustomGridColumn* Items(int Index) const;
+    // The column at Index, as Items.
     TCustomGridColumn* operator[](int Index) const { return Items(Index); }
     // With a grid the grid's CreateColumn builds the item, so that its column
     // class is used; without one a TGridColumn is added.
@@ -278,6 +281,7 @@ public:
     bool GridColor() const { return FGridColor; }
     void SetGridColor(bool Value);
     bool GridFont() const { return FGridFont; }
+    // Setting GridFont true takes the grid's font at once.
     void SetGridFont(bool Value);
 
     // The grid's colour or font changed: taken over only while inherited.

@@ -67,6 +67,7 @@ public:
 
     // The collection the section is in, and the header of the tree.
     TGridHeaderSections* ParentSections() const;
+    // The header of the tree, nullptr without one.
     TGridHeader* Header() const;
     // The section that owns ParentSections; nil at the top level.
     TGridHeaderSection* Parent() const;
@@ -74,8 +75,12 @@ public:
     // column, or one of its children's, is visible), whether it stands over the
     // fixed columns, and whether it may be clicked (its column's AllowClick).
     int Level() const;
+    // Whether the section shows: one of its children does, or its column is
+    // visible.
     bool Visible() const;
+    // Whether the section stands over the fixed columns (does not scroll).
     bool FixedColumn() const;
+    // Whether the section may be clicked: its column's AllowClick.
     bool AllowClick() const;
     // The column that sizing this section sizes: the last visible leaf's.
     int ResizeColumnIndex() const;
@@ -115,8 +120,11 @@ public:
     // The header, the section whose children these are (nullptr at the top
     // level), and the section at Index.
     TGridHeader* Header() const { return FHeader; }
+    // The section whose children these are; nullptr at the top level.
     TGridHeaderSection* OwnerSection() const { return FOwnerSection; }
+    // The section at Index (which must exist).
     TGridHeaderSection* Items(int Index) const;
+    // The section at Index, as Items.
     TGridHeaderSection* operator[](int Index) const { return Items(Index); }
     // With a grid the grid's CreateHeaderSection builds the item.
     TGridHeaderSection* Add() override;
@@ -184,6 +192,7 @@ public:
     bool GridColor() const { return FGridColor; }
     void SetGridColor(bool Value);
     bool GridFont() const { return FGridFont; }
+    // Setting GridFont true takes the grid's font at once.
     void SetGridFont(bool Value);
     // The images of the sections (OnGetHeaderImage); not owned.
     TImageList* Images() const { return FImages; }
@@ -209,7 +218,9 @@ public:
 
     // UpdateSections, then OnChange.
     virtual void Change();
+    // The grid's colour changed: taken over only while GridColor is true.
     virtual void GridColorChanged(TColor NewColor);
+    // The grid's font changed: taken over only while GridFont is true.
     virtual void GridFontChanged(const TFont* NewFont);
     // Numbers the leaves to columns and lays out every section's bounds;
     // nothing without a grid or while the grid is loading.

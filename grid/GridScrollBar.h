@@ -29,6 +29,7 @@ public:
 
     // The grid and the direction.
     TCustomGridView* Grid() const { return FGrid; }
+    // sbHorizontal or sbVertical.
     int Kind() const { return FKind; }
 
     // The position, clamped to Min .. Max - PageStep; SetPosition moves there
@@ -38,18 +39,25 @@ public:
     // The range and the steps, each set through SetParams.
     int Min() const { return FMin; }
     void SetMin(int Value) { SetParams(Value, FMax, FLineStep, FPageStep); }
+    // The end of the range.
     int Max() const { return FMax; }
     void SetMax(int Value) { SetParams(FMin, Value, FLineStep, FPageStep); }
+    // How far a page moves, and the part of the range one view shows.
     int PageStep() const { return FPageStep; }
     void SetPageStep(int Value) { SetParams(FMin, FMax, FLineStep, Value); }
+    // How far a line (an arrow of the bar) moves.
     int LineStep() const { return FLineStep; }
     void SetLineStep(int Value) { SetParams(FMin, FMax, Value, FPageStep); }
     // Pixels per position unit; at least 1.
     int LineSize() const { return FLineSize; }
     void SetLineSize(int Value) { FLineSize = Value < 1 ? 1 : Value; }
+    // Max - Min.
     int Range() const { return FMax - FMin; }
+    // The view follows the thumb while it is dragged, rather than when it is
+    // let go.
     bool Tracking() const { return FTracking; }
     void SetTracking(bool Value) { FTracking = Value; }
+    // The window shows the bar when the range exceeds a page.
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
 
@@ -82,6 +90,7 @@ protected:
     // Fire OnChange, OnChangeParams and OnChanging.
     virtual void Change();
     virtual void ChangeParams();
+    // Fires OnChanging.
     virtual void Changing(int ScrollCode, int& ScrollPos);
     // Above 0 while changes are held back from the window's own bar.
     int UpdateCount() const { return FUpdateCount; }

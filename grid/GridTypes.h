@@ -27,6 +27,7 @@ class TGridHeaderSection;
 struct TGridCell {
     // The column and the row.
     int32_t Col = 0;
+    // The row.
     int32_t Row = 0;
     // Both coordinates equal.
     friend bool operator==(const TGridCell&, const TGridCell&) = default;
@@ -142,6 +143,11 @@ using TGridSortImageEvent = std::function<void(TObject* Sender, TGridHeaderSecti
 // Events of the inspector and the data-aware grid, kept here so that every
 // event type of the library has one home.
 using TInspectorCategoryRowEvent = std::function<void(TObject* Sender, int Row, bool& Category)>;
+// The data-aware grid's events: the indicator image of a record's row, and
+// whether a record may be inserted or deleted (the flag comes in as the
+// grid's AllowInsertRecord or AllowDeleteRecord).
 using TDBGridIndicatorImageEvent = std::function<void(TObject* Sender, int DataRow, int& ImageIndex)>;
+// Whether a record may be inserted.
 using TDBGridInsertEvent = std::function<void(TObject* Sender, bool& AllowInsert)>;
+// Whether a record may be deleted.
 using TDBGridDeleteEvent = std::function<void(TObject* Sender, bool& AllowDelete)>;

@@ -11,6 +11,7 @@ public:
     std::string AsText() const;
     // Replaces what the clipboard holds by Value.
     void SetAsText(const std::string& Value);
+    // Whether the clipboard holds text.
     bool HasText() const;
 };
 

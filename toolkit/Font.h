@@ -32,22 +32,29 @@ public:
     // Heights are clamped to -MaxHeight .. MaxHeight pixels: a font taller
     // than any screen has nothing to show, and every height can be negated.
     static constexpr int MaxHeight = 4096;
+    // The character height in pixels when negative (see above).
     int Height() const { return FHeight; }
     void SetHeight(int Value);
+    // The height in points at PixelsPerInch.
     int Size() const;
     void SetSize(int Value);
+    // Bold, italic, underlined, struck out.
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles Value);
+    // The colour of the text.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // Fixed or variable character widths.
     TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch Value);
+    // The resolution Size is measured at; a value below 1 becomes the default.
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : DefaultPixelsPerInch; }
 
     // Copies name, height, style, colour and pitch from another font; one
     // change report.
     void Assign(const TPersistent* Source) override;
+    // Same name, height, style, colour and pitch.
     bool Equals(const TFont& Other) const;
 
     // Fired after every change of the font, once for an Assign.

@@ -54,6 +54,7 @@ public:
     void ProcessMessages();
     // Ends the message loop.
     void Terminate();
+    // Whether Terminate was called.
     bool Terminated() const { return FTerminated; }
 
     // To be called inside a catch block: hands the exception in flight to
@@ -87,6 +88,7 @@ public:
     int HintPause() const { return FHintPause; }
     void SetHintPause(int Value) { FHintPause = Value; }
     int HintHidePause() const { return FHintHidePause; }
+    // How long a hint stays shown.
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
 
     // Replaces ShowException for the exceptions HandleException is given; tests

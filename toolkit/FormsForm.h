@@ -61,10 +61,12 @@ public:
     // brings it to the front; Hide takes it off. Close hides it too, and the
     // message loop ends when the last window is closed.
     void Show();
+    // Hides the form; the message loop ends when the last window is closed.
     void Close();
 
     // Step 2 of the creation: fires OnCreate once. Further calls do nothing.
     virtual void AfterConstruction();
+    // Whether AfterConstruction has run.
     bool Created() const { return FCreated; }
 
     // Fired once by AfterConstruction, when every component of the description

@@ -58,19 +58,25 @@ public:
 
     // The size every image of the list has, in pixels.
     int Width() const { return FWidth; }
+    // The height of every image.
     int Height() const { return FHeight; }
     // Changing the size clears the list (the images no longer fit). Values
     // are clamped to 1 .. MaxSize: every image is a picture of its own.
     static constexpr int MaxSize = 1024;
+    // A new width; the list is cleared.
     void SetWidth(int Value);
+    // A new height; the list is cleared.
     void SetHeight(int Value);
+    // A new size; the list is cleared once.
     void SetSize(int AWidth, int AHeight);
+    // The number of images.
     int Count() const { return static_cast<int>(FImages.size()); }
     // Colours that ImageList_DrawEx uses when asked for the list's defaults:
     // the background under transparent pixels (clNone: none) and the colour
     // a selected image is blended with (clNone: the system highlight).
     TColor BkColor() const { return FBkColor; }
     void SetBkColor(TColor Value) { FBkColor = Value; }
+    // The colour a selected image is blended with by default.
     TColor BlendColor() const { return FBlendColor; }
     void SetBlendColor(TColor Value) { FBlendColor = Value; }
 
@@ -79,7 +85,9 @@ public:
     int Add(const TBitmap* Image, const TBitmap* Mask);
     // Adds the images of Image, making the pixels of MaskColor transparent.
     int AddMasked(const TBitmap* Image, TColor MaskColor);
+    // Removes one image; EListError for an index out of range.
     void Delete(int Index);
+    // Removes every image.
     void Clear();
 
     // Draws image Index with its top-left corner at (X, Y). A disabled image
@@ -95,10 +103,12 @@ public:
     // Attaches a link, which hears every change of the list from then on;
     // UnRegisterChanges detaches it. The list does not own its links.
     void RegisterChanges(TChangeLink* Value);
+    // Detaches a link RegisterChanges attached.
     void UnRegisterChanges(TChangeLink* Value);
     // Holding back change reports: EndUpdate reports once when something
     // changed meanwhile.
     void BeginUpdate();
+    // Ends holding back; the last EndUpdate reports a change made meanwhile.
     void EndUpdate();
 
     // Fired after every change of the list, as the links are.
