@@ -101,11 +101,16 @@ function decl_name(s,   t) {
 }
 # What makes declarations one family under one comment: a name and its
 # setter ("Width", "SetWidth") or overloads share the name without "Set";
-# otherwise the first word of the name ("WMPaint" and "WMSize": "WM";
-# "PaintCell" and "PaintFocus": "Paint").
+# otherwise the first word of the name ("WMPaint" and "WMLButtonDown":
+# "WM"; "PaintCell" and "PaintFocus": "Paint").
 function base_name(nm) { sub(/^Set/, "", nm); sub(/^~/, "", nm); return nm }
 function first_word(nm) {
-    if (match(nm, /^[A-Z][A-Z]+/) && RLENGTH > 1) return substr(nm, 1, RLENGTH - (substr(nm, RLENGTH + 1, 1) ~ /[a-z]/ ? 1 : 0))
+    # Constants in capitals are one family ("SRCCOPY", "PATCOPY"), or one
+    # per prefix ("PS_SOLID", "PS_DASH"); a prefix in capitals before a
+    # word ("WMLButtonDown", "CMFontChanged") is the two-letter message
+    # prefix.
+    if (nm ~ /^[A-Z0-9_]+$/) { if (match(nm, /^[A-Z0-9]+_/)) return substr(nm, 1, RLENGTH); return "CONSTANT" }
+    if (match(nm, /^[A-Z][A-Z]+/) && RLENGTH > 1) return substr(nm, 1, 2)
     if (match(nm, /^[A-Za-z][a-z0-9]*/)) return substr(nm, 1, RLENGTH)
     return nm
 }
