@@ -61,10 +61,14 @@ public:
 
 // --- enumerations and sets -----------------------------------------------------
 
+// Where a control keeps itself inside its parent: nowhere in particular, along
+// an edge (taking the parent's width or height), or filling what is left.
 enum TAlign : uint8_t { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5, alCustom = 6 };
 
+// No frame, or a single (sunken) frame.
 enum TBorderStyle : uint8_t { bsNone = 0, bsSingle = 1 };
 
+// The mouse button of a press or release.
 enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
 // Whether a left press starts a drag by itself (dmAutomatic) or only when
@@ -93,6 +97,7 @@ enum TControlStyleItem : uint8_t {
     csActionClient = 15,
     csMenuEvents = 16,
 };
+// A set of control style items.
 using TControlStyle = TSet<TControlStyleItem>;
 
 // Transient state of a control.
@@ -109,10 +114,12 @@ enum TControlStateItem : uint8_t {
     csDestroyingHandle = 9,
     csDocking = 10,
 };
+// A set of control state items.
 using TControlState = TSet<TControlStateItem>;
 
 // Mouse cursors: standard shapes have negative ids.
 using TCursor = int;
+// The standard cursor shapes.
 constexpr TCursor crDefault = 0;
 constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
@@ -136,6 +143,7 @@ constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
+// A control's place in its parent's tab order.
 using TTabOrder = int;
 
 // --- window creation parameters -------------------------------------------------
@@ -172,21 +180,34 @@ enum : uint32_t {
     CS_SAVEBITS = 0x0800u,
 };
 
+// What CreateParams fills in for the window a control makes: its caption,
+// styles, class style, bounds and parent window.
 struct TCreateParams {
+    // The window's text.
     std::string Caption;
+    // The window styles (WS_*, ES_*, ...) and extended styles (WS_EX_*).
     uint32_t Style = 0;
+    // The extended styles (WS_EX_*).
     uint32_t ExStyle = 0;
+    // The class styles (CS_*).
     uint32_t WindowClassStyle = 0;
+    // The bounds in the parent's client coordinates.
     int X = 0;
     int Y = 0;
+    // The width.
     int Width = 0;
+    // The height.
     int Height = 0;
+    // The parent window; nullptr for a top-level one.
     HWND WndParent = nullptr;
 };
 
 // --- events ----------------------------------------------------------------------
 
+// A press or release: the button, the shift state, and the point in client
+// coordinates.
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+// A move: the shift state (held buttons included) and the point.
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 // Key is a virtual key (VK_*); a handler that sets it to 0 swallows the key.
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -198,18 +219,24 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 // the drop, nullptr when the drag ended without one.
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// A drag starts; the handler may name another dragged object.
 using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+// A drag ended, on Target or on none.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // Shift state of mouse messages (MK_* flags) and key messages (the current
 // modifier keys plus the Alt bit of the key data).
 TShiftState KeysToShiftState(unsigned Keys);
+// The shift state of a key message.
 TShiftState KeyDataToShiftState(uint32_t KeyData);
 
 // --- TControl ----------------------------------------------------------------------
 
+// A control: bounds in its parent, visibility, colour, font, hint, cursor,
+// mouse input through messages and hooks; TWinControl adds a window.
 class TControl : public TComponent {
 public:
+    // A visible, enabled control of no size, owned by AOwner, without a parent.
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
 
@@ -225,9 +252,13 @@ public:
     // Bounds in the parent's client coordinates; a size change sends WM_SIZE
     // (whose default handling calls Resize), with or without a window.
     int Left() const { return FLeft; }
+    // The top edge.
     int Top() const { return FTop; }
+    // The width.
     int Width() const { return FWidth; }
+    // The height.
     int Height() const { return FHeight; }
+    // Each through SetBounds.
     void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
@@ -245,6 +276,7 @@ public:
     // Positions and sizes are clamped to MaxBounds; negative sizes are
     // taken as 0.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // The bounds as a rectangle in the parent's client coordinates.
     TRect BoundsRect() const { return TRect{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
 
@@ -256,38 +288,55 @@ public:
     // Screen position of the client area's top-left corner.
     virtual TPoint ClientOrigin() const;
     TPoint ClientToScreen(TPoint P) const;
+    // A screen point in client coordinates.
     TPoint ScreenToClient(TPoint P) const;
 
+    // Whether the control is shown (when its parent is).
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
+    // Visible true.
     void Show() { SetVisible(true); }
+    // Visible false.
     void Hide() { SetVisible(false); }
+    // Whether the control takes input; a change sends CM_ENABLEDCHANGED.
     bool Enabled() const { return FEnabled; }
     virtual void SetEnabled(bool Value);
 
+    // The background colour (see the rules of the parent pairs below).
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // Color follows the parent's.
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
+    // The font; setting it copies Value.
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* Value);
+    // Font follows the parent's.
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
 
+    // Whether the control shows its Hint (and the application's ShowHint).
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
+    // ShowHint follows the parent's.
     bool ParentShowHint() const { return FParentShowHint; }
     void SetParentShowHint(bool Value);
+    // The hint text shown while the pointer rests on the control.
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value) { FHint = Value; }
 
+    // The control's text (a caption, an edit's contents); a change sends
+    // CM_TEXTCHANGED.
     const std::string& Text() const { return FText; }
     void SetText(const std::string& Value);
 
+    // The pointer's shape over the control.
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // Where the parent keeps the control.
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
+    // A help topic number, kept for the host.
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int Value) { FHelpContext = Value; }
 
@@ -302,6 +351,7 @@ public:
     TDragMode DragMode() const { return FDragMode; }
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
     TCursor DragCursor() const { return FDragCursor; }
+    // The shape shown while something is dragged over the control.
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
     // Starts dragging this control: at once, or once the pointer has moved
     // Threshold pixels (negative: 5) with the left button held; a release
@@ -310,10 +360,13 @@ public:
     // Ends this control's drag: with Drop, on the target under the pointer
     // when it accepts.
     void EndDrag(bool Drop);
+    // Whether this control's drag is running.
     bool Dragging() const;
 
+    // What the control does with input and painting.
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    // The control's transient state.
     TControlState ControlState() const { return FControlState; }
     void SetControlState(TControlState Value) { FControlState = Value; }
 
@@ -344,19 +397,31 @@ public:
     virtual void Update();
     // Invalidate + Update.
     virtual void Repaint();
+    // Repaint.
     void Refresh() { Repaint(); }
 
+    // After loading (TComponent's step).
     void Loaded() override;
 
+    // A press and release inside the control (csClickEvents).
     TNotifyEvent OnClick;
+    // A double click.
     TNotifyEvent OnDblClick;
+    // After every size change (Resize).
     TNotifyEvent OnResize;
+    // A button pressed over the control.
     TMouseEvent OnMouseDown;
+    // The pointer moved over the control (or anywhere while it has the capture).
     TMouseMoveEvent OnMouseMove;
+    // A button released.
     TMouseEvent OnMouseUp;
+    // Something was dropped on the control.
     TDragDropEvent OnDragDrop;
+    // Something is dragged over the control; clearing Accept refuses it.
     TDragOverEvent OnDragOver;
+    // This control's drag ended.
     TEndDragEvent OnEndDrag;
+    // This control's drag starts.
     TStartDragEvent OnStartDrag;
 
 protected:
@@ -367,7 +432,9 @@ protected:
     // starts and ends.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
     virtual void DragDrop(TObject* Source, int X, int Y);
+    // The source's start (fires OnStartDrag).
     virtual void DoStartDrag(TObject*& DragObject);
+    // The source's end (fires OnEndDrag).
     virtual void DoEndDrag(TObject* Target, int X, int Y);
     // Opens PopupMenu, or passes the message to the parent.
     virtual void WMContextMenu(TMessage& Message);
@@ -375,10 +442,15 @@ protected:
     // Hooks.
     virtual void Resize();                     // after every size change; fires OnResize
     virtual void ChangeScale(int M, int D);    // bounds and (own) font scaled by M/D
+    // Fires OnClick.
     virtual void Click();
+    // Fires OnDblClick.
     virtual void DblClick();
+    // A press, in client coordinates; fires OnMouseDown.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A move; fires OnMouseMove.
     virtual void MouseMove(TShiftState Shift, int X, int Y);
+    // A release; fires OnMouseUp.
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // Message handlers of TControl (each one is the default of its message;
@@ -395,6 +467,9 @@ protected:
     virtual void WMMButtonUp(TMessage& Message);
     virtual void WMMButtonDblClk(TMessage& Message);
     virtual void WMCancelMode(TMessage& Message);
+    // The toolkit's notifications: a property changed (font, colour, enabled
+    // state, 3D look, hint option, visibility), the parent's font, colour or hint
+    // option changed, a cancel request (pop-ups close), a hint about to show.
     virtual void CMFontChanged(TMessage& Message);
     virtual void CMColorChanged(TMessage& Message);
     virtual void CMEnabledChanged(TMessage& Message);
@@ -435,6 +510,7 @@ protected:
     // The own value changed by another way than SetOwnValue (the font's
     // OnChange).
     void OwnValueChanged(bool& FromParent, unsigned Changed);
+    // Turns a pair's flag on or off (see above).
     void SetFromParent(bool& FromParent, bool Value, unsigned ParentChanged);
     // Take(Parent) sets the parent's value on the control.
     template <class TTake>
@@ -448,9 +524,13 @@ protected:
     // windowed control moves its window here.
     virtual void BoundsChanged() {}
 
+    // The bounds as SetBounds stored them.
     int FLeft = 0;
+    // The top edge.
     int FTop = 0;
+    // The width.
     int FWidth = 0;
+    // The height.
     int FHeight = 0;
 
 private:
@@ -486,8 +566,11 @@ private:
 
 // --- TWinControl ---------------------------------------------------------------------
 
+// A control with a window: it hosts child controls, takes the keyboard
+// focus and key input, and owns one Qt widget.
 class TWinControl : public TControl {
 public:
+    // A windowed control whose window is made when first needed.
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
@@ -515,17 +598,25 @@ public:
     TRect ClientRect() const override;
     TPoint ClientOrigin() const override;
 
+    // The child controls, in the order they were added, and whether Control is
+    // one of them (or inside one).
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    // The child control at Index (which must exist).
     TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+    // Whether Control is a child, or inside one.
     bool ContainsControl(const TControl* Control) const;
 
     // Fills the background on WM_ERASEBKGND; follows Color.
     TBrush* Brush() const { return FBrush.get(); }
 
+    // The 3D look (a sunken frame with BorderStyle); ParentCtl3D follows the
+    // parent's.
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);
+    // Ctl3D follows the parent's.
     bool ParentCtl3D() const { return FParentCtl3D; }
     void SetParentCtl3D(bool Value);
+    // Tab reaches the control.
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
     // Position in the parent's tab order; -1 without a parent. Values are
@@ -535,8 +626,12 @@ public:
 
     // True when the window exists and is visible on its (possibly hidden) host.
     bool Showing() const;
+    // Whether the control may take the focus: it is hosted, and it and its
+    // parents are visible and enabled.
     virtual bool CanFocus() const;
+    // Gives the control the keyboard focus.
     virtual void SetFocus();
+    // Whether the control's window has the keyboard focus.
     bool Focused() const;
 
     void Invalidate() override;
@@ -551,6 +646,8 @@ public:
     // the screen shows) and outside the client area.
     TColor ScreenPixel(int X, int Y) const;
 
+    // A key pressed (the virtual key), released, or a character typed; a handler
+    // that clears Key swallows it.
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
@@ -574,19 +671,24 @@ protected:
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);
+    // Destroys the window.
     virtual void DestroyWnd();
+    // Makes the window now (parents first).
     void CreateHandle();
+    // Destroys the window now.
     void DestroyHandle();
 
     // Key hooks: fire OnKeyDown / OnKeyUp / OnKeyPress.
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char32_t& Key);
+    // Fire OnEnter and OnExit.
     virtual void DoEnter();
     virtual void DoExit();
 
     // Places the aligned children inside Rect (the client area).
     virtual void AlignControls(TControl* AControl, TRect& Rect);
+    // Places the aligned children again.
     void Realign();
     // Sends Msg to every child control (parent-changed notifications).
     void NotifyControls(unsigned Msg);
@@ -610,6 +712,9 @@ protected:
     virtual void WMSetCursor(TMessage& Message);
     virtual void WMNCHitTest(TMessage& Message);
     virtual void WMMouseWheel(TMessage& Message);
+    // The windowed control's notifications: it becomes or stops being the
+    // active control, the parent's 3D look changed, its window is shown or
+    // hidden; and the property notifications, passed on to the children.
     virtual void CMEnter(TMessage& Message);
     virtual void CMExit(TMessage& Message);
     virtual void CMParentCtl3DChanged(TMessage& Message);
@@ -673,6 +778,8 @@ private:
 // the window's backing image, clipped to the invalid region, and calls Paint.
 class TCustomControl : public TWinControl {
 public:
+    // A custom-drawn control; its window and backing image are made when first
+    // needed.
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
 
@@ -689,6 +796,7 @@ protected:
     virtual void Paint();
     void PaintWindow(HDC DC) override;
     void CreateWnd() override;
+    // The canvas draws on the screen's context again once the window goes.
     void DestroyWnd() override;
 
 private:
@@ -705,6 +813,7 @@ private:
 TWinControl* FindControl(HWND Wnd);
 // True while Wnd is a live window.
 bool IsWindow(HWND Wnd);
+// The parent window of Wnd; nullptr for a top-level one.
 HWND GetParent(HWND Wnd);
 // True when Child lies inside Parent (at any depth; not Parent itself).
 bool IsChild(HWND Parent, HWND Child);
@@ -730,16 +839,23 @@ bool ValidateRect(HWND Wnd, const TRect* Rect);
 bool GetUpdateRect(HWND Wnd, TRect& Rect);
 // Sends WM_PAINT now when something is invalid.
 bool UpdateWindow(HWND Wnd);
+// The client area of Wnd, in its client coordinates.
 TRect GetClientRect(HWND Wnd);
 
+// The window of the widget with Qt's keyboard focus; nullptr when it is
+// none of ours.
 HWND GetFocus();
 // Gives Wnd the keyboard focus; returns the window that had it.
 HWND SetFocus(HWND Wnd);
 // Mouse capture by window; SetCaptureControl/GetCaptureControl by control.
 HWND GetCapture();
+// Gives Wnd the mouse capture; returns the window that had it.
 HWND SetCapture(HWND Wnd);
+// Ends the capture.
 bool ReleaseCapture();
+// The control with the mouse capture; nullptr when none.
 TControl* GetCaptureControl();
+// Gives Control the capture; nullptr releases it.
 void SetCaptureControl(TControl* Control);
 
 // Painting. BeginPaint returns a context over the window's backing image
@@ -747,11 +863,16 @@ void SetCaptureControl(TControl* Control);
 // was asked for, sends WM_ERASEBKGND first (fErase stays true when no handler
 // erased). EndPaint frees the context and refreshes the screen.
 struct PAINTSTRUCT {
+    // The context to paint with.
     HDC hdc = nullptr;
+    // Whether the background was to be erased.
     bool fErase = false;
+    // The invalid rectangle being painted.
     TRect rcPaint;
 };
+// Starts painting the invalid area of Wnd: the context, clipped to it.
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS);
+// Ends painting; the area is valid again.
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
 // A context over the window's backing image (whole client area, no clip) for
 // drawing outside a paint message; ReleaseDC frees it and refreshes the screen.
@@ -760,6 +881,7 @@ HDC GetDC(HWND Wnd);
 // (a window with a border frame is asked to draw it whenever it has a new
 // size); ReleaseDC frees it.
 HDC GetWindowDC(HWND Wnd);
+// Gives back a context GetDC or GetWindowDC handed out.
 int ReleaseDC(HWND Wnd, HDC DC);
 
 enum : unsigned { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004, SW_ROWSALIKE = 0x1000 };
@@ -829,4 +951,5 @@ bool TakeDiscardedMessage(HWND Wnd, const TMessage& Message);
 long GetMessageTime();
 unsigned GetDoubleClickTime();
 unsigned GetTickCount();
+// The system's beep.
 void MessageBeep(unsigned Type);
