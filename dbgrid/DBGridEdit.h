@@ -57,6 +57,8 @@ public:
     // The lookup list, created by the first lookup drop-down and owned by
     // the editor (nullptr before).
     TDBGridListBox* DataList() const { return FDataList; }
+    // As the grid says, but plain where a list would offer values the link
+    // or the dataset does not take (inactive, read-only).
     void UpdateStyle() override;
 
 protected:

@@ -49,20 +49,26 @@ public:
     // Whether the text keeps line breaks (Ctrl+Return adds one) and whether
     // lines break at the text area's width, as the edited column says.
     bool WantReturns() const { return FWantReturns; }
+    // Whether lines break at the text area's width, as the edited column says.
     bool WordWrap() const { return FWordWrap; }
     // A changed value makes a new window (lines then break, or stop breaking,
     // at the text area's width).
     void SetWordWrap(bool Value);
+    // How many items the drop-down list shows at once.
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int Value) { FDropDownCount = Value; }
+    // Whether the drop-down list is open.
     bool DropListVisible() const { return FDropListVisible; }
     // The list of the current drop-down (nullptr before the first one).
     TWinControl* ActiveList() const { return FActiveList; }
     // The editor's own list, created by the first drop-down.
     TGridListBox* PickList() const { return FPickList; }
+    // The width of the edit button (0 for a plain editor).
     int ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(int Value);
+    // Whether the button is drawn pressed.
     bool ButtonPressed() const { return FButtonPressed; }
+    // Whether a press on the button is being followed.
     bool ButtonTracking() const { return FButtonTracking; }
     // True while the editor hands the focus back to the grid (Hide): the
     // grid's focus handling then leaves its cursor alone.
@@ -72,9 +78,16 @@ public:
     void Show();
     // Hides it and ends the grid's editing flag; the text is not applied.
     void Hide();
+    // Places the editor over the edit cell (ScrollCaret: the caret is brought
+    // into view).
     virtual void UpdateBounds(bool ScrollCaret);
+    // Takes the colour and font OnGetCellColors gives the edit cell.
     virtual void UpdateColors();
+    // Loads what the edit cell says: read-only state, maximum length, line
+    // breaks, alignment, mask and text.
     virtual void UpdateContents();
+    // Takes the edit cell's style (its button); a read-only grid keeps it
+    // plain.
     virtual void UpdateStyle();
     // (Width - ButtonWidth, 0, Width, Height) in the editor's client area.
     TRect GetButtonRect() const;
@@ -84,7 +97,9 @@ public:
     void SelectNext();
     // No selection, the caret after the last character.
     void Deselect();
+    // Opens the drop-down list under the editor.
     void DropDown();
+    // Closes the list; with Accept the chosen item goes into the text.
     virtual void CloseUp(bool Accept);
 
     // Only a shown window takes the focus.
@@ -111,8 +126,12 @@ protected:
     // The mouse on the button: pressed, followed (drawn pressed while over it)
     // and let go; a list's mouse release closes the drop-down.
     void StartButtonTracking(int X, int Y);
+    // Follows the mouse over the pressed button.
     void StepButtonTracking(int X, int Y);
+    // Lets the button go.
     void StopButtonTracking();
+    // A left release in the list closes it, taking the chosen item when the
+    // release is inside the list.
     void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     bool EditCanModify() override;

@@ -923,11 +923,14 @@ protected:
     // Cursor and editor state, owned by the cursor and editing code.
     TGridCell FCellFocused{0, 0};
     bool FCellSelected = false;
+    // The visible origin and size (VisOrigin, VisSize).
     TGridCell FVisOrigin{0, 0};
     TGridCell FVisSize{0, 0};
     TCustomGridEdit* FEdit = nullptr;   // a child control owned by the grid
     TGridEditClass FEditClass = nullptr; // the class FEdit was made of
+    // The cell the editor stands in; (-1, -1) while it is hidden.
     TGridCell FEditCell{-1, -1};
+    // The editing flag: Editing is this and an editor.
     bool FEditing = false;
     // The IDs of the columns when the columns last reported a change.
     std::vector<int> FColumnIDs;
@@ -986,6 +989,7 @@ protected:
     // grids do): references to the fields of the structs above.
     int& FColResizePos = FColResize.Pos;
     int& FColResizeCount = FColResize.Count;
+    // The section held down, and whether it is drawn pressed.
     TGridHeaderSection*& FHeaderClickSection = FHeaderClick.Section;
     bool& FHeaderClickState = FHeaderClick.Pressed;
 

@@ -52,8 +52,10 @@ public:
     // copies the given font into the owned one, which repaints the cells.
     TFont* NameFont() const { return FNameFont.get(); }
     void SetNameFont(const TFont* Value);
+    // The font of the values.
     TFont* ValueFont() const { return FValueFont.get(); }
     void SetValueFont(const TFont* Value);
+    // The font of the category rows.
     TFont* CategoryFont() const { return FCategoryFont.get(); }
     void SetCategoryFont(const TFont* Value);
 
@@ -141,7 +143,9 @@ public:
     explicit TInspectorEdit(TComponent* AOwner) : TGridEdit(AOwner) {}
     std::string ClassName() const override { return "TInspectorEdit"; }
 
+    // Square buttons, as high as the editor.
     void UpdateBounds(bool ScrollCaret) override;
+    // The cell's font in the window's colours.
     void UpdateColors() override;
     // Repaints the editor and the inspector's cursor strip beside it.
     void Invalidate() override;
