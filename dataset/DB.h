@@ -63,14 +63,14 @@ public:
 
 // Texts shown to users by the framework and the controls built on it.
 inline constexpr const char* SDeleteRecordQuestion = "Delete record?";
-// Why an operation was refused: no edit in progress,
+// Refused: no edit or insert in progress.
 inline constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
-// the dataset closed,
+// Refused: the dataset is closed.
 inline constexpr const char* SDataSetClosed = "Cannot perform this operation on a closed dataset";
-// open,
+// Refused: the dataset is open.
 inline constexpr const char* SDataSetOpen = "Cannot perform this operation on an open dataset";
-// empty,
+// Refused: the dataset is empty.
 inline constexpr const char* SDataSetEmpty = "Cannot perform this operation on an empty dataset";
-// or read-only.
+// Refused: the dataset is read-only.
 inline constexpr const char* SDataSetReadOnly = "Cannot modify a read-only dataset";
 
