@@ -18,14 +18,19 @@
 class TDataSet;
 class TField;
 
+// A field's change: the field is the argument.
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 // Text: the text to show or edit, preset with the field's own; DisplayText:
 // true for the shown text, false for the edit text.
 using TFieldGetTextEvent = std::function<void(TField* Sender, std::string& Text, bool DisplayText)>;
 using TFieldSetTextEvent = std::function<void(TField* Sender, const std::string& Text)>;
 
+// One field of a dataset: the value of a column (or a calculated or lookup
+// value) in the current record, typed, with the texts a control shows and
+// edits.
 class TField : public TComponent {
 public:
+    // A field of unknown type; the typed subclasses are what a program makes.
     explicit TField(TComponent* AOwner);
     ~TField() override;
     std::string ClassName() const override { return "TField"; }
@@ -35,6 +40,7 @@ public:
     TDataSet* DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet* Value);
 
+    // The name of the column the field reads (for a data field).
     const std::string& FieldName() const { return FFieldName; }
     void SetFieldName(const std::string& Value);
     // The field's position in its dataset's field list; -1 without a dataset.
@@ -49,27 +55,37 @@ public:
     // In characters; the type's default until a width is given.
     int DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : DefaultDisplayWidth(); }
     void SetDisplayWidth(int Value) { FDisplayWidth = Value < 0 ? 0 : Value; }
+    // How a control aligns the field's text.
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value) { FAlignment = Value; }
+    // The edit mask a control's editor takes.
     const std::string& EditMask() const { return FEditMask; }
     void SetEditMask(const std::string& Value) { FEditMask = Value; }
+    // The field refuses writes from controls.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // A post refuses the record while the field is Null.
     bool Required() const { return FRequired; }
     void SetRequired(bool Value) { FRequired = Value; }
+    // Controls show the field.
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
 
+    // Where the value comes from (a column, OnCalcFields, a lookup).
     TFieldKind FieldKind() const { return FFieldKind; }
     // Only while the field has no open dataset.
     void SetFieldKind(TFieldKind Value);
+    // FieldKind is fkCalculated.
     bool Calculated() const { return FFieldKind == fkCalculated; }
+    // FieldKind is fkLookup.
     bool Lookup() const { return FFieldKind == fkLookup; }
 
+    // The kind of value the field holds.
     TFieldType DataType() const { return FDataType; }
     // Characters of a string field; 0 for the other types.
     int Size() const { return FSize; }
     void SetSize(int Value);
+    // Whether the value is a blob or memo's bytes.
     virtual bool IsBlob() const { return false; }
 
     // A data field that is not read-only, of a dataset that can be modified.
@@ -80,9 +96,14 @@ public:
     // Converts to the field's type (EConvertError when impossible) and writes
     // into the active record; the dataset must be in an edit state.
     void SetValue(const TVariant& Value);
+    // Whether the value is Null.
     bool IsNull() const { return Value().IsNull(); }
+    // Writes Null.
     void Clear() { SetValue(TVariant()); }
 
+    // The value read or written as a text, a whole number, a number, a Boolean
+    // or a date/time; a reading the value cannot give raises EConvertError
+    // naming the field.
     virtual std::string AsString() const;
     virtual void SetAsString(const std::string& Value);
     // The value read as the kind asked for; a stored value that is not one
@@ -103,6 +124,7 @@ public:
     // OnSetText when assigned, else through SetAsString.
     std::string Text() const { return GetDisplayOrEditText(false); }
     void SetText(const std::string& Value);
+    // Whether OnSetText is assigned.
     bool HasSetTextHandler() const { return static_cast<bool>(OnSetText); }
 
     // Whether typing Key can be part of a valid text of the field.
@@ -113,28 +135,37 @@ public:
     // Several key fields are separated by ';'.
     const std::string& KeyFields() const { return FKeyFields; }
     void SetKeyFields(const std::string& Value) { FKeyFields = Value; }
+    // The dataset a lookup field looks in; not owned.
     TDataSet* LookupDataSet() const { return FLookupDataSet; }
     void SetLookupDataSet(TDataSet* Value);
+    // The key fields of LookupDataSet that KeyFields are matched against.
     const std::string& LookupKeyFields() const { return FLookupKeyFields; }
     void SetLookupKeyFields(const std::string& Value) { FLookupKeyFields = Value; }
+    // The field of LookupDataSet whose value the lookup field shows.
     const std::string& LookupResultField() const { return FLookupResultField; }
     void SetLookupResultField(const std::string& Value) { FLookupResultField = Value; }
 
     // Asks the controls showing this field to take the focus.
     void FocusControl();
 
+    // Gives the text a control shows or edits (see the event type).
     TFieldGetTextEvent OnGetText;
+    // Takes a text a control wrote, in place of SetAsString.
     TFieldSetTextEvent OnSetText;
+    // The field's value was written.
     TFieldNotifyEvent OnChange;
 
 protected:
+    // A field of the type AType, for the typed subclasses.
     explicit TField(TComponent* AOwner, TFieldType AType);
     // The field's own text before OnGetText: the value as text by default.
     virtual std::string GetText(bool DisplayText) const;
     // The value converted into the field's type; raises EConvertError naming
     // the field when that is impossible.
     virtual TVariant ConvertValue(const TVariant& Value) const;
+    // The width in characters a control gives the field when none was set.
     virtual int DefaultDisplayWidth() const { return 10; }
+    // Raises EConvertError naming the field, the text and what it is not.
     [[noreturn]] void ConvertError(const std::string& Text, const char* What) const;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -162,8 +193,10 @@ private:
     int FSlot = -1;                   // index into the record buffer's values; -1 unbound
 };
 
+// A text; Size is the column's length in characters (0: none declared).
 class TStringField : public TField {
 public:
+    // A string field; set FieldName and DataSet.
     explicit TStringField(TComponent* AOwner);
     std::string ClassName() const override { return "TStringField"; }
 
@@ -172,8 +205,10 @@ protected:
     int DefaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
 };
 
+// A whole number.
 class TIntegerField : public TField {
 public:
+    // An integer field; set FieldName and DataSet.
     explicit TIntegerField(TComponent* AOwner);
     std::string ClassName() const override { return "TIntegerField"; }
     bool IsValidChar(char32_t Key) const override;
@@ -183,8 +218,10 @@ protected:
     int DefaultDisplayWidth() const override { return 10; }
 };
 
+// A floating-point number.
 class TFloatField : public TField {
 public:
+    // A float field; set FieldName and DataSet.
     explicit TFloatField(TComponent* AOwner);
     std::string ClassName() const override { return "TFloatField"; }
     bool IsValidChar(char32_t Key) const override;
@@ -194,8 +231,10 @@ protected:
     int DefaultDisplayWidth() const override { return 10; }
 };
 
+// A Boolean.
 class TBooleanField : public TField {
 public:
+    // A Boolean field; set FieldName and DataSet.
     explicit TBooleanField(TComponent* AOwner);
     std::string ClassName() const override { return "TBooleanField"; }
     // "TrueText;FalseText": what the field shows and accepts as text.
@@ -217,25 +256,32 @@ private:
 // the two subclasses. Texts are ISO (see Variant.h).
 class TDateTimeField : public TField {
 public:
+    // A date-and-time field; set FieldName and DataSet.
     explicit TDateTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftDateTime) {}
     std::string ClassName() const override { return "TDateTimeField"; }
     bool IsValidChar(char32_t Key) const override;
 
 protected:
+    // A field of ftDate, ftTime or ftDateTime, for the two subclasses.
     TDateTimeField(TComponent* AOwner, TFieldType AType);
     std::string GetText(bool DisplayText) const override;
     TVariant ConvertValue(const TVariant& Value) const override;
+    // The width of its ISO text.
     int DefaultDisplayWidth() const override;
 };
 
+// A date.
 class TDateField : public TDateTimeField {
 public:
+    // A date field; set FieldName and DataSet.
     explicit TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
     std::string ClassName() const override { return "TDateField"; }
 };
 
+// A time of day.
 class TTimeField : public TDateTimeField {
 public:
+    // A time field; set FieldName and DataSet.
     explicit TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
     std::string ClassName() const override { return "TTimeField"; }
 };
@@ -244,11 +290,14 @@ public:
 // "(blob)" when empty); the edit text is the contents themselves.
 class TBlobField : public TField {
 public:
+    // A blob field; set FieldName and DataSet.
     explicit TBlobField(TComponent* AOwner) : TBlobField(AOwner, ftBlob) {}
     std::string ClassName() const override { return "TBlobField"; }
+    // True.
     bool IsBlob() const override { return true; }
 
 protected:
+    // A field of ftBlob or ftMemo, for the memo subclass.
     TBlobField(TComponent* AOwner, TFieldType AType);
     std::string GetText(bool DisplayText) const override;
     TVariant ConvertValue(const TVariant& Value) const override;
@@ -257,6 +306,7 @@ protected:
 // Long text; shows "(MEMO)" (or "(memo)" when empty), edits as its text.
 class TMemoField : public TBlobField {
 public:
+    // A memo field; set FieldName and DataSet.
     explicit TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
     std::string ClassName() const override { return "TMemoField"; }
 };

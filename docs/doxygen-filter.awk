@@ -101,8 +101,8 @@ function decl_name(s,   t) {
 }
 # What makes declarations one family under one comment: a name and its
 # setter ("Width", "SetWidth") or overloads share the name without "Set";
-# otherwise the first word of the name ("WMPaint" and "WMLButtonDown":
-# "WM"; "PaintCell" and "PaintFocus": "Paint").
+# otherwise the first word of the name, with or without "Set" ("WMPaint"
+# and "WMLButtonDown": "WM"; "AsString" and "SetAsInteger": "As").
 function base_name(nm) { sub(/^Set/, "", nm); sub(/^~/, "", nm); return nm }
 function first_word(nm) {
     # Constants in capitals are one family ("SRCCOPY", "PATCOPY"), or one
@@ -118,7 +118,7 @@ function same_family(nm) {
     if (nm == "" ) return 1
     if (base_name(nm) == group_base) return 1
     if (nm ~ /^operator/ || group_base == "") return 1
-    return first_word(nm) == group_word
+    return first_word(nm) == group_word || first_word(base_name(nm)) == group_base_word
 }
 BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; head = ""; complete = 1 }
 {
@@ -141,6 +141,7 @@ BEGIN { n = 0; ingroup = 0; seen_code = 0; prefix = ""; depth = 0; bodies = 0; h
                 ingroup = 1
                 group_base = base_name(decl_name(raw))
                 group_word = first_word(decl_name(raw))
+                group_base_word = first_word(group_base)
             }
         } else {
             flush_as("//")
