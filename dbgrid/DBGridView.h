@@ -57,30 +57,45 @@ using TDBGridInsertEvent = std::function<void(TObject* Sender, bool& AllowInsert
 // AllowDelete: preset with AllowDeleteRecord; the handler replaces the question.
 using TDBGridDeleteEvent = std::function<void(TObject* Sender, bool& AllowDelete)>;
 
+// The data-aware grid with its properties open to subclasses: the records
+// of DataSource's dataset as rows, its fields as columns, an indicator
+// column for the current record, editing through the fields, insertion and
+// deletion from the keyboard.
 class TCustomDBGridView : public TCustomGridView {
 public:
+    // A grid with no data source, the default layout and the indicator on;
+    // Tab, arrows and the mouse move the cursor, AllowEdit is on.
     explicit TCustomDBGridView(TComponent* AOwner);
     ~TCustomDBGridView() override;
     std::string ClassName() const override { return "TCustomDBGridView"; }
 
     // --- owned objects, typed ----------------------------------------------------
+    // The grid's link to its data source.
     TDBGridDataLink* DataLink() const { return FDataLink.get(); }
+    // The columns, rows and fixed settings, typed as the data-aware ones.
     TDBGridColumns* Columns() const { return static_cast<TDBGridColumns*>(TCustomGridView::Columns()); }
+    // The rows: the records of the window.
     TDBGridRows* Rows() const { return static_cast<TDBGridRows*>(TCustomGridView::Rows()); }
+    // The fixed settings.
     TDBGridFixed* Fixed() const { return static_cast<TDBGridFixed*>(TCustomGridView::Fixed()); }
     // The vertical bar over the dataset (DBGridScrollBar.h), unless a
     // subclass's CreateScrollBar made another kind: then nullptr.
     TDBGridScrollBar* DBVertScrollBar() const;
 
     // --- published -----------------------------------------------------------------
+    // The data source whose dataset the grid shows; not owned.
     TDataSource* DataSource() const { return FDataLink->DataSource(); }
     // Raises the data layer's error, leaving DataSource as it was, while
     // the link is writing a record.
     void SetDataSource(TDataSource* Value);
+    // The columns are made from the dataset's visible fields whenever it
+    // opens or its fields change; changing the columns by hand ends it.
     bool DefaultLayout() const { return FDefaultLayout; }
     void SetDefaultLayout(bool Value);
+    // The indicator column left of the cells shows the current record's state.
     bool ShowIndicator() const { return FShowIndicator; }
     void SetShowIndicator(bool Value);
+    // The indicator's width in pixels.
     int IndicatorWidth() const { return FIndicatorWidth; }
     void SetIndicatorWidth(int Value);
     // nullptr: the built-in images (triangle, I-beam, asterisk, two empty).
@@ -93,6 +108,7 @@ public:
     const std::string& NullText() const { return FNullText; }
     void SetNullText(const std::string& Value);
 
+    // The indicator image of a window row.
     TDBGridIndicatorImageEvent OnGetIndicatorImage;
 
     // --- fields and records ------------------------------------------------------------
@@ -107,16 +123,20 @@ public:
     // dropped again by moving back off it. True when the current record
     // changed (a move, or a new record begun or dropped).
     virtual bool NextRecord();
+    // Up as the key does it (see NextRecord).
     virtual bool PriorRecord();
 
     // The client area of the plain grid starts right of the indicator.
     TRect ClientRect() const override;
 
     // --- indicator geometry ----------------------------------------------------------
+    // The indicator's rectangles in client coordinates: the whole column, its
+    // header part, its part beside the cells, one window row's cell.
     TRect GetIndicatorRect() const;
     TRect GetIndicatorHeaderRect() const;
     TRect GetIndicatorFixedRect() const;
     TRect GetIndicatorCellRect(int DataRow) const;
+    // Repaints the indicator, or one window row's cell of it.
     void InvalidateIndicator();
     void InvalidateIndicatorCell(int DataRow);
     // The image of a window row: -1 but on the active record, which shows
@@ -141,20 +161,32 @@ public:
     bool AccessibleCellAt(int X, int Y, int& Row, int& Column) override;
 
     // --- the record window and the layout ----------------------------------------------
+    // The window follows the grid: the row count from the records the link
+    // holds, the cursor row from the active record, the columns from the
+    // fields (UpdateLayout, bracketed by BeginLayout and EndLayout), the
+    // indicator repainted.
     virtual void UpdateRowCount();
     virtual void UpdateCursorRow();
     virtual void UpdateLayout();
+    // Opens the layout bracket: column changes made inside wait for its end.
     virtual void BeginLayout();
+    // Closes the bracket; the last one rebuilds the layout unless SkipRebuild.
     virtual void EndLayout(bool SkipRebuild);
+    // After a change of the indicator's settings (shown, width, images): the
+    // header, bars, visible area, cursor and editor follow, and the grid
+    // repaints.
     virtual void UpdateIndicator();
     // The base ranges, then the dataset's place on the vertical bar.
     void UpdateScrollBars() override;
     // Re-clamps the requested fixed count (not the clamped one) to the
     // columns.
     void UpdateFixed() override;
+    // The depth of the layout bracket.
     int LayoutLock() const { return FLayoutLock; }
 
     // --- what the link reports -----------------------------------------------------------
+    // The link's reports: the dataset opened or closed, its data changed, the
+    // window scrolled by Distance records, one field (or the record) changed.
     virtual void DataActiveChanged(bool Active);
     virtual void DataChanged();
     virtual void DataScrolled(int Distance);
@@ -179,7 +211,9 @@ public:
     // Whether records may be deleted from the keyboard.
     bool AllowDeleteRecord() const { return FAllowDeleteRecord; }
     void SetAllowDeleteRecord(bool Value) { FAllowDeleteRecord = Value; }
+    // Whether a record may be inserted; may refuse.
     TDBGridInsertEvent OnInsertRecord;
+    // Whether the current record may be deleted; replaces the question.
     TDBGridDeleteEvent OnDeleteRecord;
 
     // The field of the edit cell's column; nullptr when there is none.
@@ -231,8 +265,13 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void WMNCHitTest(TMessage& Message) override;
     void WMMouseWheel(TMessage& Message) override;
+    // A bracket around a key's or a click's cursor move, so that the record
+    // move and the cursor move are one; the depth is CursorLock.
     void BeginCursorMove();
+    // Closes the bracket; the last one makes the pending cursor move: the
+    // column at once, the row by moving the dataset unless SkipMove.
     void EndCursorMove(bool SkipMove);
+    // The depth of the cursor-move bracket.
     int CursorLock() const { return FCursorLock; }
 
     // Whether the editor holds a change not yet written into its field (the
@@ -292,6 +331,7 @@ std::string FitNumberText(TCanvas* C, const std::string& Text, int Width);
 // The published data-aware grid; it adds no behaviour.
 class TDBGridView : public TCustomDBGridView {
 public:
+    // A data-aware grid owned by AOwner (nullptr: by nobody).
     explicit TDBGridView(TComponent* AOwner) : TCustomDBGridView(AOwner) {}
     std::string ClassName() const override { return "TDBGridView"; }
 };
