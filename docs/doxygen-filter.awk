@@ -105,11 +105,11 @@ function decl_name(s,   t) {
 # and "WMLButtonDown": "WM"; "AsString" and "SetAsInteger": "As").
 function base_name(nm) { sub(/^Set/, "", nm); sub(/^~/, "", nm); return nm }
 function first_word(nm) {
-    # Constants in capitals are one family ("SRCCOPY", "PATCOPY"), or one
-    # per prefix ("PS_SOLID", "PS_DASH"); a prefix in capitals before a
+    # Constants in capitals are one family ("SRCCOPY", "BS_SOLID",
+    # "HS_CROSS": a table under one comment); a prefix in capitals before a
     # word ("WMLButtonDown", "CMFontChanged") is the two-letter message
     # prefix.
-    if (nm ~ /^[A-Z0-9_]+$/) { if (match(nm, /^[A-Z0-9]+_/)) return substr(nm, 1, RLENGTH); return "CONSTANT" }
+    if (nm ~ /^[A-Z0-9_]+$/) return "CONSTANT"
     if (match(nm, /^[A-Z][A-Z]+/) && RLENGTH > 1) return substr(nm, 1, 2)
     if (match(nm, /^[A-Za-z][a-z0-9]*/)) return substr(nm, 1, RLENGTH)
     return nm
