@@ -64,9 +64,13 @@ using HRGN = TGdiObject*;
 using COLORREF = uint32_t;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
+// A width (cx) and a height (cy).
 struct TSize {
+    // The width.
     int cx = 0;
+    // The height.
     int cy = 0;
+    // Both equal.
     friend bool operator==(const TSize&, const TSize&) = default;
 };
 
@@ -197,14 +201,20 @@ constexpr unsigned BF_MONO = 0x8000;
 // without synthesised bold, so the overhang is always 0.
 struct TTextMetric {
     int tmHeight = 0;           // ascent + descent
+    // Above the baseline, below it.
     int tmAscent = 0;
     int tmDescent = 0;
     int tmInternalLeading = 0;  // tmHeight minus the em height
+    // The leading the font suggests between lines.
     int tmExternalLeading = 0;
+    // The average and widest character widths.
     int tmAveCharWidth = 0;
     int tmMaxCharWidth = 0;
+    // 400 normal, 700 bold.
     int tmWeight = 400;
+    // Always 0 (see above).
     int tmOverhang = 0;
+    // The font's styles and whether its characters share one width.
     bool tmItalic = false;
     bool tmUnderlined = false;
     bool tmStruckOut = false;
@@ -225,27 +235,38 @@ bool DeleteDC(HDC DC);
 // surface used for measuring text. Every GetScreenDC must be paired with a
 // ReleaseScreenDC; the context's attributes start from their defaults.
 HDC GetScreenDC();
+// Gives back a context GetScreenDC handed out.
 void ReleaseScreenDC(HDC DC);
 
 COLORREF SetTextColor(HDC DC, COLORREF Color);   // returns the previous colour
+// The context's text colour.
 COLORREF GetTextColor(HDC DC);
+// The background colour of text, hatches and pattern brushes; returns the
+// previous one.
 COLORREF SetBkColor(HDC DC, COLORREF Color);
+// The background colour.
 COLORREF GetBkColor(HDC DC);
 int SetBkMode(HDC DC, int Mode);                 // TRANSPARENT or OPAQUE; returns the previous
+// The background mode.
 int GetBkMode(HDC DC);
 int SetROP2(HDC DC, int Rop2);                   // R2_*; returns the previous
+// The raster operation of pens and filled shapes.
 int GetROP2(HDC DC);
 // The device pixel where the pattern of a pattern or hatch brush starts.
 bool SetBrushOrgEx(HDC DC, int X, int Y, TPoint* Old);
+// The brush origin.
 bool GetBrushOrgEx(HDC DC, TPoint* Org);
 // The pen position that MoveToEx sets and LineTo moves.
 bool GetCurrentPositionEx(HDC DC, TPoint* Pos);
 unsigned SetTextAlign(HDC DC, unsigned Align);   // TA_*; returns the previous
+// The text alignment.
 unsigned GetTextAlign(HDC DC);
 
 // Clipping. A context starts with no clipping region: everything inside the
 // image may be drawn. The region is kept in device pixels.
+// Takes the rectangle out of the clipping region; returns the region kind.
 int ExcludeClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
+// Narrows the clipping region to the rectangle; returns the region kind.
 int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
 // Copies Rgn into the context's clipping region; nullptr removes clipping.
 int SelectClipRgn(HDC DC, HRGN Rgn);
@@ -255,17 +276,22 @@ int GetClipBox(HDC DC, TRect& Rect);
 // Copies the clipping region into Rgn: 1 when there is one, 0 when there is
 // none (Rgn unchanged), -1 on error.
 int GetClipRgn(HDC DC, HRGN Rgn);
+// Whether any of the rectangle lies inside the clipping region.
 bool RectVisible(HDC DC, const TRect& Rect);
+// Whether the point lies inside the clipping region.
 bool PtVisible(HDC DC, int X, int Y);
 
 // Saves the attributes, selections and clipping region; RestoreDC(DC, -1)
 // returns to the last saved state, a positive level to that state.
 int SaveDC(HDC DC);
+// Returns to a state SaveDC saved.
 bool RestoreDC(HDC DC, int SavedDC);
 
 // --- 3. GDI objects ------------------------------------------------------------------
 
+// A brush of one colour.
 HBRUSH CreateSolidBrush(COLORREF Color);
+// A hatched brush (HS_*) in Color over the background colour.
 HBRUSH CreateHatchBrush(int Hatch, COLORREF Color);
 // A brush that repeats the bitmap's pixels (copied now, so the bitmap may be
 // changed or freed afterwards). A monochrome bitmap makes a two-colour
@@ -283,11 +309,17 @@ HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
 HBITMAP CreateBitmap(int Width, int Height, unsigned Planes, unsigned BitsPerPixel, const void* Bits);
 HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom);
 HRGN CreateRectRgnIndirect(const TRect& Rect);
+// Dest becomes Src1 combined with Src2 (RGN_*); returns the region kind.
 int CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, int Mode);
+// The region becomes the rectangle.
 bool SetRectRgn(HRGN Rgn, int Left, int Top, int Right, int Bottom);
+// Moves the region; returns its kind.
 int OffsetRgn(HRGN Rgn, int DX, int DY);
+// Whether the point lies inside the region.
 bool PtInRegion(HRGN Rgn, int X, int Y);
+// The smallest rectangle around the region; returns its kind.
 int GetRgnBox(HRGN Rgn, TRect& Rect);
+// One of the stock objects (WHITE_BRUSH, ...); never freed.
 HGDIOBJ GetStockObject(int Index);
 // Selects a brush, pen, font or bitmap (memory contexts only; a bitmap can be
 // selected into one context at a time) and returns the previous object of
@@ -321,7 +353,9 @@ bool InvertRect(HDC DC, const TRect& Rect);
 // Width pixels across (from Width / 2 above or left of it), with flat ends;
 // dash and dot styles exist only for one-pixel pens.
 bool MoveToEx(HDC DC, int X, int Y, TPoint* Old);
+// A line from the pen position to (X, Y), which becomes the position.
 bool LineTo(HDC DC, int X, int Y);
+// Lines through Count points.
 bool Polyline(HDC DC, const TPoint* Points, int Count);
 // Count polylines; Counts[i] points each, taken one after another.
 bool PolyPolyline(HDC DC, const TPoint* Points, const uint32_t* Counts, int Count);
@@ -329,6 +363,8 @@ bool PolyPolyline(HDC DC, const TPoint* Points, const uint32_t* Counts, int Coun
 // filled with the brush, both combined by the context's raster operation;
 // with the null pen the filled shape loses its last column and row.
 bool Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
+// Sets one pixel; returns the colour set (CLR_INVALID outside the surface or
+// the clipping region).
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
 // CLR_INVALID outside the surface or outside the clipping region.
 COLORREF GetPixel(HDC DC, int X, int Y);
@@ -393,6 +429,7 @@ public:
     using Exception::Exception;
 };
 
+// A brush's fill: solid, none (bsClear), or a hatch.
 enum TBrushStyle : uint8_t {
     bsSolid = 0, bsClear = 1, bsHorizontal = 2, bsVertical = 3, bsFDiagonal = 4, bsBDiagonal = 5,
     bsCross = 6, bsDiagCross = 7
@@ -407,10 +444,13 @@ public:
     ~TBrush() override;
     std::string ClassName() const override { return "TBrush"; }
 
+    // The brush's colour.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // The fill; ignored while Bitmap is set.
     TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle Value);
+    // The pattern bitmap; nullptr for none.
     TBitmap* Bitmap() const { return FBitmap; }
     void SetBitmap(TBitmap* Value);
     // The GDI brush for the current settings, made on first use after a
@@ -419,6 +459,7 @@ public:
 
     void Assign(const TPersistent* Source) override;
 
+    // Fired after every change of the brush.
     TNotifyEvent OnChange;
 
 private:
@@ -430,10 +471,14 @@ private:
     HBRUSH FHandle = nullptr;
 };
 
+// A pen's line: solid, dashed or dotted (one-pixel pens), none, or inside
+// the frame of a shape.
 enum TPenStyle : uint8_t {
     psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psDashDotDot = 4, psClear = 5, psInsideFrame = 6
 };
 
+// How a pen's pixels combine with those under them (pmCopy paints, pmXor
+// inverts what it draws twice away, ...).
 enum TPenMode : uint8_t {
     pmBlack = 0, pmWhite = 1, pmNop = 2, pmNot = 3, pmCopy = 4, pmNotCopy = 5, pmMergePenNot = 6,
     pmMaskPenNot = 7, pmMergeNotPen = 8, pmMaskNotPen = 9, pmMerge = 10, pmNotMerge = 11, pmMask = 12,
@@ -443,24 +488,31 @@ enum TPenMode : uint8_t {
 // The R2_ raster operation of a pen mode.
 int PenModeToRop2(TPenMode Mode);
 
+// The pen of a canvas.
 class TPen : public TPersistent {
 public:
     TPen();
     ~TPen() override;
     std::string ClassName() const override { return "TPen"; }
 
+    // The pen's colour.
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // The width in pixels.
     int Width() const { return FWidth; }
     void SetWidth(int Value);            // at least 1
+    // The line style.
     TPenStyle Style() const { return FStyle; }
     void SetStyle(TPenStyle Value);
+    // How the pen combines with the pixels.
     TPenMode Mode() const { return FMode; }
     void SetMode(TPenMode Value);
+    // The GDI pen for the current settings, owned by the pen.
     HPEN Handle();
 
     void Assign(const TPersistent* Source) override;
 
+    // Fired after every change of the pen.
     TNotifyEvent OnChange;
 
 private:
@@ -495,13 +547,18 @@ public:
     void SetHandle(HDC Value);
     bool HandleAllocated() const { return FHandle != nullptr; }
 
+    // The canvas's brush, pen and font; setting one copies Value.
     TBrush* Brush() const { return FBrush.get(); }
+    // The pen.
     TPen* Pen() const { return FPen.get(); }
+    // The font.
     TFont* Font() const { return FFont.get(); }
+    // Copies Value into the brush, pen or font.
     void SetBrush(const TBrush* Value) { FBrush->Assign(Value); }
     void SetPen(const TPen* Value) { FPen->Assign(Value); }
     void SetFont(const TFont* Value) { FFont->Assign(Value); }
 
+    // The pen position that MoveTo sets and LineTo moves.
     TPoint PenPos();
     void SetPenPos(TPoint Value);
     // Raster operation of Draw and CopyRect (SRCCOPY by default).
@@ -510,14 +567,23 @@ public:
     // The visible part of the surface (GetClipBox).
     TRect ClipRect();
 
+    // Fills Rect with the brush.
     void FillRect(const TRect& Rect);
+    // A one-pixel frame inside Rect in the brush.
     void FrameRect(const TRect& Rect);
+    // A rectangle framed with the pen and filled with the brush.
     void Rectangle(int Left, int Top, int Right, int Bottom);
     void Rectangle(const TRect& Rect) { Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+    // Moves the pen, or draws a line to (X, Y) with it.
     void MoveTo(int X, int Y);
+    // A line from the pen position to (X, Y).
     void LineTo(int X, int Y);
+    // Lines through the points.
     void Polyline(const std::vector<TPoint>& Points);
+    // Text at (X, Y) in the font, over the brush colour unless the brush is
+    // clear.
     void TextOut(int X, int Y, const std::string& Text);
+    // The size of Text in the font, and its width or height alone.
     TSize TextExtent(const std::string& Text);
     int TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
     int TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
@@ -532,6 +598,7 @@ public:
     // brush colour.
     void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
 
+    // A pixel's colour, and setting it.
     TColor Pixel(int X, int Y);
     void SetPixel(int X, int Y, TColor Color);
 
@@ -549,8 +616,11 @@ private:
     uint32_t FCopyMode = SRCCOPY;
 };
 
+// The depth a bitmap came with (see TBitmap).
 enum TPixelFormat : uint8_t { pfDevice = 0, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
+// Where a transparent bitmap's transparent colour comes from: its bottom-left
+// pixel, or the colour set.
 enum TTransparentMode : uint8_t { tmAuto = 0, tmFixed = 1 };
 
 // A bitmap in memory with a canvas. Pixels are kept as 32-bit RGB whatever
@@ -561,26 +631,36 @@ enum TTransparentMode : uint8_t { tmAuto = 0, tmFixed = 1 };
 class TBitmap : public TPersistent {
 public:
     TBitmap();
+    // An empty bitmap, or one of Width x Height white pixels.
     TBitmap(int Width, int Height);
     ~TBitmap() override;
     std::string ClassName() const override { return "TBitmap"; }
 
+    // The size in pixels.
     int Width() const;
+    // The height.
     int Height() const;
+    // A new width, through SetSize.
     void SetWidth(int Value) { SetSize(Value, Height()); }
+    // A new height, through SetSize.
     void SetHeight(int Value) { SetSize(Width(), Value); }
     // New pixels are white, existing ones are kept where they still fit.
     void SetSize(int Width, int Height);
+    // No pixels.
     bool Empty() const { return Width() == 0 || Height() == 0; }
 
+    // The canvas that draws on the bitmap.
     TCanvas* Canvas();
     // The bitmap as a GDI object, for CreatePatternBrush.
     HBITMAP Handle() const { return FHandle; }
 
+    // Whether the bitmap holds only black and white (see above).
     bool Monochrome() const;
     void SetMonochrome(bool Value);
+    // The depth the bitmap came with.
     TPixelFormat PixelFormat() const { return FPixelFormat; }
     void SetPixelFormat(TPixelFormat Value);
+    // Draw leaves the pixels of TransparentColor unpainted.
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
     // With tmAuto the colour of the bottom-left pixel (clDefault for an empty
@@ -603,6 +683,7 @@ public:
 
     void Assign(const TPersistent* Source) override;
 
+    // Fired after the bitmap's pixels or settings changed.
     TNotifyEvent OnChange;
 
 private:
@@ -626,5 +707,7 @@ void RegisterBitmapResource(const std::string& Name, const unsigned char* Data, 
 // at the screens' device pixel ratio, so it is as sharp as text on a scaled
 // screen; each ratio is drawn once.
 using TBitmapResourceDrawer = std::function<std::vector<unsigned char>(double Scale)>;
+// Registers a picture drawn in code under Name.
 void RegisterBitmapResource(const std::string& Name, TBitmapResourceDrawer Draw);
+// Whether a resource of that name was registered.
 bool BitmapResourceExists(const std::string& Name);
