@@ -475,8 +475,8 @@ public:
     virtual void Changing(TGridCell& Cell, bool& Selected);
     // Fires OnCheckClick.
     virtual void CheckClick(TGridCell Cell);
-    // Fire OnColumnAutoSize, OnColumnResize and OnColumnResizing, after
-    // clamping Width to the column's limits.
+    // Fire OnColumnAutoSize, OnColumnResize and OnColumnResizing with the
+    // width proposed, which the handler may change.
     virtual void ColumnAutoSize(int Column, int& Width);
     virtual void ColumnResize(int Column, int& Width);
     virtual void ColumnResizing(int Column, int& Width);
@@ -537,8 +537,8 @@ public:
     // opens the editor (true) or hands its text to the host and closes it
     // (false), and fires OnChangeEditing on every assignment.
     void SetEditing(bool Value);
-    // Whether the editor may open on Cell (editing allowed, a valid, editable
-    // cell), the editor class it takes, and opening it there.
+    // Whether the editor may open: AllowEdit, a scrollable column and a row,
+    // a window, and the focus (or AlwaysEdit); not while loading.
     virtual bool EditCanShow(TGridCell Cell);
     // The class of the editor for Cell (TGridEdit by default).
     virtual TGridEditClass GetEditClass(TGridCell Cell);
@@ -649,8 +649,7 @@ public:
     TGridHeaderSection* GetResizeSectionAt(int X, int Y) const;
     // Whether a cell shows on screen (PartialOK: a part is enough).
     bool IsCellVisible(TGridCell Cell, bool PartialOK) const;
-    // Repaint one column, a run of columns, a row, a run of rows, a cell, a
-    // rectangle of cells, the header or the fixed area.
+    // Repaints one column.
     void InvalidateColumn(int Column);
     // The parts of a cell. The check box is empty when the cell shows none;
     // clicks are hit-tested with it.
