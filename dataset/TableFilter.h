@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+// How a condition compares its field: equal, less, greater, between two
+// values, containing or starting with a text (letter case ignored), NULL.
 enum TFilterOperator : uint8_t {
     foEqual = 0,
     foLess = 1,
@@ -20,13 +22,18 @@ enum TFilterOperator : uint8_t {
     foIsNull = 6
 };
 
+// One condition of a filter.
 struct TFilterCondition {
+    // The field compared.
     std::string FieldName;
+    // The comparison.
     TFilterOperator Operator = foEqual;
+    // The value compared with (the lower bound of foBetween; unused by foIsNull).
     TVariant Value;
     TVariant Value2;    // the upper bound of foBetween
 };
 
+// A filter: conditions that must all hold; empty for none.
 using TTableFilter = std::vector<TFilterCondition>;
 
 // The filter as a user reads it: "NAME contains fox and AMOUNT > 3"; empty

@@ -35,16 +35,22 @@
 
 namespace tableorder {
 
+// One column of the order: its SQL, its direction, and whether it may hold
+// NULLs.
 struct TColumn {
     QString Sql;            // the quoted column, or rowid
+    // The column is walked from its largest value down.
     bool Descending = false;
+    // The column may hold NULLs (see above for where they stand).
     bool Nullable = true;
 };
 
 // One segment: its condition and, in placeholder order, the indexes of the
 // key values it binds.
 struct TSegment {
+    // The condition, with a ? for each bound key value.
     QString Where;
+    // The indexes of the key values the ?s take, in order.
     std::vector<int> Binds;
 };
 
@@ -61,7 +67,9 @@ std::vector<TSegment> Segments(const std::vector<TColumn>& Columns, const std::v
 
 // A parameter of a filter, bound as a value of Type.
 struct TParam {
+    // The value to bind.
     TVariant Value;
+    // The field type it is bound as.
     TFieldType Type = ftString;
 };
 
@@ -76,9 +84,12 @@ QString FilterWhere(const TTableFilter& Filter,
 // by ASC or DESC. IsField tells whether a text names a field, so that a
 // field whose own name ends in " desc" is still found.
 struct TOrderField {
+    // The field named.
     std::string FieldName;
+    // DESC was given.
     bool Descending = false;
 };
+// The entries of a ';'-separated IndexFieldNames list.
 std::vector<TOrderField> ParseOrder(const std::string& IndexFieldNames,
                                     const std::function<bool(const std::string&)>& IsField);
 
