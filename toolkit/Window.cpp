@@ -433,9 +433,15 @@ QSize TWindowWidget::VisibleExtent() const
     // image starts at the client area's top-left corner.
     const int64_t Right = R - OffX - FBorder, Bottom = B - OffY - FBorder;
     if (R <= L || B <= T || Right <= 0 || Bottom <= 0) return QSize(0, 0);
-    // Never more than a screen can show at once.
+    // Never more than a screen can show at once, or than the top-level
+    // window holds where that is larger than its screen: a picture of the
+    // window takes in all of it (an offscreen screen is small, and at a ratio
+    // of 2 the demo's form is already wider than it). A window larger than
+    // any screen still costs no more than 4096 device pixels a side.
     const QScreen* S = screen();
-    const QSize Limit = S != nullptr ? S->size() : QSize(4096, 4096);
+    QSize Limit = S != nullptr ? S->size() : QSize(4096, 4096);
+    const int Cap = static_cast<int>(4096 / std::max<qreal>(devicePixelRatio(), 1));
+    Limit = Limit.expandedTo(window()->size().boundedTo(QSize(Cap, Cap)));
     return QSize(static_cast<int>(std::min<int64_t>({Right, FClientWidth, Limit.width()})),
                  static_cast<int>(std::min<int64_t>({Bottom, FClientHeight, Limit.height()})));
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRawFont>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,28 @@ TEST(ScaledGrid, PictureOfTheWindowHoldsDevicePixelsWithNothingDoubled)
         R.Bottom -= 1;
         EXPECT_GT(MixedBlocks(Shot, Device(S, R)), 4) << "cell " << C.Col << "," << C.Row;
     }
+}
+
+TEST(ScaledGrid, AWindowWiderThanItsScreenIsPaintedWhole)
+{
+    // The offscreen screen is small: at a ratio of 2 a window wider than its
+    // logical width reaches past its edge, as the demo's form does. The part
+    // past the edge is the grid's too, in the image and in a picture.
+    const int W = QApplication::primaryScreen()->size().width() + 120;
+    TGrid F({W / 2, W - W / 2}, 0, 4, W, 17 + 4 * 17);
+    F.Paint();
+    const qreal S = Ratio();
+    const TRect CR = F.G.ClientRect();
+    EXPECT_EQ(WindowImage(F.G).size(), QSize(Edge(S, CR.Right), Edge(S, CR.Bottom)));
+    const QString Png = QDir::temp().filePath(QStringLiteral("scaled-wide-%1.png").arg(QCoreApplication::applicationPid()));
+    SaveWindowImage(&F.G, Png.toStdString());
+    QImage Shot(Png);
+    QFile::remove(Png);
+    ASSERT_FALSE(Shot.isNull());
+    // An empty cell near the right edge shows the window colour.
+    const TRect Cell = F.G.GetCellRect(TGridCell{1, 2});
+    const QRgb Back = ColorRefToRgb32(static_cast<COLORREF>(ColorToRGB(F.G.Color()))) & 0xFFFFFFu;
+    EXPECT_EQ(Shot.pixel(Edge(S, Cell.Right - 6), Edge(S, (Cell.Top + Cell.Bottom) / 2)) & 0xFFFFFFu, Back);
 }
 
 namespace {
