@@ -591,7 +591,12 @@ TDBGrid::TDBGrid(TComponent* AOwner)
     : TWinControl(AOwner), FModel(std::make_unique<TDBTableModel>()), FTitleFont(std::make_unique<TFont>())
 {
     SetBounds(Left(), Top(), 320, 120);
+    // Cells are the window colour wherever the grid is placed: the colour
+    // is the grid's own, not taken from a parent of the button face colour
+    // (clWindow is already the control's default, so SetColor alone would
+    // leave it following the parent).
     SetColor(clWindow);
+    SetParentColor(false);
     SetTabStop(true);
     FTitleFont->OnChange = [this](TObject*) { TitleFontChanged(); };
     FModel->OnWindowChanged = [this] {
@@ -769,6 +774,12 @@ void TDBGrid::TitleFontChanged()
 void TDBGrid::CMFontChanged(TMessage& Message)
 {
     TWinControl::CMFontChanged(Message);
+    ApplyFonts();
+}
+
+void TDBGrid::CMColorChanged(TMessage& Message)
+{
+    TWinControl::CMColorChanged(Message);
     ApplyFonts();
 }
 

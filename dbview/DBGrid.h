@@ -79,6 +79,7 @@ protected:
     void WindowGone() override;
     void WMSize(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

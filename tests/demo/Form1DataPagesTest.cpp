@@ -13,23 +13,57 @@
 #include "tests/common/Keys.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
+#include "toolkit/GraphicsQt.h"
 #include "toolkit/PageControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The colour that covers most of R in Image: a cell's background, whatever
+// its text inks.
+QRgb MostCommon(const QImage& Image, const QRect& R)
+{
+    QHash<QRgb, int> Count;
+    const QRect In = R.intersected(Image.rect());
+    for (int Y = In.top(); Y <= In.bottom(); ++Y)
+        for (int X = In.left(); X <= In.right(); ++X) ++Count[Image.pixel(X, Y) | 0xFF000000u];
+    QRgb Best = 0;
+    int Most = -1;
+    for (auto It = Count.cbegin(); It != Count.cend(); ++It)
+        if (It.value() > Most) Most = It.value(), Best = It.key();
+    return Best;
+}
+
+// The pixel of R nearest to Colour, by the largest channel difference.
+int NearestInk(const QImage& Image, const QRect& R, QRgb Colour)
+{
+    int Best = 256;
+    const QRect In = R.intersected(Image.rect());
+    for (int Y = In.top(); Y <= In.bottom(); ++Y)
+        for (int X = In.left(); X <= In.right(); ++X) {
+            const QRgb P = Image.pixel(X, Y);
+            Best = std::min(Best, std::max({std::abs(qRed(P) - qRed(Colour)), std::abs(qGreen(P) - qGreen(Colour)),
+                                            std::abs(qBlue(P) - qBlue(Colour))}));
+        }
+    return Best;
+}
 
 class Form1DataPagesTest : public ::testing::Test {
 protected:
@@ -192,4 +226,38 @@ TEST_F(Form1DataPagesTest, EditsInsertsAndDeletesShowOnTheOtherPage)
     ClickTab(Form->TabSheet2);
     EXPECT_EQ(GridName(), "Snow Leopard");
     Form->Table1->Cancel();
+}
+
+TEST_F(Form1DataPagesTest, QtPageCellsHaveTheDataGridColours)
+{
+    // The DBGrid page sits on a tab sheet of the button face colour; its
+    // cells are still painted as the data grid's on the other page: window
+    // colour behind window-text text.
+    const QRgb Window = ColorRefToRgb32(ColorToRGB(clWindow)) | 0xFF000000u;
+    const QRgb Text = ColorRefToRgb32(ColorToRGB(clWindowText)) | 0xFF000000u;
+    ASSERT_NE(Window, ColorRefToRgb32(ColorToRGB(Form->TabSheet4->Color())) | 0xFF000000u);
+
+    TDBGridView* G = Form->DBGridView1;
+    QWidget* GW = G->Widget();
+    ASSERT_NE(GW, nullptr);
+    const QPoint ClientOrigin((GW->width() - G->ClientWidth()) / 2, (GW->height() - G->ClientHeight()) / 2);
+    const TRect GR = G->GetCellRect(GridCell(0, 2));
+    const QRect GridCellRect = QRect(GR.Left, GR.Top, GR.Width(), GR.Height()).translated(ClientOrigin).adjusted(1, 1, -2, -2);
+    const QImage GridShot = GW->grab().toImage();
+    EXPECT_EQ(MostCommon(GridShot, GridCellRect), Window);
+
+    ClickTab(Form->TabSheet4);
+    QTableView* V = Qt();
+    ASSERT_TRUE(V->isVisible());
+    // A row away from the current one, whose selection has colours of its own.
+    const int Row = V->currentIndex().row() == 2 ? 3 : 2;
+    const QRect CellRect = V->visualRect(V->model()->index(Row, 0)).adjusted(1, 1, -2, -2);
+    ASSERT_FALSE(CellRect.isEmpty());
+    const QImage Shot = V->viewport()->grab().toImage();
+    EXPECT_EQ(MostCommon(Shot, CellRect), MostCommon(GridShot, GridCellRect));
+    EXPECT_EQ(MostCommon(Shot, CellRect), Window);
+    // The name in that cell is inked in the window text colour (its
+    // smoothed edges aside, some pixels are that colour or next to it).
+    EXPECT_LE(NearestInk(Shot, CellRect, Text), 24);
+    EXPECT_TRUE(Boxes.empty());
 }
