@@ -205,6 +205,7 @@ void TDataSet::CreateDefaultFields()
         F->FFieldName = D.Name;
         if (D.DataType == ftString) F->FSize = D.Size;
         F->FRequired = D.Required;
+        if (D.ReadOnly) F->SetReadOnly(true);
         F->FDataSet = this;
         FFields.push_back(F);
     }

@@ -42,6 +42,7 @@ struct TFieldDef {
     TFieldType DataType = ftUnknown;
     int Size = 0;               // characters of a string column, else 0
     bool Required = false;      // NOT NULL without a default
+    bool ReadOnly = false;      // computed by the database (a generated column)
 };
 
 // One record of the window. Values holds one slot per data column (in

@@ -638,15 +638,23 @@ void TTable::InternalOpen()
             // The whole name is one identifier ("ANIMALS.DBF" is a table, not
             // a schema and a table).
             I.Table = Ident(Name);
+            // table_xinfo lists generated columns too (table_info leaves
+            // them out, and with them values the file holds); they are read
+            // and never written. Its "hidden" column: 1 a hidden column of a
+            // virtual table, 2 and 3 generated ones.
             QSqlQuery Info(DB);
-            if (!Info.exec("PRAGMA table_info(" + I.Table + ")"))
+            const bool XInfo = Info.exec("PRAGMA table_xinfo(" + I.Table + ")");
+            if (!XInfo && !Info.exec("PRAGMA table_info(" + I.Table + ")"))
                 throw EDatabaseError("Cannot read table '" + FTableName + "': " + SqlErrorText(Info.lastError()));
             std::vector<bool> KeyNotNull;
             while (Info.next()) {
+                const int Hidden = XInfo ? Info.value(6).toInt() : 0;
+                if (Hidden == 1) continue;
                 TFieldDef D;
+                D.ReadOnly = Hidden == 2 || Hidden == 3;
                 D.Name = Info.value(1).toString().toStdString();
                 D.DataType = SQLiteType(Info.value(2).toString(), D.Size);
-                D.Required = Info.value(3).toInt() != 0 && Info.value(4).isNull();
+                D.Required = !D.ReadOnly && Info.value(3).toInt() != 0 && Info.value(4).isNull();
                 if (Info.value(5).toInt() > 0) {
                     Pk.emplace_back(Info.value(5).toInt(), static_cast<int>(Defs.size()));
                     KeyNotNull.push_back(Info.value(3).toInt() != 0);

@@ -172,6 +172,42 @@ TEST_F(Tables, FieldsFollowTheDeclaredTypesAndRoundTrip)
     EXPECT_EQ(ReadBack(File(), "SELECT born || '|' || seen FROM A"), "2020-02-29|2024-01-31 13:45:10");
 }
 
+// Generated columns hold values of the file like any other: they are fields,
+// read-only, and the table's own changes (an edit, an append) leave them to
+// the database.
+TEST_F(Tables, GeneratedColumnsAreReadOnlyFields)
+{
+    ExecSql(File(), {"CREATE TABLE G (id INTEGER PRIMARY KEY, a INTEGER NOT NULL,"
+                     " twice INTEGER NOT NULL GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                     " label TEXT GENERATED ALWAYS AS ('v' || a) STORED, note TEXT)",
+                     "INSERT INTO G (id, a) VALUES (1, 1), (2, 21)"});
+    auto T = OpenTable("G");
+    std::vector<std::string> Names;
+    for (int I = 0; I < T->FieldCount(); ++I) Names.push_back(T->Fields(I)->FieldName());
+    EXPECT_EQ(Names, std::vector<std::string>({"id", "a", "twice", "label", "note"}));
+    EXPECT_FALSE(T->FieldByName("a")->ReadOnly());
+    EXPECT_TRUE(T->FieldByName("twice")->ReadOnly());
+    EXPECT_TRUE(T->FieldByName("label")->ReadOnly());
+    EXPECT_FALSE(T->FieldByName("twice")->Required());
+    T->Last();
+    EXPECT_EQ(T->FieldByName("twice")->DisplayText(), "42");
+    EXPECT_EQ(T->FieldByName("label")->DisplayText(), "v21");
+
+    T->Edit();
+    T->FieldByName("a")->SetAsInteger(5);
+    T->Post();
+    T->Append();
+    T->FieldByName("id")->SetAsInteger(3);
+    T->FieldByName("a")->SetAsInteger(7);
+    T->Post();
+    EXPECT_EQ(ReadBack(File(), "SELECT group_concat(id || ':' || twice || ':' || label, ' ') FROM G"),
+              "1:2:v1 2:10:v5 3:14:v7");
+    T->Close();
+    T->Open();
+    T->Last();
+    EXPECT_EQ(T->FieldByName("label")->DisplayText(), "v7");
+}
+
 TEST_F(Tables, FindFieldIgnoresCaseAndFieldByNameNamesTheMissingField)
 {
     MakeNumbers(File(), 2);
