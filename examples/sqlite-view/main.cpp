@@ -260,6 +260,9 @@ public:
         Layout->addLayout(Bar);
         Source.SetDataSet(&Table);
         Grid.SetDataSource(&Source);
+        // A value too wide for its column is shown rounded or cut: its tip
+        // shows it whole.
+        Grid.SetShowCellTips(true);
         Layout->addWidget(Grid.Widget(), 1);
         Split->addWidget(Right);
         Split->setStretchFactor(1, 1);
@@ -475,5 +478,8 @@ int main(int argc, char** argv)
         return Shown > 0 ? 1 : Code;
     }
     W.show();
+    // Where no window manager activates the window, the first click into the
+    // grid would find it inactive and be lost.
+    W.activateWindow();
     return QApplication::exec();
 }
