@@ -1,5 +1,6 @@
 #include "dataset/Table.h"
 
+#include "dataset/LongReadScope.h"
 #include "dataset/SqlDatabase.h"
 #include "dataset/TableOrder.h"
 
@@ -620,6 +621,7 @@ void TTable::InternalOpen()
     try {
         const QSqlDriver* Drv = DB.driver();
         I.SQLite = DB.driverName() == "QSQLITE";
+        WatchLongReads(DB);
         I.Returning = I.SQLite || DB.driverName() == "QPSQL";
         auto Ident = [Drv](const QString& N) { return QuoteIdentifier(Drv, N, QSqlDriver::FieldName, false); };
         if (I.SQLite) {
@@ -896,7 +898,12 @@ int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
     if (FromKey != nullptr)
         for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
             Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec() || !Query.next()) Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
+    // Counting a big table is a scan of it.
+    TLongReadScope Scope;
+    if (!Query.exec() || !Query.next()) {
+        Scope.ThrowIfStopped();
+        Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
+    }
     return static_cast<int>(Query.value(0).toLongLong());
 }
 
@@ -1320,6 +1327,22 @@ void TTable::SetIndexFieldNames(const std::string& Value)
     ChangeOrder(Value, FFilter);
 }
 
+std::vector<TIndexField> TTable::IndexFields() const
+{
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    auto Spelling = [&](const std::string& Name) -> const TFieldDef* {
+        for (const TFieldDef& D : Defs)
+            if (SameText(D.Name, Name)) return &D;
+        return nullptr;
+    };
+    std::vector<TIndexField> R = tableorder::ParseOrder(FIndexFieldNames, [&](const std::string& N) {
+        return Defs.empty() || Spelling(N) != nullptr;
+    });
+    for (TIndexField& F : R)
+        if (const TFieldDef* D = Spelling(F.FieldName)) F.FieldName = D->Name;
+    return R;
+}
+
 void TTable::SetFilter(const TTableFilter& Value)
 {
     ChangeOrder(FIndexFieldNames, Value);
@@ -1387,6 +1410,8 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
     const QString OrderBy = tableorder::OrderBy(I.Order, Forward);
     const int N = static_cast<int>(Defs.size());
     std::vector<TRecordBuffer> Result;
+    // A filter or an order without an index makes this a scan.
+    TLongReadScope Scope;
     // Runs one segment's statement, SELECT list or COUNT(*).
     auto Run = [&](const tableorder::TSegment& Seg, bool Counting, int Limit, int Offset) -> QSqlQuery& {
         QStringList Where;
@@ -1420,6 +1445,7 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
             // A statement that failed halfway is not run again.
             std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
             I.Statements.Ordered.erase(Sql);
+            Scope.ThrowIfStopped();
             Refused(DB, *Failed, What);
         }
         return Query;
@@ -1442,6 +1468,7 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
             ++Got;
         }
         Query.finish();
+        Scope.ThrowIfStopped();
         Count -= Got;
         if (Skip > 0) {
             if (Got > 0) {
@@ -1476,6 +1503,7 @@ int TTable::CountOrdered(const std::vector<TVariant>* FromKey, bool Forward)
         Segs = tableorder::Segments(I.Order, KeyNull, Forward, false, I.NullsFirstAscending);
     }
     qlonglong Total = 0;
+    TLongReadScope Scope;
     for (const tableorder::TSegment& Seg : Segs) {
         QStringList Where;
         if (!I.FilterSql.isEmpty()) Where << I.FilterSql;
@@ -1492,7 +1520,10 @@ int TTable::CountOrdered(const std::vector<TVariant>* FromKey, bool Forward)
             Query.addBindValue(U < Sorted ? (I.SQLite ? StoredParam(V) : ToQVariant(V, Defs[static_cast<size_t>(I.SortFields[U])].DataType, false))
                                           : ToQVariant(V, I.KeyTypes[U - Sorted], I.SQLite));
         }
-        if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+        if (!Query.exec() || !Query.next()) {
+            Scope.ThrowIfStopped();
+            Refused(DB, Query, What);
+        }
         Total += Query.value(0).toLongLong();
     }
     return static_cast<int>(Total);

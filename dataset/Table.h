@@ -63,6 +63,8 @@ public:
     // error propagates.
     const std::string& IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const std::string& Value);
+    // IndexFieldNames as a list, each name as the table spells it while open.
+    std::vector<TIndexField> IndexFields() const;
     // Only the records for which every condition holds are read, counted
     // and moved through. Set while open as IndexFieldNames is.
     const TTableFilter& Filter() const { return FFilter; }

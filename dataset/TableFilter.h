@@ -1,4 +1,5 @@
-// The conditions a table's records are filtered by (TTable::SetFilter). A
+// The fields a table is ordered by, and the conditions its records are
+// filtered by (TTable::SetFilter). A
 // filter is a list of conditions that must all hold; each names a field, an
 // operator and its values. Values always reach the database as bound
 // parameters, never as part of the statement's text.
@@ -35,6 +36,12 @@ struct TFilterCondition {
 
 // A filter: conditions that must all hold; empty for none.
 using TTableFilter = std::vector<TFilterCondition>;
+
+// One field of a table's order (TTable::IndexFields).
+struct TIndexField {
+    std::string FieldName;
+    bool Descending = false;
+};
 
 // The filter as a user reads it: "NAME contains fox and AMOUNT > 3"; empty
 // for an empty filter.

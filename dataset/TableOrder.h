@@ -83,12 +83,7 @@ QString FilterWhere(const TTableFilter& Filter,
 // One entry of an IndexFieldNames list: a field name, optionally followed
 // by ASC or DESC. IsField tells whether a text names a field, so that a
 // field whose own name ends in " desc" is still found.
-struct TOrderField {
-    // The field named.
-    std::string FieldName;
-    // DESC was given.
-    bool Descending = false;
-};
+using TOrderField = TIndexField;
 // The entries of a ';'-separated IndexFieldNames list.
 std::vector<TOrderField> ParseOrder(const std::string& IndexFieldNames,
                                     const std::function<bool(const std::string&)>& IsField);

@@ -6,12 +6,14 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/Fields.h"
+#include "dataset/LongRead.h"
 #include "dbgrid/DBGridScrollBar.h"
 #include "dbgrid/DBGridStreaming.h"
 #include "grid/GridEdit.h"
 #include "grid/GridHeader.h"
 #include "resources/GridBitmaps.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/BusyWait.h"
 #include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/ScrollBars.h"
@@ -60,6 +62,14 @@ private:
 TCustomDBGridView::TCustomDBGridView(TComponent* AOwner)
     : TCustomGridView(AOwner), FDataLink(std::make_unique<TDBGridDataLink>(this))
 {
+    // A read that scans a big table (an order or a filter without an index)
+    // keeps the windows painting and stops on Escape: installed once, for
+    // every dataset of the process, by the first data grid.
+    static const bool LongReadsWait = [] {
+        SetLongReadHandler(BusyWaitPump, BusyWaitEnd);
+        return true;
+    }();
+    (void)LongReadsWait;
     // The built-in indicator images, cut from one strip of five.
     FDefaultIndicatorImages = std::make_unique<TImageList>(16, 16);
     FDefaultIndicatorImages->SetBkColor(clFuchsia);

@@ -82,6 +82,8 @@ void TApplication::HandleException(TObject* Sender)
     if (!P) return;
     try {
         std::rethrow_exception(P);
+    } catch (const EAbort&) {
+        // The user asked for it; there is nothing to tell.
     } catch (const std::exception& E) {
         if (OnException) OnException(Sender, E);
         else ShowException(E);

@@ -59,7 +59,8 @@ public:
 
     // To be called inside a catch block: hands the exception in flight to
     // OnException when assigned, else to ShowException. Non-standard exception
-    // objects are reported as an "Unknown exception".
+    // objects are reported as an "Unknown exception"; an EAbort is not
+    // reported at all.
     void HandleException(TObject* Sender);
     // The default exception display: a message box with the exception's
     // message, the title as caption and a stop icon.

@@ -27,6 +27,13 @@ public:
     using Exception::Exception;
 };
 
+// The user stopped an operation: the operation is abandoned like any error,
+// but the application's exception display shows nothing for it.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // An index or a list operation out of range.
 class EListError : public Exception {
 public:

@@ -5,6 +5,13 @@
 #include "DataSetFixture.h"
 #include "tests/common/ReadBack.h"
 
+#include "dataset/LongRead.h"
+#include "toolkit/BusyWait.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 namespace {
 
 using Ids = std::vector<int>;
@@ -233,6 +240,79 @@ TEST_F(TableOrder, PostThatLeavesTheFilterMovesToTheNextMatchingRecord)
     T->Post();
     EXPECT_EQ(CurrentId(*T), 5);
     EXPECT_EQ(Forward(), (Ids{1, 5, 8}));
+}
+
+// Escape pressed while a filter scans the table: the read stops through
+// SQLite's progress handler, the window keeps painting meanwhile, and the
+// table, its filter, its order and its window are what they were.
+TEST_F(TableOrder, EscapeDuringALongReadLeavesEverythingAsItWas)
+{
+    ExecSql(File(), {"CREATE TABLE Big (id INTEGER PRIMARY KEY, name TEXT)",
+                     "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 20000) "
+                     "INSERT INTO Big SELECT x, 'name ' || (x * 7919 % 20000) FROM C"});
+    TTable Big(nullptr);
+    Big.SetDatabaseName(FileName());
+    Big.SetTableName("Big");
+    Source.SetDataSet(&Big);
+    Link.SetBufferCount(5);
+    Big.SetIndexFieldNames("name DESC");
+    Big.Open();
+    Big.MoveBy(7);
+    const Ids Window = WindowIds(Link);
+    const int Current = CurrentId(Big);
+    const int Active = Link.ActiveRecord();
+
+    QWidget Target;
+    int Waits = 0, Ends = 0;
+    bool Sent = false;
+    // The user presses Escape during the first wait; the real pump sees it.
+    SetLongReadHandler(
+        [&](double Ms) {
+            ++Waits;
+            if (!Sent) {
+                QCoreApplication::postEvent(&Target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                Sent = true;
+            }
+            return BusyWaitPump(Ms);
+        },
+        [&] {
+            ++Ends;
+            BusyWaitEnd();
+        },
+        0);
+    struct TReset {
+        ~TReset() { SetLongReadHandler({}, {}); }
+    } Reset;
+
+    struct Case {
+        const char* What;
+        std::function<void()> Action;
+    };
+    const std::vector<Case> Cases = {
+        {"a filter that matches nothing", [&] { Big.SetFilter({{"name", foContains, TVariant("zzz"), {}}}); }},
+        {"an order of another field", [&] { Big.SetIndexFieldNames("name;id DESC"); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Sent = false;
+        Waits = Ends = 0;
+        EXPECT_THROW(C.Action(), EDatabaseStopped);
+        EXPECT_GE(Waits, 1);
+        EXPECT_EQ(Ends, 1);
+        EXPECT_FALSE(BusyWaiting());
+        EXPECT_TRUE(Big.Filter().empty());
+        EXPECT_EQ(Big.IndexFieldNames(), "name DESC");
+        EXPECT_EQ(WindowIds(Link), Window);
+        EXPECT_EQ(CurrentId(Big), Current);
+        EXPECT_EQ(Link.ActiveRecord(), Active);
+    }
+    // The table reads on as before; the stop did not stick.
+    SetLongReadHandler({}, {});
+    Big.Next();
+    EXPECT_EQ(Big.RecNo(), 9);
+    Big.SetFilter({{"name", foContains, TVariant("zzz"), {}}});
+    EXPECT_TRUE(Big.IsEmpty());
+    Source.SetDataSet(T.get());
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+// Reads that take long. Ordering or filtering by a field without an index
+// makes a read scan the table; the window must not look frozen meanwhile,
+// and the user must be able to stop it.
+//
+// While a statement of a table runs on an SQLite connection, SQLite calls
+// back every thousand steps of its program; from 50 ms into the read on,
+// the dataset hands the time over to the installed wait handler (a GUI
+// keeps its windows alive there, see toolkit/BusyWait.h). When the handler
+// returns false the statement is interrupted and the read raises
+// EDatabaseStopped; whatever the read was for is abandoned, and the
+// dataset's window stays as it was before it.
+#pragma once
+
+#include "dataset/DB.h"
+
+#include <functional>
+
+class EDatabaseStopped : public EAbort {
+public:
+    using EAbort::EAbort;
+};
+
+// Wait: called now and then during a read that has run AfterMs, with its
+// time so far; returns false to stop it. End: called once after a read that
+// called Wait. Empty functions: reads are never interrupted.
+void SetLongReadHandler(std::function<bool(double ElapsedMs)> Wait, std::function<void()> End, double AfterMs = 50);

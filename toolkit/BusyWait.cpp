@@ -1,0 +1,108 @@
+#include "toolkit/BusyWait.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double ShowAfterMs = 200;
+
+// Holds back the user's input while a step runs; Escape stops the step.
+class TInputHold : public QObject {
+public:
+    bool Stop = false;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Held;
+
+protected:
+    bool eventFilter(QObject* Target, QEvent* E) override
+    {
+        switch (E->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(E)->key() == Qt::Key_Escape) {
+                Stop = true;
+                Held.clear();
+                return true;
+            }
+            [[fallthrough]];
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (!Stop) Held.emplace_back(Target, std::unique_ptr<QEvent>(E->clone()));
+            return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::MouseMove:
+            return true;
+        default: return false;
+        }
+    }
+};
+
+struct TBusyState {
+    std::unique_ptr<TInputHold> Hold;
+    bool Shown = false;
+    std::function<void(bool)> OnChange;
+};
+
+TBusyState& State()
+{
+    static TBusyState S;
+    return S;
+}
+
+} // namespace
+
+bool BusyWaitPump(double ElapsedMs)
+{
+    TBusyState& S = State();
+    QApplication* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (App == nullptr) return true;
+    if (S.Hold == nullptr) {
+        S.Hold = std::make_unique<TInputHold>();
+        App->installEventFilter(S.Hold.get());
+    }
+    if (!S.Shown && ElapsedMs >= ShowAfterMs) {
+        S.Shown = true;
+        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        if (S.OnChange) S.OnChange(true);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !S.Hold->Stop;
+}
+
+void BusyWaitEnd()
+{
+    TBusyState& S = State();
+    if (S.Hold == nullptr) return;
+    std::unique_ptr<TInputHold> Hold = std::move(S.Hold);
+    QCoreApplication::instance()->removeEventFilter(Hold.get());
+    if (S.Shown) {
+        S.Shown = false;
+        QApplication::restoreOverrideCursor();
+        if (S.OnChange) S.OnChange(false);
+    }
+    // The held input goes to its windows in its order, behind whatever the
+    // step's end itself posted.
+    for (auto& [Target, E] : Hold->Held)
+        if (Target != nullptr) QCoreApplication::postEvent(Target, E.release());
+}
+
+bool BusyWaiting()
+{
+    return State().Hold != nullptr;
+}
+
+void SetBusyChangeHandler(std::function<void(bool Busy)> Handler)
+{
+    State().OnChange = std::move(Handler);
+}
