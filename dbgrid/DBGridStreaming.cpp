@@ -86,6 +86,7 @@ void RegisterDBGridClasses()
         .Integer("IndicatorWidth", &G::IndicatorWidth, &G::SetIndicatorWidth, 12)
         .String("NullText", &G::NullText, &G::SetNullText, "NULL")
         .Boolean("ShowIndicator", &G::ShowIndicator, &G::SetShowIndicator, true)
+        .Boolean("SortOnHeaderClick", &G::SortOnHeaderClick, &G::SetSortOnHeaderClick, false)
         .Event("OnDeleteRecord", &G::OnDeleteRecord)
         .Event("OnGetIndicatorImage", &G::OnGetIndicatorImage)
         .Event("OnInsertRecord", &G::OnInsertRecord);

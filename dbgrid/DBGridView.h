@@ -33,6 +33,7 @@
 //   DBGridEditing.cpp     which cells edit, the editor's text into the
 //                         fields, insert, delete, leaving the grid
 //   DBGridEdit.cpp        the editor and its lookup list
+//   DBGridSort.cpp        ordering the table by a header click
 #pragma once
 
 #include "dbgrid/DBGridColumns.h"
@@ -107,6 +108,14 @@ public:
     // differs from an empty text; empty shows NULLs as empty cells.
     const std::string& NullText() const { return FNullText; }
     void SetNullText(const std::string& Value);
+
+    // A click on a column's header orders a table (TTable) by the column's
+    // field, a second click reverses the order, a third goes back to the
+    // table's key order; the header shows the sort mark of the field the
+    // table is ordered by first. Off by default: the header clicks then do
+    // only what OnHeaderClick does.
+    bool SortOnHeaderClick() const { return FSortOnHeaderClick; }
+    void SetSortOnHeaderClick(bool Value);
 
     // The indicator image of a window row.
     TDBGridIndicatorImageEvent OnGetIndicatorImage;
@@ -203,6 +212,14 @@ public:
     void SetCursor(TGridCell Cell, bool Selected, bool Visible) override;
     void MakeCellVisible(TGridCell Cell, bool PartialOK) override;
     TGridColumnClass GetColumnClass() const override;
+    // With SortOnHeaderClick: the order of the table by the section's field
+    // (DBGridSort.cpp), before OnGetSortDirection decides.
+    TGridSortDirection GetSortDirection(TGridHeaderSection* Section) override;
+    // OnHeaderClick, then with SortOnHeaderClick the next order.
+    void HeaderClick(TGridHeaderSection* Section) override;
+    // With SortOnHeaderClick the sections of data fields are buttons even
+    // while ColumnClick is off.
+    void HeaderClicking(TGridHeaderSection* Section, bool& AllowClick) override;
 
     // --- editing, insertion and deletion (DBGridEditing.cpp) ----------------------------------
     // The default answer of the insert decision (OnInsertRecord may change it).
@@ -307,6 +324,7 @@ private:
     bool FPendingSelected = false;
     // Above 0 while UpdateCursorRow moves the cursor row.
     int FCursorRowUpdate = 0;
+    bool FSortOnHeaderClick = false;
     bool FAllowInsertRecord = true;
     bool FAllowDeleteRecord = true;
     // The exit handling of CMExit runs only while this is true.
