@@ -120,3 +120,47 @@ bool EnsureWideBenchTable(const QString& File, qint64 Rows)
     QSqlDatabase::removeDatabase(Conn);
     return Ok;
 }
+
+QString SortedTableFile()
+{
+    return BenchCacheDir() + "/sorted-10m.sqlite";
+}
+
+bool EnsureSortedBenchTable(const QString& File, qint64 Rows)
+{
+    const QString Conn = "bench-build-sorted";
+    bool Ok = true;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", Conn);
+        DB.setDatabaseName(File);
+        if (!DB.open()) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(File), qPrintable(DB.lastError().text()));
+            Ok = false;
+        } else {
+            QSqlQuery Q(DB);
+            if (!(Q.exec("SELECT rows FROM bench_meta") && Q.next() && Q.value(0).toLongLong() == Rows)) {
+                std::fprintf(stderr, "building %lld sorted rows in %s (once)...\n", static_cast<long long>(Rows),
+                             qPrintable(File));
+                Q.exec("PRAGMA journal_mode = OFF");
+                Q.exec("PRAGMA synchronous = OFF");
+                Q.exec("DROP TABLE IF EXISTS Big");
+                Q.exec("DROP TABLE IF EXISTS bench_meta");
+                // 48271 is prime and so shares no factor with a row count of
+                // powers of 2 and 5: x * 48271 % Rows runs through every id.
+                Ok = Q.exec("CREATE TABLE Big (id INTEGER PRIMARY KEY, name VARCHAR(24), amount REAL, day DATE, note TEXT)") &&
+                     Q.exec("BEGIN") &&
+                     Q.exec(QString("WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < %1) "
+                                    "INSERT INTO Big SELECT x, 'name ' || (x * 48271 % %1), x * 0.25, "
+                                    "date('2000-01-01', '+' || (x % 9000) || ' days'), "
+                                    "CASE WHEN x % 1000 = 500 THEN 'a quick brown fox ' || x ELSE 'note ' || x END FROM C")
+                                .arg(Rows)) &&
+                     Q.exec("CREATE INDEX Big_name ON Big (name)") &&
+                     Q.exec("CREATE TABLE bench_meta (rows INTEGER)") &&
+                     Q.exec(QString("INSERT INTO bench_meta VALUES (%1)").arg(Rows)) && Q.exec("COMMIT");
+                if (!Ok) std::fprintf(stderr, "building failed: %s\n", qPrintable(Q.lastError().text()));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(Conn);
+    return Ok;
+}

@@ -21,5 +21,11 @@ bool EnsureBenchTable(const QString& File, qint64 Rows);
 // (texts, numbers, dates), as wide together as a 1920-pixel window.
 QString WideTableFile();
 bool EnsureWideBenchTable(const QString& File, qint64 Rows);
+// The 10,000,000-row file of the sorted and filtered benchmarks: table Big
+// as above plus a text column note, not indexed, that holds "fox" in one
+// record of 1,000; name is a permutation of the ids ("name 4827100"...), so
+// name order is not key order, and it has an index (Big_name).
+QString SortedTableFile();
+bool EnsureSortedBenchTable(const QString& File, qint64 Rows);
 // The process's resident memory now, in KiB; -1 when unknown.
 long RssKiB();

@@ -60,6 +60,8 @@ bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct);
 // The same on a PostgreSQL table of 1,000,000 rows, printed; says so when no
 // server is configured.
 void PrintPostgresThumb();
+// The sorted and filtered figures on the server (dbgrid_bench_sorted.cpp).
+void PrintPostgresSorted();
 
 // A section of the benchmark: prints its own keys.
 struct TDBGridBenchSection {

@@ -392,6 +392,7 @@ int main(int argc, char** argv)
     // has no SQLite benchmark files).
     if (argc == 2 && std::string(argv[1]) == "--postgres") {
         PrintPostgresThumb();
+        PrintPostgresSorted();
         return 0;
     }
     if (!EnsureBenchTable(BigTableFile(), 10'000'000) || !EnsureBenchTable(MidTableFile(), 1'000'000)) return 1;
