@@ -1327,6 +1327,77 @@ void TTable::SetIndexFieldNames(const std::string& Value)
     ChangeOrder(Value, FFilter);
 }
 
+bool TTable::HasIndexOn(const std::string& FieldName)
+{
+    CheckActive();
+    TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const TFieldDef* Def = nullptr;
+    for (const TFieldDef& D : Defs)
+        if (SameText(D.Name, FieldName)) Def = &D;
+    if (Def == nullptr) throw EDatabaseError("Field '" + FieldName + "' not found in table '" + FTableName + "'");
+    // The key is an index of its own (SQLite's INTEGER PRIMARY KEY is the
+    // row id, with no index list entry).
+    if (!I.KeyNames.empty() && SameText(I.KeyNames[0], Def->Name)) return true;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read the indexes of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (I.SQLite) {
+        QStringList Names;
+        if (!Query.exec("PRAGMA index_list(" + I.Table + ")")) Refused(DB, Query, What);
+        while (Query.next()) Names << Query.value(1).toString();
+        for (const QString& N : Names) {
+            QSqlQuery Info(DB);
+            if (!Info.exec("PRAGMA index_info(" + QuoteIdentifier(DB.driver(), N, QSqlDriver::TableName, false) + ")"))
+                Refused(DB, Info, What);
+            while (Info.next())
+                if (Info.value(0).toInt() == 0 && Info.value(2).toString().compare(Q(Def->Name), Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return false;
+    }
+    if (!Query.prepare("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                   "AND a.attnum = i.indkey[0] WHERE i.indrelid = CAST(? AS regclass) AND a.attname = ?"))
+        Refused(DB, Query, What);
+    Query.addBindValue(I.Table);
+    Query.addBindValue(Q(Def->Name));
+    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+    return Query.value(0).toLongLong() > 0;
+}
+
+void TTable::CreateIndex(const std::vector<std::string>& FieldNames)
+{
+    CheckActive();
+    TImpl& I = *FImpl;
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    QStringList Cols;
+    QString Name = Q(FTableName);
+    for (const std::string& F : FieldNames) {
+        int C = -1;
+        for (size_t D = 0; D < Defs.size(); ++D)
+            if (SameText(Defs[D].Name, F)) C = static_cast<int>(D);
+        if (C < 0) throw EDatabaseError("Field '" + F + "' not found in table '" + FTableName + "'");
+        Cols << I.Columns[static_cast<size_t>(C)];
+        Name += " " + Q(Defs[static_cast<size_t>(C)].Name);
+    }
+    if (Cols.isEmpty()) throw EDatabaseError("An index needs at least one field");
+    const std::string What = "Cannot create the index on table '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    // Statements kept on the table would keep SQLite from changing its
+    // schema; they are prepared again on the next read.
+    I.Statements.Drop();
+    QSqlQuery Query(DB);
+    TLongReadScope Scope;
+    if (!Query.exec("CREATE INDEX " + QuoteIdentifier(DB.driver(), Name + " index", QSqlDriver::TableName, false) + " ON " +
+                I.Table + " (" + Cols.join(", ") + ")")) {
+        Scope.ThrowIfStopped();
+        Refused(DB, Query, What);
+    }
+}
+
 std::vector<TIndexField> TTable::IndexFields() const
 {
     const std::vector<TFieldDef>& Defs = FieldDefs();

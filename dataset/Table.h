@@ -65,6 +65,13 @@ public:
     void SetIndexFieldNames(const std::string& Value);
     // IndexFieldNames as a list, each name as the table spells it while open.
     std::vector<TIndexField> IndexFields() const;
+    // Whether an index of the table starts with the field, so that an order
+    // by it reads from the index (a key that is the row id counts).
+    bool HasIndexOn(const std::string& FieldName);
+    // Creates an index on the fields. Building it reads the whole table: it
+    // runs as a long read (LongRead.h), so the windows keep painting and the
+    // wait handler can stop it, which leaves the table without the index.
+    void CreateIndex(const std::vector<std::string>& FieldNames);
     // Only the records for which every condition holds are read, counted
     // and moved through. Set while open as IndexFieldNames is.
     const TTableFilter& Filter() const { return FFilter; }

@@ -291,6 +291,7 @@ TEST_F(TableOrder, EscapeDuringALongReadLeavesEverythingAsItWas)
     const std::vector<Case> Cases = {
         {"a filter that matches nothing", [&] { Big.SetFilter({{"name", foContains, TVariant("zzz"), {}}}); }},
         {"an order of another field", [&] { Big.SetIndexFieldNames("name;id DESC"); }},
+        {"building an index", [&] { Big.CreateIndex({"name"}); }},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -306,10 +307,16 @@ TEST_F(TableOrder, EscapeDuringALongReadLeavesEverythingAsItWas)
         EXPECT_EQ(CurrentId(Big), Current);
         EXPECT_EQ(Link.ActiveRecord(), Active);
     }
+    EXPECT_FALSE(Big.HasIndexOn("name"));
     // The table reads on as before; the stop did not stick.
     SetLongReadHandler({}, {});
     Big.Next();
     EXPECT_EQ(Big.RecNo(), 9);
+    EXPECT_TRUE(Big.HasIndexOn("id"));
+    Big.CreateIndex({"NAME"});
+    EXPECT_TRUE(Big.HasIndexOn("name"));
+    Big.Next();
+    EXPECT_EQ(Big.RecNo(), 10);
     Big.SetFilter({{"name", foContains, TVariant("zzz"), {}}});
     EXPECT_TRUE(Big.IsEmpty());
     Source.SetDataSet(T.get());
