@@ -6,13 +6,24 @@
 // reads only the records it shows, so a table of millions of rows opens and
 // reaches its last row at once, from a file or from a server.
 //
+// A click on a column's header orders the records by it (again: reversed,
+// a third time: key order again); the filter line above the grid shows only
+// the records whose column contains a text (equals a number, for a number
+// column). The status line says what is shown ("sorted by NAME, filtered:
+// NAME contains fox"). An order or a filter without an index reads the
+// whole table: the window keeps painting, the status line says it is
+// reading, and Escape stops the read, leaving the grid as it was. Ordered by
+// a column without an index, the viewer offers to create one, saying how
+// many records it will read, with a progress bar and a Cancel button.
+//
 //   sqlite-view FILE [TABLE]
 //   sqlite-view postgresql://[USER@]HOST[:PORT]/DATABASE[?OPTION=VALUE...] [TABLE]
-//   sqlite-view --screenshot PNG [--type TEXT] FILE|URL [TABLE]
+//   sqlite-view --screenshot PNG [--type TEXT] [--sort COLUMN] [--filter COLUMN=TEXT] FILE|URL [TABLE]
 //       shows the window offscreen, goes to the last record with Ctrl+End,
 //       prints how long that took; with --type, types TEXT over the cell
 //       there and presses Return, which posts it, and prints how long that
-//       took; saves a picture of the window and exits
+//       took; with --sort, clicks COLUMN's header first; with --filter,
+//       filters by COLUMN first; saves a picture of the window and exits
 //
 // The password of a server is never an argument, where every user of the
 // machine could read it in the process list: the PostgreSQL client library
@@ -30,14 +41,19 @@
 #include "dataset/SqlDatabase.h"
 #include "dataset/Table.h"
 #include "dataset/Fields.h"
+#include "dataset/LongRead.h"
 #include "dbgrid/DBGridColumns.h"
 #include "dbgrid/DBGridView.h"
 #include "grid/GridEdit.h"
 #include "toolkit/Application.h"
+#include "toolkit/BusyWait.h"
 #include "toolkit/Forms.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -238,8 +254,13 @@ public:
     TTable Table{nullptr};
     QListWidget* List = new QListWidget;
     QLabel* Info = new QLabel;
+    QComboBox* FilterColumn = new QComboBox;
+    QLineEdit* FilterText = new QLineEdit;
+    QPushButton* IndexButton = new QPushButton;
+    QLabel* Shown = new QLabel;
     QString Name;
     QStringList Views;
+    QString Hint;   // what the status bar says of the table when nothing else
 
     TViewer(const QString& AName, const std::string& Database, bool Server) : Name(AName)
     {
@@ -258,7 +279,17 @@ public:
         Bar->addStretch(1);
         Bar->addWidget(Info);
         Layout->addLayout(Bar);
+        auto* FilterBar = new QHBoxLayout;
+        FilterBar->addWidget(new QLabel("Filter"));
+        FilterBar->addWidget(FilterColumn);
+        FilterText->setPlaceholderText("text the column contains, or the number it equals; Return applies");
+        FilterText->setClearButtonEnabled(true);
+        FilterBar->addWidget(FilterText, 1);
+        IndexButton->hide();
+        FilterBar->addWidget(IndexButton);
+        Layout->addLayout(FilterBar);
         Source.SetDataSet(&Table);
+        Grid.SetSortOnHeaderClick(true);
         Grid.SetDataSource(&Source);
         // A value too wide for its column is shown rounded or cut: its tip
         // shows it whole.
@@ -269,6 +300,22 @@ public:
         Split->setSizes({150, 650});
         setCentralWidget(Split);
         resize(820, 520);
+        statusBar()->addPermanentWidget(Shown);
+
+        // The order changes after the click's own handler: the line is
+        // brought up to date once the click is done.
+        Grid.OnHeaderClick = [this](TObject*, TGridHeaderSection*) {
+            QMetaObject::invokeMethod(this, [this] { OrderChanged(); }, Qt::QueuedConnection);
+        };
+        connect(FilterText, &QLineEdit::returnPressed, this, [this] { ApplyFilter(); });
+        connect(FilterText, &QLineEdit::textChanged, this, [this](const QString& T) {
+            if (T.isEmpty() && !Table.Filter().empty()) ApplyFilter();
+        });
+        connect(IndexButton, &QPushButton::clicked, this, [this] { OfferIndex(); });
+        SetBusyChangeHandler([this](bool Busy) {
+            if (Busy) statusBar()->showMessage("Reading the whole table for this order or filter... Escape stops");
+            else statusBar()->showMessage(Hint);
+        });
 
         Table.SetDatabaseName(Database);
         connect(First, &QPushButton::clicked, this, [this] { Move(true); });
@@ -295,6 +342,9 @@ public:
         if (TableName.isEmpty()) return false;
         try {
             Table.Close();
+            Table.SetIndexFieldNames("");
+            Table.SetFilter({});
+            FilterText->clear();
             Table.SetTableName(TableName.toStdString());
             Table.Open();
         } catch (const Exception& E) {
@@ -303,15 +353,125 @@ public:
                                      TableName + ": " + QString::fromStdString(E.Message()));
             return false;
         }
-        Info->setText(QString("%L1 records").arg(Table.RecordCount()));
+        Info->setText(QString("%L1 records").arg(Table.KeptRecordCount()));
+        FilterColumn->clear();
+        for (int F = 0; F < Table.FieldCount(); ++F)
+            if (Table.Fields(F)->FieldKind() == fkData && !Table.Fields(F)->IsBlob())
+                FilterColumn->addItem(QString::fromStdString(Table.Fields(F)->FieldName()));
         if (Views.contains(TableName))
-            statusBar()->showMessage(TableName + " is a view: browsing only, its rows in the order of all its columns");
+            Hint = TableName + " is a view: browsing only, its rows in the order of all its columns";
         else
-            statusBar()->showMessage(Table.CanModify()
-                                         ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
-                                         : Name + " is read-only for you: browsing only, no changes");
+            Hint = Table.CanModify() ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
+                                     : Name + " is read-only for you: browsing only, no changes";
+        statusBar()->showMessage(Hint);
+        OrderChanged();
         Grid.Widget()->setFocus();
         return true;
+    }
+
+    // "sorted by NAME, filtered: NAME contains fox", and the offer of an
+    // index when the order has none.
+    void OrderChanged()
+    {
+        QStringList Parts;
+        const std::vector<TIndexField> Order = Table.IndexFields();
+        if (!Order.empty()) {
+            QStringList Fields;
+            for (const TIndexField& F : Order)
+                Fields << QString::fromStdString(F.FieldName) + (F.Descending ? " descending" : "");
+            Parts << "sorted by " + Fields.join(", ");
+        }
+        if (!Table.Filter().empty()) Parts << "filtered: " + QString::fromStdString(::FilterText(Table.Filter()));
+        Shown->setText(Parts.join(", "));
+        bool Offer = false;
+        if (Table.Active() && !Order.empty() && !Views.contains(QString::fromStdString(Table.TableName()))) {
+            try {
+                Offer = !Table.HasIndexOn(Order[0].FieldName);
+            } catch (const Exception&) {
+                Offer = false;
+            }
+        }
+        IndexButton->setVisible(Offer && Table.CanModify());
+        if (Offer) IndexButton->setText("Index " + QString::fromStdString(Order[0].FieldName) + "...");
+    }
+
+    // The filter line as a filter: contains for text, = for numbers.
+    void ApplyFilter()
+    {
+        if (!Table.Active()) return;
+        const QString Text = FilterText->text().trimmed();
+        TTableFilter F;
+        if (!Text.isEmpty()) {
+            const std::string Field = FilterColumn->currentText().toStdString();
+            const TField* Col = Table.FindField(Field);
+            if (Col == nullptr) return;
+            if (Col->DataType() == ftInteger || Col->DataType() == ftFloat) {
+                bool Ok = false;
+                const double V = QLocale::c().toDouble(Text, &Ok);
+                if (!Ok) {
+                    statusBar()->showMessage("'" + Text + "' is not a number; " + FilterColumn->currentText() +
+                                             " holds numbers");
+                    return;
+                }
+                if (Col->DataType() == ftInteger && V == static_cast<double>(static_cast<int64_t>(V)))
+                    F.push_back({Field, foEqual, TVariant(static_cast<int64_t>(V)), {}});
+                else
+                    F.push_back({Field, foEqual, TVariant(V), {}});
+            } else {
+                F.push_back({Field, foContains, TVariant(Text.toStdString()), {}});
+            }
+        }
+        try {
+            Table.SetFilter(F);
+            statusBar()->showMessage(Hint);
+        } catch (const EDatabaseStopped&) {
+            statusBar()->showMessage("Stopped: the grid shows what it showed before");
+        } catch (const Exception& E) {
+            statusBar()->showMessage(QString::fromStdString(E.Message()));
+        }
+        OrderChanged();
+    }
+
+    // Says how big the table is, then builds the index with a progress bar
+    // and a Cancel button.
+    void OfferIndex()
+    {
+        const std::vector<TIndexField> Order = Table.IndexFields();
+        if (Order.empty()) return;
+        const QString Field = QString::fromStdString(Order[0].FieldName);
+        const int Records = Table.KeptRecordCount();
+        if (QMessageBox::question(this, "sqlite-view",
+                                  QString("Ordering by %1 reads all %L2 records of %3 each time. An index on %1 "
+                                          "makes this order immediate; building it reads them all once and makes "
+                                          "the database bigger. Build it now?")
+                                      .arg(Field)
+                                      .arg(Records)
+                                      .arg(QString::fromStdString(Table.TableName()))) != QMessageBox::Yes)
+            return;
+        QProgressDialog Progress("Building the index on " + Field + " over " + QString("%L1").arg(Records) + " records...",
+                                 "Cancel", 0, 0, this);
+        Progress.setWindowModality(Qt::ApplicationModal);
+        Progress.setMinimumDuration(0);
+        Progress.show();
+        // The dialog's own Cancel button stops the build; the other windows
+        // are blocked by it meanwhile.
+        SetLongReadHandler(
+            [&Progress](double) {
+                QApplication::processEvents();
+                return !Progress.wasCanceled();
+            },
+            {}, 0);
+        try {
+            Table.CreateIndex({Order[0].FieldName});
+            statusBar()->showMessage("The index on " + Field + " is built");
+        } catch (const EDatabaseStopped&) {
+            statusBar()->showMessage("Cancelled: no index was built");
+        } catch (const Exception& E) {
+            statusBar()->showMessage(QString::fromStdString(E.Message()));
+        }
+        SetLongReadHandler(BusyWaitPump, BusyWaitEnd);
+        Progress.close();
+        OrderChanged();
     }
 
     void Move(bool ToFirst)
@@ -336,7 +496,8 @@ int Fail(const QString& Message, bool Interactive)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sqlite-view [--screenshot PNG [--type TEXT]] FILE|postgresql://user@host:port/db [TABLE]\n");
+    std::fprintf(stderr, "usage: sqlite-view [--screenshot PNG [--type TEXT] [--sort COLUMN] [--filter COLUMN=TEXT]] "
+                         "FILE|postgresql://user@host:port/db [TABLE]\n");
     return 2;
 }
 
@@ -352,7 +513,7 @@ void SendKey(QWidget* Grid, int Key, Qt::KeyboardModifiers Mods, const QString& 
     QApplication::processEvents();
 }
 
-int Screenshot(TViewer& W, const char* Png, const char* Type)
+int Screenshot(TViewer& W, const char* Png, const char* Type, const char* Sort, const char* Filter)
 {
     W.show();
     QApplication::processEvents();
@@ -363,6 +524,37 @@ int Screenshot(TViewer& W, const char* Png, const char* Type)
         if (!Ok) ++Failures;
     };
     Check(W.Table.Active() && W.Grid.Rows()->Count() > 0, "the table is shown in the grid");
+    if (Sort != nullptr) {
+        // A click on the column's header, as the mouse makes it.
+        int Col = -1;
+        for (int C = 0; C < W.Grid.Columns()->Count(); ++C)
+            if (W.Grid.Columns()->Items(C)->Field() != nullptr &&
+                SameText(W.Grid.Columns()->Items(C)->Field()->FieldName(), Sort))
+                Col = C;
+        Check(Col >= 0, std::string("a column ") + Sort);
+        if (Col >= 0) {
+            W.Grid.MakeCellVisible(GridCell(Col, W.Grid.Row()), false);
+            const TRect R = W.Grid.GetColumnRect(Col);
+            const QPoint At((R.Left + R.Right) / 2, W.Grid.GetHeaderRect().Top + 5);
+            QWidget* Target = W.Grid.Widget();
+            QMouseEvent Down(QEvent::MouseButtonPress, At, Target->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Target, &Down);
+            QMouseEvent Up(QEvent::MouseButtonRelease, At, Target->mapToGlobal(At), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(Target, &Up);
+            QApplication::processEvents();
+            Check(!W.Table.IndexFields().empty() && SameText(W.Table.IndexFields()[0].FieldName, Sort),
+                  std::string("the header click ordered by ") + Sort);
+        }
+    }
+    if (Filter != nullptr) {
+        const QString F = QString::fromLocal8Bit(Filter);
+        W.FilterColumn->setCurrentText(F.section('=', 0, 0));
+        W.FilterText->setText(F.section('=', 1));
+        W.ApplyFilter();
+        QApplication::processEvents();
+        Check(!W.Table.Filter().empty(), std::string("the filter line filtered by ") + Filter);
+    }
+    std::printf("shown: %s\n", W.Shown->text().toLocal8Bit().constData());
     // Ctrl+End as the user presses it, until the grid has painted the end.
     QElapsedTimer Timer;
     Timer.start();
@@ -409,16 +601,21 @@ int main(int argc, char** argv)
 {
     const char* Png = nullptr;
     const char* Type = nullptr;
+    const char* Sort = nullptr;
+    const char* Filter = nullptr;
     QStringList Args;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--screenshot") == 0 && I + 1 < argc) Png = argv[++I];
         else if (std::strcmp(argv[I], "--type") == 0 && I + 1 < argc) Type = argv[++I];
+        else if (std::strcmp(argv[I], "--sort") == 0 && I + 1 < argc) Sort = argv[++I];
+        else if (std::strcmp(argv[I], "--filter") == 0 && I + 1 < argc) Filter = argv[++I];
         else Args << QString::fromLocal8Bit(argv[I]);
     }
     InitToolkit(argc, argv, /*Headless=*/Png != nullptr);
     const bool Interactive = Png == nullptr && QGuiApplication::platformName() != "offscreen" &&
                              QGuiApplication::platformName() != "minimal";
-    if (Args.isEmpty() || Args.size() > 2 || (Type != nullptr && Png == nullptr)) return Usage();
+    if (Args.isEmpty() || Args.size() > 2 || ((Type != nullptr || Sort != nullptr || Filter != nullptr) && Png == nullptr))
+        return Usage();
 
     const bool Server = IsServerUrl(Args[0]);
     TSource Content;
@@ -474,7 +671,7 @@ int main(int argc, char** argv)
         if (Png != nullptr) return Fail(W.statusBar()->currentMessage(), false);
     }
     if (Png != nullptr) {
-        const int Code = Screenshot(W, Png, Type);
+        const int Code = Screenshot(W, Png, Type, Sort, Filter);
         return Shown > 0 ? 1 : Code;
     }
     W.show();
