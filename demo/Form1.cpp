@@ -150,6 +150,13 @@ void TForm1::FormCreate(TObject*)
     }
 }
 
+bool TForm1::CloseQuery()
+{
+    if (!TForm::CloseQuery()) return false;
+    if (Table1 != nullptr && Table1->Active()) Table1->CheckBrowseMode();
+    return true;
+}
+
 // --- GridView1 -------------------------------------------------------------------------
 
 bool TForm1::IsNotFocusable(TGridCell Cell) const

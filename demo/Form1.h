@@ -63,6 +63,12 @@ public:
     // Which handler the description bound to which event.
     const TEventBindings& Bindings() const { return FBindings; }
 
+    // Closing the window saves the animal being edited, as moving to another
+    // record would, so that an edit never goes with the window. A post the
+    // database refuses is shown and keeps the window open with the typed
+    // text; Escape takes the edit back.
+    bool CloseQuery() override;
+
     // --- handlers ----------------------------------------------------------------
     void FormCreate(TObject* Sender);
     void GridView1CellAcceptCursor(TObject* Sender, TGridCell Cell, bool& Accept);

@@ -129,6 +129,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* E) override;
     void enterEvent(QEnterEvent* E) override;
     void leaveEvent(QEvent* E) override;
+    void closeEvent(QCloseEvent* E) override;
 
 private:
     void DeliverMouse(QMouseEvent* E, unsigned Msg);

@@ -36,12 +36,21 @@ void TForm::Show()
     }
 }
 
-void TForm::Close()
+bool TForm::Close()
 {
     // Closing (rather than hiding) the widget lets the message loop end when
-    // this was the last window.
-    if (HandleAllocated()) Widget()->close();
+    // this was the last window; the widget asks CloseQuery first.
+    if (HandleAllocated() && !Widget()->close()) return false;
+    if (!HandleAllocated() && !CloseQuery()) return false;
     SetVisible(false);
+    return true;
+}
+
+bool TForm::CloseQuery()
+{
+    bool CanClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, CanClose);
+    return CanClose;
 }
 
 void TForm::AfterConstruction()

@@ -20,6 +20,8 @@
 
 #include <string>
 
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
 // A top-level window whose components come from a form description.
 class TForm : public TWinControl {
 public:
@@ -61,8 +63,15 @@ public:
     // brings it to the front; Hide takes it off. Close hides it too, and the
     // message loop ends when the last window is closed.
     void Show();
-    // Hides the form; the message loop ends when the last window is closed.
-    void Close();
+    // Asks to close the window, as the user's close button does: CloseQuery
+    // may refuse; otherwise the form is hidden, and the message loop ends
+    // when the last window is closed. True when the form closed.
+    bool Close();
+    // Asked before the window closes, by Close or by the user: false keeps it
+    // open. Fires OnCloseQuery with CanClose true; an exception from the
+    // handler goes to the application's error display and keeps the window
+    // open, so that what the handler could not save stays on screen.
+    virtual bool CloseQuery();
 
     // Step 2 of the creation: fires OnCreate once. Further calls do nothing.
     virtual void AfterConstruction();
@@ -72,6 +81,9 @@ public:
     // Fired once by AfterConstruction, when every component of the description
     // has been created and loaded.
     TNotifyEvent OnCreate;
+    // Fired when the window is asked to close; a handler sets CanClose to
+    // false to keep it open (an edit it could not save, say).
+    TCloseQueryEvent OnCloseQuery;
 
 protected:
     // Fires OnCreate.

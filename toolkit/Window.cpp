@@ -4,9 +4,11 @@
 #include "toolkit/Accessibility.h"
 
 #include "toolkit/Forms.h"
+#include "toolkit/FormsForm.h"
 #include "toolkit/Guards.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -759,6 +761,24 @@ void TWindowWidget::focusInEvent(QFocusEvent*)
     // A handler may have moved the focus on or destroyed this window.
     if (Self.isNull() || !hasFocus()) return;
     Deliver(WM_SETFOCUS, reinterpret_cast<WPARAM>(Prev), 0);
+}
+
+void TWindowWidget::closeEvent(QCloseEvent* E)
+{
+    // A form may refuse to close (an edit that cannot be saved yet keeps its
+    // window); a refusal by exception is shown and refuses too.
+    auto* Form = dynamic_cast<TForm*>(FControl);
+    bool CanClose = true;
+    if (Form != nullptr) {
+        try {
+            CanClose = Form->CloseQuery();
+        } catch (...) {
+            Application->HandleException(Form);
+            CanClose = false;
+        }
+    }
+    if (CanClose) E->accept();
+    else E->ignore();
 }
 
 void TWindowWidget::focusOutEvent(QFocusEvent*)

@@ -1,7 +1,8 @@
 // sqlite-view: a table viewer for an SQLite file or a PostgreSQL database.
 // Lists the tables (and views) there, shows the chosen one in a
 // TDBGridView, and lets the user correct it in place (type over a cell,
-// Return or moving to another record posts it, Escape takes it back; Insert
+// moving to another record, to another table or closing the window saves
+// it, Escape takes it back; Insert
 // adds a record, Delete removes the current one after asking). The grid
 // reads only the records it shows, so a table of millions of rows opens and
 // reaches its last row at once, from a file or from a server.
@@ -21,8 +22,8 @@
 //   sqlite-view --screenshot PNG [--type TEXT] [--sort COLUMN] [--filter COLUMN=TEXT] FILE|URL [TABLE]
 //       shows the window offscreen, goes to the last record with Ctrl+End,
 //       prints how long that took; with --type, types TEXT over the cell
-//       there and presses Return, which posts it, and prints how long that
-//       took; with --sort, clicks COLUMN's header first; with --filter,
+//       there, presses Return and Up, which posts it, and prints how long
+//       that took; with --sort, clicks COLUMN's header first; with --filter,
 //       filters by COLUMN first; saves a picture of the window and exits
 //
 // The password of a server is never an argument, where every user of the
@@ -54,6 +55,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -66,6 +68,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -340,6 +343,14 @@ public:
     bool OpenTable(const QString& TableName)
     {
         if (TableName.isEmpty()) return false;
+        if (!SavePending()) {
+            // The list goes back to the table still shown, with its edit.
+            const QSignalBlocker Quiet(List);
+            for (int I = 0; I < List->count(); ++I)
+                if (List->item(I)->data(Qt::UserRole).toString().toStdString() == Table.TableName())
+                    List->setCurrentRow(I);
+            return false;
+        }
         try {
             Table.Close();
             Table.SetIndexFieldNames("");
@@ -361,7 +372,7 @@ public:
         if (Views.contains(TableName))
             Hint = TableName + " is a view: browsing only, its rows in the order of all its columns";
         else
-            Hint = Table.CanModify() ? "Type over a cell to change it; Return or another record posts, Escape takes it back"
+            Hint = Table.CanModify() ? "Type over a cell to change it; another record, another table or closing saves it, Escape takes it back"
                                      : Name + " is read-only for you: browsing only, no changes";
         statusBar()->showMessage(Hint);
         OrderChanged();
@@ -472,6 +483,34 @@ public:
         SetLongReadHandler(BusyWaitPump, BusyWaitEnd);
         Progress.close();
         OrderChanged();
+    }
+
+    // Saves the record being edited, as moving to another record would.
+    // A post the database refuses is shown and leaves the edit where it is,
+    // to be corrected or taken back with Escape: false.
+    bool SavePending()
+    {
+        if (!Table.Active()) return true;
+        try {
+            Table.CheckBrowseMode();
+        } catch (const Exception& E) {
+            statusBar()->showMessage("The changed record is not saved: " + QString::fromStdString(E.Message()) +
+                                     " (Escape takes the change back)");
+            return false;
+        }
+        return true;
+    }
+
+    // Closing saves the record being edited; a refused post keeps the
+    // window open, so that nothing typed goes with it unseen.
+    void closeEvent(QCloseEvent* E) override
+    {
+        if (SavePending()) {
+            E->accept();
+            return;
+        }
+        E->ignore();
+        QMessageBox::warning(this, "sqlite-view", statusBar()->currentMessage());
     }
 
     void Move(bool ToFirst)

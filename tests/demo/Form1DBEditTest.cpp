@@ -153,3 +153,39 @@ TEST_F(Form1DBEditTest, InsertAddsARecordAndDeleteAsksFirst)
     EXPECT_EQ(ReadBack("SELECT COUNT(*) FROM " + Quoted() + " WHERE NAME = 'Quokka'"), "0");
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
+
+TEST_F(Form1DBEditTest, ClosingTheWindowSavesTheEditOrKeepsTheWindowWithIt)
+{
+    // A refusal of the database's own, for one name only.
+    ReadBack("CREATE TRIGGER test_refuse BEFORE UPDATE ON " + Quoted() +
+             " WHEN NEW.NAME = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused by the file'); END");
+    ASSERT_EQ(Table()->FieldByName("NAME")->AsString(), "Red Fox");
+    Grid()->SelectColumn(Col("NAME"));
+
+    // Typed, not applied: closing the window saves it.
+    Type("Refused");
+    EXPECT_FALSE(Form->Close());
+    EXPECT_TRUE(Form->Widget()->isVisible());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors.front().find("refused by the file"), std::string::npos) << Errors.front();
+    EXPECT_NE(Table()->State(), dsBrowse);
+    ASSERT_NE(Grid()->Edit(), nullptr);
+    EXPECT_EQ(Grid()->Edit()->Text(), "Refused");
+    EXPECT_EQ(ReadBack("SELECT NAME FROM " + Quoted() + " WHERE rowid = 1"), "Red Fox");
+
+    // Corrected: the window closes and the file holds the new name.
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Table()->State(), dsBrowse);
+    Grid()->SelectColumn(Col("NAME"));
+    Type("Arctic Fox");
+    EXPECT_TRUE(Form->Close());
+    EXPECT_EQ(ReadBack("SELECT NAME FROM " + Quoted() + " WHERE rowid = 1"), "Arctic Fox");
+    EXPECT_EQ(Errors.size(), 1u);
+
+    ReadBack("DROP TRIGGER test_refuse");
+    Table()->First();
+    Table()->Edit();
+    Table()->FieldByName("NAME")->SetAsString("Red Fox");
+    Table()->Post();
+}

@@ -1,4 +1,5 @@
 // Forms, panels, page controls, form pictures and the integer conversion.
+#include "toolkit/Forms.h"
 #include "toolkit/FormsForm.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/PageControl.h"
@@ -85,6 +86,45 @@ TEST(Form, ShowMakesATitledTopLevelWindow)
     F.Close();
     EXPECT_FALSE(F.Visible());
     EXPECT_FALSE(W->isVisible());
+}
+
+TEST(Form, CloseAsksTheFormFirstAndARefusalKeepsItOpen)
+{
+    // Close from code and a close request from the window (as the user's
+    // close button sends) both ask; a refusal by exception is shown.
+    struct TCase {
+        const char* What;
+        int Answer;   // 1 may close, 0 refuses, -1 throws
+        bool FromWindow;
+    };
+    const std::vector<TCase> Cases = {
+        {"accepted, by Close", 1, false},   {"refused, by Close", 0, false}, {"thrown, by Close", -1, false},
+        {"accepted, by the window", 1, true}, {"refused, by the window", 0, true}, {"thrown, by the window", -1, true},
+    };
+    std::vector<std::string> Errors;
+    Application->OnException = [&](TObject*, const std::exception& E) { Errors.push_back(E.what()); };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.What);
+        Errors.clear();
+        TForm F(nullptr);
+        F.SetBounds(0, 0, 200, 100);
+        int Asked = 0;
+        F.OnCloseQuery = [&](TObject* Sender, bool& CanClose) {
+            EXPECT_EQ(Sender, &F);
+            EXPECT_TRUE(CanClose);
+            ++Asked;
+            if (K.Answer < 0) throw Exception("the record could not be saved");
+            CanClose = K.Answer == 1;
+        };
+        F.Show();
+        const bool Closed = K.FromWindow ? F.Widget()->close() : F.Close();
+        EXPECT_EQ(Asked, 1);
+        EXPECT_EQ(Closed, K.Answer == 1);
+        EXPECT_EQ(F.Widget()->isVisible(), K.Answer != 1);
+        EXPECT_EQ(Errors, K.Answer < 0 ? std::vector<std::string>{"the record could not be saved"}
+                                       : std::vector<std::string>{});
+    }
+    Application->OnException = nullptr;
 }
 
 namespace {
