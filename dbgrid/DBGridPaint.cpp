@@ -286,12 +286,16 @@ void TCustomDBGridView::PaintIndicator()
     const bool HasFixed = Columns()->Count() > 0 && Fixed()->RequestedCount() >= 1;
     const int RowHeight = Rows()->Height();
     // One cell per visible row, each with its image.
+    // Cells wholly above or below the clip box are passed over without
+    // asking the region about each (a scroll paints one row).
+    TRect Box;
+    GetClipBox(DC, Box);
     TRect R = GetIndicatorFixedRect();
     int Y = GetRowTopBottom(VisOrigin().Row).Top;
     for (int I = 0; I < VisSize().Row; ++I) {
         const TRect Cell{R.Left, Y, R.Right, Y + RowHeight};
         Y += RowHeight;
-        if (!RectVisible(DC, Cell)) continue;
+        if (Cell.Bottom <= Box.Top || Cell.Top >= Box.Bottom || !RectVisible(DC, Cell)) continue;
         C->Brush()->SetColor(Fixed()->Color());
         C->FillRect(Cell);
         PaintIndicatorImage(Cell, I);
@@ -339,10 +343,16 @@ void TCustomDBGridView::PaintIndicatorGridLines()
         int N = 0;
         if (Horz) N = ListView ? (RowHeight > 0 ? GetGridHeight() / RowHeight : 0) : VisSize().Row;
         if (N < 1) return;
+        // Only the lines that reach the clip box (a scroll paints one row),
+        // with room for a wide pen.
+        TRect Box;
+        GetClipBox(DC, Box);
+        const int Reach = GridLineWidth() + 2;
         std::vector<TPoint> P;
         P.reserve(static_cast<size_t>(2 * N));
         for (int I = 1; I <= N; ++I) {
             const int Y = Top + I * RowHeight - 2;
+            if (Y + Reach < Box.Top || Y - Reach >= Box.Bottom) continue;
             P.push_back(TPoint{R.Left, Y});
             P.push_back(TPoint{R.Right - 1, Y});
         }
@@ -363,11 +373,14 @@ void TCustomDBGridView::PaintIndicatorGridLines()
     if (Horz) {
         // Raised: one button frame per row band.
         if (!ListView) R.Bottom = GetRowTopBottom(VisOrigin().Row + VisSize().Row - 1).Bottom;
+        TRect Box;
+        GetClipBox(DC, Box);
         int Y = R.Top;
         if (RowHeight > 0)
             while (Y < R.Bottom) {
                 const TRect Band{R.Left, Y, R.Right, Y + RowHeight};
-                if (RectVisible(DC, Band)) Paint3DFrame(DC, Band, false);
+                if (Band.Bottom > Box.Top && Band.Top < Box.Bottom && RectVisible(DC, Band))
+                    Paint3DFrame(DC, Band, false);
                 Y += RowHeight;
             }
         if (HasFixed && !ListView) {

@@ -86,10 +86,15 @@ void TCustomGridView::PaintGridLines()
         int Right = GR.Right;
         if (!FGridStyle.Contains(gsFullHorzLine) && !ListView)
             Right = GetColumnRect(FVisOrigin.Col + FVisSize.Col).Left;
+        // A paint of a few rows (a scroll's new row) draws only the lines
+        // that reach its clip box, with room for a wide pen.
+        TRect Box;
+        GetClipBox(Canvas()->Handle(), Box);
+        const int Reach = FGridLineWidth + 1;
         int Y = GetRowRect(FVisOrigin.Row).Top;
         for (int R = 0; R < HorzCount; ++R) {
             Y += RowHeight;
-            L.Add(Left, Y - 1, Right, Y - 1);
+            if (Y - 1 + Reach >= Box.Top && Y - 1 - Reach < Box.Bottom) L.Add(Left, Y - 1, Right, Y - 1);
         }
     }
 
