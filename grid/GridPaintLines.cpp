@@ -217,11 +217,16 @@ void TCustomGridView::PaintFixedGrid()
         }
         const size_t VertPoints = L.Points.size();
         // One horizontal line per counted row, across the fixed columns.
+        // Only those that reach the clip box; a line is drawn at Y - 2 or
+        // Y - 1 (and the etched one at both), with room for a wide pen.
         if (Horz) {
+            TRect Box;
+            GetClipBox(Canvas()->Handle(), Box);
+            const int Reach = FGridLineWidth + 2;
             int Y = GetRowRect(FVisOrigin.Row).Top;
             for (int R = 0; R < HorzCount; ++R) {
                 Y += RowHeight;
-                L.Add(FR.Left, Y - 2, FR.Right, Y - 2);
+                if (Y - 2 + Reach >= Box.Top && Y - 2 - Reach < Box.Bottom) L.Add(FR.Left, Y - 2, FR.Right, Y - 2);
             }
         }
         if (FFixed->GridColor()) {
