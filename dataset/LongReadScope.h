@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 
+// Held around one statement that may run long: while it runs, the
+// connection's progress callback (Step) hands the time to the wait handler
+// and stops the statement when the user asks.
 class TLongReadScope {
 public:
     TLongReadScope();
@@ -13,6 +16,7 @@ public:
     TLongReadScope& operator=(const TLongReadScope&) = delete;
     // From the database's progress callback: false interrupts the statement.
     bool Step();
+    // Whether the user stopped the read.
     bool Stopped() const { return FStopped; }
     // Raises EDatabaseStopped when the user stopped the read.
     void ThrowIfStopped() const;

@@ -39,7 +39,9 @@ using TTableFilter = std::vector<TFilterCondition>;
 
 // One field of a table's order (TTable::IndexFields).
 struct TIndexField {
+    // The field.
     std::string FieldName;
+    // Ordered from the largest value down.
     bool Descending = false;
 };
 

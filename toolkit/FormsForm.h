@@ -20,6 +20,7 @@
 
 #include <string>
 
+// Asked before a form closes; clearing CanClose keeps it open.
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // A top-level window whose components come from a form description.
