@@ -7,10 +7,13 @@
 
 #include "bench/BenchTiming.h"
 #include "dataset/DataSource.h"
+#include "dataset/Database.h"
 #include "dataset/Table.h"
 #include "dbgrid/DBGridView.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -62,6 +65,20 @@ bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct);
 void PrintPostgresThumb();
 // The sorted and filtered figures on the server (dbgrid_bench_sorted.cpp).
 void PrintPostgresSorted();
+
+// The benchmarks' PostgreSQL server, from GRID_PG_HOST, _PORT, _USER and _DB;
+// false, printing "Key: not measured", when none is configured.
+bool BenchPostgresParams(const char* Key, TDatabaseParams& P);
+// DB (added by the caller under a name of its own) opened on that server,
+// with Table built by Build (run in order) unless it already holds Rows
+// rows: tables are built once and kept on the server, like the SQLite files.
+// False, with the server's reason on stderr and "Key: not measured" printed.
+bool OpenBenchPostgresTable(const char* Key, QSqlDatabase& DB, const TDatabaseParams& P, const QString& Table,
+                            long Rows, const QStringList& Build);
+// The median of Runs timed runs of Run, each after Reset (not timed) and a
+// screen flush; Painted turns false when a run did not reach the grid's
+// painting.
+double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted);
 
 // A section of the benchmark: prints its own keys.
 struct TDBGridBenchSection {

@@ -58,6 +58,7 @@
 #include "bench/DBGridBench.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/Database.h"
 #include "toolkit/Application.h"
 #include "toolkit/GraphicsQt.h"
 #include "toolkit/Messages.h"
@@ -72,6 +73,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
 
@@ -158,6 +161,67 @@ std::vector<TSection>& Sections()
 {
     static std::vector<TSection> S;
     return S;
+}
+
+
+double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
+{
+    constexpr int Runs = 21;
+    TPaintCounter Counter(B.G.Widget());
+    std::vector<double> Ms;
+    for (int I = 0; I < Runs; ++I) {
+        Reset();
+        ShowOnScreen();
+        const int Before = Counter.Count;
+        Ms.push_back(Millis(Run));
+        if (Counter.Count == Before) Painted = false;
+    }
+    return Median(Ms);
+}
+
+bool BenchPostgresParams(const char* Key, TDatabaseParams& P)
+{
+    const char* Host = std::getenv("GRID_PG_HOST");
+    const char* Port = std::getenv("GRID_PG_PORT");
+    const char* User = std::getenv("GRID_PG_USER");
+    const char* Db = std::getenv("GRID_PG_DB");
+    if (Host == nullptr || Port == nullptr || User == nullptr || Db == nullptr ||
+        !QSqlDatabase::isDriverAvailable("QPSQL")) {
+        std::printf("%s: not measured (no PostgreSQL server configured)\n", Key);
+        return false;
+    }
+    P.DriverName = "QPSQL";
+    P.HostName = Host;
+    P.Port = std::atoi(Port);
+    P.UserName = User;
+    P.DatabaseName = Db;
+    P.ConnectOptions = "connect_timeout=3";
+    return true;
+}
+
+bool OpenBenchPostgresTable(const char* Key, QSqlDatabase& DB, const TDatabaseParams& P, const QString& Table,
+                            long Rows, const QStringList& Build)
+{
+    DB.setHostName(QString::fromStdString(P.HostName));
+    DB.setPort(P.Port);
+    DB.setUserName(QString::fromStdString(P.UserName));
+    DB.setDatabaseName(QString::fromStdString(P.DatabaseName));
+    DB.setConnectOptions(QString::fromStdString(P.ConnectOptions));
+    bool Ok = DB.open();
+    if (Ok) {
+        QSqlQuery Q(DB);
+        const bool Built = Q.exec("SELECT COUNT(*) FROM " + Table) && Q.next() && Q.value(0).toLongLong() == Rows;
+        if (!Built) {
+            std::fprintf(stderr, "building %ld rows in PostgreSQL table %s (once)...\n", Rows, qPrintable(Table));
+            Ok = Q.exec("DROP TABLE IF EXISTS " + Table);
+            for (const QString& Statement : Build) Ok = Ok && Q.exec(Statement);
+        }
+        if (!Ok) std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(Q.lastError().text()));
+    } else {
+        std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(DB.lastError().text()));
+    }
+    if (!Ok) std::printf("%s: not measured (the server refused the table)\n", Key);
+    return Ok;
 }
 
 } // namespace dbgrid_bench
@@ -322,21 +386,6 @@ void DownAgainstBandFloor(const QString& File, const std::string& Key, bool& Pai
     PrintMax(Key, Median(Ratios), 1.5);
 }
 
-// Times Run Runs times after Reset (not timed), checking that every run
-// reached the grid's painting.
-double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
-{
-    TPaintCounter Counter(B.G.Widget());
-    std::vector<double> Ms;
-    for (int I = 0; I < Runs; ++I) {
-        Reset();
-        ShowOnScreen();
-        const int Before = Counter.Count;
-        Ms.push_back(Millis(Run));
-        if (Counter.Count == Before) Painted = false;
-    }
-    return Median(Ms);
-}
 
 // QSqlTableModel and QTableView in a 1920 x 1080 area, reaching the last row
 // of File's table the way the view must: every row fetched, the view at its

@@ -101,52 +101,22 @@ const TDBGridBenchSection SqliteThumb("the bar with ShowRecordPosition on 10,000
 
 void PrintPostgresThumb()
 {
-    const char* Host = std::getenv("GRID_PG_HOST");
-    const char* Port = std::getenv("GRID_PG_PORT");
-    const char* User = std::getenv("GRID_PG_USER");
-    const char* Db = std::getenv("GRID_PG_DB");
-    if (Host == nullptr || Port == nullptr || User == nullptr || Db == nullptr ||
-        !QSqlDatabase::isDriverAvailable("QPSQL")) {
-        std::printf("thumb_middle_paint_ms_pg_1m: not measured (no PostgreSQL server configured)\n");
-        return;
-    }
     TDatabaseParams P;
-    P.DriverName = "QPSQL";
-    P.HostName = Host;
-    P.Port = std::atoi(Port);
-    P.UserName = User;
-    P.DatabaseName = Db;
-    P.ConnectOptions = "connect_timeout=3";
+    if (!BenchPostgresParams("thumb_middle_paint_ms_pg_1m", P)) return;
     constexpr long Rows = 1'000'000;
     const QString Table = "bench_big_1m";
-    // The table is built once and kept on the server, like the SQLite files.
     {
         QSqlDatabase DB = QSqlDatabase::addDatabase("QPSQL", "bench-pg-build");
-        DB.setHostName(Host);
-        DB.setPort(P.Port);
-        DB.setUserName(User);
-        DB.setDatabaseName(Db);
-        DB.setConnectOptions("connect_timeout=3");
-        bool Ok = DB.open();
-        if (Ok) {
-            QSqlQuery Q(DB);
-            const bool Built = Q.exec("SELECT COUNT(*) FROM " + Table) && Q.next() && Q.value(0).toLongLong() == Rows;
-            if (!Built) {
-                std::fprintf(stderr, "building %ld rows in PostgreSQL table %s (once)...\n", Rows, qPrintable(Table));
-                Ok = Q.exec("DROP TABLE IF EXISTS " + Table) &&
-                     Q.exec("CREATE TABLE " + Table +
-                            " (id INTEGER PRIMARY KEY, name VARCHAR(24), amount DOUBLE PRECISION, day DATE)") &&
-                     Q.exec("INSERT INTO " + Table + " SELECT x, 'name ' || x, x * 0.25, DATE '2000-01-01' + x % 9000 "
-                            "FROM generate_series(1, " + QString::number(Rows) + ") AS x") &&
-                     Q.exec("ANALYZE " + Table);
-            }
-            if (!Ok) std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(Q.lastError().text()));
-        } else {
-            std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(DB.lastError().text()));
-        }
+        const bool Ok = OpenBenchPostgresTable(
+            "thumb_middle_paint_ms_pg_1m", DB, P, Table, Rows,
+            {"CREATE TABLE " + Table + " (id INTEGER PRIMARY KEY, name VARCHAR(24), amount DOUBLE PRECISION, day DATE)",
+             "INSERT INTO " + Table + " SELECT x, 'name ' || x, x * 0.25, DATE '2000-01-01' + x % 9000 "
+                                      "FROM generate_series(1, " + QString::number(Rows) + ") AS x",
+             "ANALYZE " + Table});
         DB.close();
         if (!Ok) {
-            std::printf("thumb_middle_paint_ms_pg_1m: not measured (the server refused the table)\n");
+            DB = QSqlDatabase();
+            QSqlDatabase::removeDatabase("bench-pg-build");
             return;
         }
     }

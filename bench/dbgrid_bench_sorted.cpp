@@ -54,19 +54,6 @@ namespace {
 
 constexpr int Runs = 21;
 
-double TimedKey(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
-{
-    TPaintCounter Counter(B.G.Widget());
-    std::vector<double> Ms;
-    for (int I = 0; I < Runs; ++I) {
-        Reset();
-        ShowOnScreen();
-        const int Before = Counter.Count;
-        Ms.push_back(Millis(Run));
-        if (Counter.Count == Before) Painted = false;
-    }
-    return Median(Ms);
-}
 
 // Runs Action and returns its time; MaxBlock: the longest stretch in which
 // the event loop ran nothing (a zero-interval timer fires whenever it runs).
@@ -151,13 +138,13 @@ void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, cons
         B.Table.SetFilter({});
         B.Table.SetIndexFieldNames(Desc ? "name DESC" : "name");
         B.OpenAndFit();
-        const double Open = TimedKey(B, [&] { B.Table.Close(); }, [&] {
+        const double Open = MedianMs(B, [&] { B.Table.Close(); }, [&] {
             B.Table.Open();
             ShowOnScreen();
         }, Painted);
         B.OpenAndFit();
-        const double Last = TimedKey(B, [&] { B.Table.First(); }, [&] { B.Key(VK_END, true); }, Painted);
-        const double Page = TimedKey(B, [&] { B.Table.First(); }, [&] { B.Key(VK_NEXT); }, Painted);
+        const double Last = MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_END, true); }, Painted);
+        const double Page = MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_NEXT); }, Painted);
         if (!Desc) {
             B.Table.First();
             std::printf("%s: %s\n", K("sorted_first_name").c_str(), B.Table.FieldByName("name")->AsString().c_str());
@@ -228,51 +215,21 @@ const TDBGridBenchSection SqliteSorted("sorted and filtered on 10,000,000 rows",
 
 void PrintPostgresSorted()
 {
-    const char* Host = std::getenv("GRID_PG_HOST");
-    const char* Port = std::getenv("GRID_PG_PORT");
-    const char* User = std::getenv("GRID_PG_USER");
-    const char* Db = std::getenv("GRID_PG_DB");
-    if (Host == nullptr || Port == nullptr || User == nullptr || Db == nullptr ||
-        !QSqlDatabase::isDriverAvailable("QPSQL")) {
-        std::printf("sorted_open_paint_ms_pg_1m: not measured (no PostgreSQL server configured)\n");
-        return;
-    }
     TDatabaseParams P;
-    P.DriverName = "QPSQL";
-    P.HostName = Host;
-    P.Port = std::atoi(Port);
-    P.UserName = User;
-    P.DatabaseName = Db;
-    P.ConnectOptions = "connect_timeout=3";
+    if (!BenchPostgresParams("sorted_open_paint_ms_pg_1m", P)) return;
     constexpr long Rows = 1'000'000;
     const QString Table = "bench_sorted_1m";
     {
         QSqlDatabase DB = QSqlDatabase::addDatabase("QPSQL", "bench-pg-sorted");
-        DB.setHostName(Host);
-        DB.setPort(P.Port);
-        DB.setUserName(User);
-        DB.setDatabaseName(Db);
-        DB.setConnectOptions("connect_timeout=3");
-        bool Ok = DB.open();
-        if (Ok) {
-            QSqlQuery Q(DB);
-            // Built once and kept on the server, like the SQLite files.
-            const bool Built = Q.exec("SELECT COUNT(*) FROM " + Table) && Q.next() && Q.value(0).toLongLong() == Rows;
-            if (!Built) {
-                std::fprintf(stderr, "building %ld rows in PostgreSQL table %s (once)...\n", Rows, qPrintable(Table));
-                Ok = Q.exec("DROP TABLE IF EXISTS " + Table) &&
-                     Q.exec("CREATE TABLE " + Table +
-                            " (id INTEGER PRIMARY KEY, name VARCHAR(24), amount DOUBLE PRECISION, day DATE, note TEXT)") &&
-                     Q.exec("INSERT INTO " + Table + " SELECT x, 'name ' || (x::bigint * 48271 % " + QString::number(Rows) +
-                            "), x * 0.25, DATE '2000-01-01' + x % 9000, CASE WHEN x % 1000 = 500 THEN "
-                            "'a quick brown fox ' || x ELSE 'note ' || x END FROM generate_series(1, " +
-                            QString::number(Rows) + ") AS x") &&
-                     Q.exec("CREATE INDEX " + Table + "_name ON " + Table + " (name, id)") && Q.exec("ANALYZE " + Table);
-            }
-            if (!Ok) std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(Q.lastError().text()));
-        } else {
-            std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(DB.lastError().text()));
-        }
+        const bool Ok = OpenBenchPostgresTable(
+            "sorted_open_paint_ms_pg_1m", DB, P, Table, Rows,
+            {"CREATE TABLE " + Table +
+                 " (id INTEGER PRIMARY KEY, name VARCHAR(24), amount DOUBLE PRECISION, day DATE, note TEXT)",
+             "INSERT INTO " + Table + " SELECT x, 'name ' || (x::bigint * 48271 % " + QString::number(Rows) +
+                 "), x * 0.25, DATE '2000-01-01' + x % 9000, CASE WHEN x % 1000 = 500 THEN "
+                 "'a quick brown fox ' || x ELSE 'note ' || x END FROM generate_series(1, " +
+                 QString::number(Rows) + ") AS x",
+             "CREATE INDEX " + Table + "_name ON " + Table + " (name, id)", "ANALYZE " + Table});
         if (Ok) {
             RegisterDatabaseAlias("BENCHPGSORTED", P);
             {
@@ -282,8 +239,6 @@ void PrintPostgresSorted()
                 Measure(B, DB, Table, "_pg_1m", false);
             }
             UnregisterDatabaseAlias("BENCHPGSORTED");
-        } else {
-            std::printf("sorted_open_paint_ms_pg_1m: not measured (the server refused the table)\n");
         }
         DB.close();
     }
