@@ -11,7 +11,10 @@
 // a third time: key order again); the filter line above the grid shows only
 // the records whose column contains a text (equals a number, for a number
 // column). The status line says what is shown ("sorted by NAME, filtered:
-// NAME contains fox"). An order or a filter without an index reads the
+// NAME contains fox"), and the line above the grid how many records match
+// the filter of how many the table has ("1,234 of 10,000,000 records",
+// counted once the first matching records show; Escape stops the count, and
+// the line then says so). An order or a filter without an index reads the
 // whole table: the window keeps painting, the status line says it is
 // reading, and Escape stops the read, leaving the grid as it was. Ordered by
 // a column without an index, the viewer offers to create one, saying how
@@ -49,6 +52,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/BusyWait.h"
 #include "toolkit/Forms.h"
+
+#include "RecordCount.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -264,6 +269,10 @@ public:
     QString Name;
     QStringList Views;
     QString Hint;   // what the status bar says of the table when nothing else
+    // The table's own count, from when it opened (without a filter).
+    int TableRecords = 0;
+    // What the status bar says while a long read runs.
+    QString BusyText = "Reading the whole table for this order or filter... Escape stops";
 
     TViewer(const QString& AName, const std::string& Database, bool Server) : Name(AName)
     {
@@ -316,7 +325,7 @@ public:
         });
         connect(IndexButton, &QPushButton::clicked, this, [this] { OfferIndex(); });
         SetBusyChangeHandler([this](bool Busy) {
-            if (Busy) statusBar()->showMessage("Reading the whole table for this order or filter... Escape stops");
+            if (Busy) statusBar()->showMessage(BusyText);
             else statusBar()->showMessage(Hint);
         });
 
@@ -364,7 +373,8 @@ public:
                                      TableName + ": " + QString::fromStdString(E.Message()));
             return false;
         }
-        Info->setText(QString("%L1 records").arg(Table.KeptRecordCount()));
+        TableRecords = Table.KeptRecordCount();
+        ShowCount();
         FilterColumn->clear();
         for (int F = 0; F < Table.FieldCount(); ++F)
             if (Table.Fields(F)->FieldKind() == fkData && !Table.Fields(F)->IsBlob())
@@ -441,6 +451,27 @@ public:
             statusBar()->showMessage(QString::fromStdString(E.Message()));
         }
         OrderChanged();
+        // The matching records are counted once the grid shows the first of
+        // them: the count may read the whole table.
+        if (!Table.Filter().empty() && !Table.RecordCountKept()) Info->setText(sqliteview::CountingText(TableRecords));
+        QMetaObject::invokeMethod(this, [this] { ShowCount(); }, Qt::QueuedConnection);
+    }
+
+    // The count line: the table's records, or those matching the filter
+    // beside them (counted as a long read, which Escape stops).
+    void ShowCount()
+    {
+        if (!Table.Active()) return;
+        if (Table.Filter().empty() && Table.RecordCountKept()) TableRecords = Table.KeptRecordCount();
+        if (!Table.Filter().empty() && !Table.RecordCountKept()) Info->setText(sqliteview::CountingText(TableRecords));
+        BusyText = "Counting the records that match the filter... Escape stops";
+        try {
+            Info->setText(sqliteview::RecordCountText(Table, TableRecords));
+        } catch (const Exception& E) {
+            Info->setText("not counted");
+            statusBar()->showMessage("Cannot count the matching records: " + QString::fromStdString(E.Message()));
+        }
+        BusyText = "Reading the whole table for this order or filter... Escape stops";
     }
 
     // Says how big the table is, then builds the index with a progress bar
@@ -594,6 +625,7 @@ int Screenshot(TViewer& W, const char* Png, const char* Type, const char* Sort, 
         Check(!W.Table.Filter().empty(), std::string("the filter line filtered by ") + Filter);
     }
     std::printf("shown: %s\n", W.Shown->text().toLocal8Bit().constData());
+    std::printf("records: %s\n", W.Info->text().toLocal8Bit().constData());
     // Ctrl+End as the user presses it, until the grid has painted the end.
     QElapsedTimer Timer;
     Timer.start();

@@ -80,6 +80,20 @@ bool Exec(const QString& File, const QStringList& Statements)
     return Ok;
 }
 
+// The first value of Sql on File, as a number; -1 when it cannot be read.
+long long Count(const QString& File, const QString& Sql)
+{
+    long long N = -1;
+    {
+        QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "smoke-count");
+        DB.setDatabaseName(File);
+        QSqlQuery Q(DB);
+        if (DB.open() && Q.exec(Sql) && Q.next()) N = Q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase("smoke-count");
+    return N;
+}
+
 // A file as other programs leave them: columns of every declared type
 // holding every kind of value, a name with an apostrophe, a table without
 // row ids, a view and an index. Every table and view goes through the
@@ -158,6 +172,14 @@ int Small(const QString& Viewer, const QDir& Dir)
           "the viewer shows Pets and reaches its last record", R.Out);
     Check(R.Out.contains("editable: yes"), "a writable file is editable", R.Out);
     Check(QFileInfo(Dir.filePath("sqlite-view.png")).size() > 0, "the window's picture was saved");
+    Check(R.Out.contains(QRegularExpression("records: 5,?000 records\n")), "the count line says the table's count", R.Out);
+    // Under a filter the count line says how many match, of how many.
+    R = Run(Viewer, {"--screenshot", Dir.filePath("filtered.png"), "--filter", "name=99", Pets, "Pets"});
+    const QString Matching = QString::number(Count(Pets, "SELECT COUNT(*) FROM Pets WHERE name LIKE '%99%'"));
+    const QRegularExpressionMatch Shown = QRegularExpression("records: ([0-9,]+) of ([0-9,]+) records\n").match(R.Out);
+    Check(R.Code == 0 && Shown.hasMatch() && Shown.captured(1).remove(',') == Matching &&
+              Shown.captured(2).remove(',') == "5000",
+          "under a filter the count line says " + Matching + " of 5,000 records", R.Out);
     R = Run(Viewer, {"--screenshot", Dir.filePath("kinds.png"), Pets, "KINDS"});
     Check(R.Code == 0 && R.Out.contains("(1 records)"), "a table named in another case opens", R.Out);
     R = Run(Viewer, {"--screenshot", Dir.filePath("first.png"), Pets});
