@@ -555,6 +555,9 @@ struct TTable::TImpl {
     QString FilterSql;               // empty: no filter
     std::vector<tableorder::TParam> FilterParams;
     bool NullsFirstAscending = true;
+    // Whether an index starts with the order's first field: -1 not asked
+    // yet since the order was set (see TTable::OrderRange).
+    int OrderIndexed = -1;
     // A server's histogram of the key column (see TTable::KeyHistogram):
     // read once per open; Bounds empty when there is none.
     bool HistogramRead = false;
@@ -1073,8 +1076,8 @@ bool IntegerKeyed(const std::vector<TFieldType>& KeyTypes)
 bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction)
 {
     TImpl& I = *FImpl;
-    // In an order of other fields the key says nothing of the place.
-    if (!I.SortFields.empty() || Key.size() != 1 || Key[0].IsNull()) return false;
+    if (!I.SortFields.empty()) return OrderPosition(Key, Fraction);
+    if (Key.size() != 1 || Key[0].IsNull()) return false;
     if (!IntegerKeyed(I.KeyTypes)) return HistogramPosition(Key[0], Fraction);
     double Lo = 0, Hi = 0;
     if (!KeyRange(Lo, Hi)) return false;
@@ -1086,7 +1089,7 @@ bool TTable::EstimatePosition(const std::vector<TVariant>& Key, double& Fraction
 bool TTable::KeyAtPosition(double Fraction, std::vector<TVariant>& Key)
 {
     TImpl& I = *FImpl;
-    if (!I.SortFields.empty()) return false;
+    if (!I.SortFields.empty()) return OrderKeyAt(Fraction, Key);
     if (!IntegerKeyed(I.KeyTypes)) {
         if (!KeyHistogram()) return false;
         const int N = static_cast<int>(I.Bounds.size());
@@ -1293,6 +1296,7 @@ void TTable::BuildOrder()
     I.FilterSql = Filter;
     I.FilterParams = std::move(Params);
     I.Statements.Ordered.clear();
+    I.OrderIndexed = -1;
 }
 
 void TTable::ChangeOrder(const std::string& Names, const TTableFilter& Filter)
@@ -1389,6 +1393,7 @@ void TTable::CreateIndex(const std::vector<std::string>& FieldNames)
     // Statements kept on the table would keep SQLite from changing its
     // schema; they are prepared again on the next read.
     I.Statements.Drop();
+    I.OrderIndexed = -1;
     QSqlQuery Query(DB);
     TLongReadScope Scope;
     if (!Query.exec("CREATE INDEX " + QuoteIdentifier(DB.driver(), Name + " index", QSqlDriver::TableName, false) + " ON " +
@@ -1664,4 +1669,120 @@ bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, boo
     }
     for (size_t K = 0; K < I.KeyTypes.size(); ++K) Bookmark.push_back(FromQVariant(Query.value(P++), I.KeyTypes[K]));
     return true;
+}
+
+// --- where a record lies in an order of fields ---------------------------------
+
+bool TTable::OrderRange(TVariant& Lo, TVariant& Hi)
+{
+    TImpl& I = *FImpl;
+    if (I.SortFields.empty()) return false;
+    const int Field = I.SortFields[0];
+    const TFieldDef& Def = FieldDefs()[static_cast<size_t>(Field)];
+    if (I.OrderIndexed < 0) I.OrderIndexed = HasIndexOn(Def.Name) ? 1 : 0;
+    if (I.OrderIndexed == 0) return false;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read the range of field '" + Def.Name + "' of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    const QString& C = I.Columns[static_cast<size_t>(Field)];
+    // One aggregate per subquery, so that each is read from an end of the
+    // index. Asked anew each time (other connections write too); the
+    // statement is kept with the order's.
+    const QString Sql = "SELECT (SELECT MIN(" + C + ") FROM " + I.Table + "), (SELECT MAX(" + C + ") FROM " + I.Table + ")";
+    std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
+    if (Kept == nullptr) {
+        auto Query = std::make_unique<QSqlQuery>(DB);
+        Query->setForwardOnly(true);
+        if (!Query->prepare(Sql)) {
+            I.Statements.Ordered.erase(Sql);
+            Refused(DB, *Query, What);
+        }
+        Kept = std::move(Query);
+    }
+    QSqlQuery& Query = *Kept;
+    if (!Query.exec() || !Query.next()) {
+        std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
+        I.Statements.Ordered.erase(Sql);
+        Refused(DB, *Failed, What);
+    }
+    // In the form the order's keys hold (TTable::FetchOrdered), so that
+    // they compare with a record's sort value.
+    auto Value = [&](int Col) {
+        const QVariant V = Query.value(Col);
+        return I.SQLite ? StoredValue(V) : FromQVariant(V, Def.DataType);
+    };
+    Lo = Value(0);
+    Hi = Value(1);
+    Query.finish();
+    return !Lo.IsNull() && !Hi.IsNull();
+}
+
+// Only the first field places the record: records alike in it share one
+// place, which is as much as an estimate from two seeks can tell.
+bool TTable::OrderPosition(const std::vector<TVariant>& Key, double& Fraction)
+{
+    TImpl& I = *FImpl;
+    if (Key.empty()) return false;
+    TVariant Lo, Hi;
+    tableorder::TValueScale Scale;
+    if (!OrderRange(Lo, Hi) || !Scale.Set(Lo, Hi)) return false;
+    const tableorder::TColumn& First = I.Order[0];
+    if (Key[0].IsNull()) {
+        // NULLs stand together at the end where the database puts them.
+        const bool NullsFirst = First.Descending ? !I.NullsFirstAscending : I.NullsFirstAscending;
+        Fraction = NullsFirst ? 0 : 1;
+        return true;
+    }
+    const double F = Scale.Fraction(Key[0]);
+    Fraction = First.Descending ? 1 - F : F;
+    return true;
+}
+
+bool TTable::OrderKeyAt(double Fraction, std::vector<TVariant>& Key)
+{
+    TImpl& I = *FImpl;
+    TVariant Lo, Hi;
+    tableorder::TValueScale Scale;
+    if (!OrderRange(Lo, Hi) || !Scale.Set(Lo, Hi)) return false;
+    const tableorder::TColumn& First = I.Order[0];
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const TFieldDef& Def = Defs[static_cast<size_t>(I.SortFields[0])];
+    const TVariant Target = Scale.At(First.Descending ? 1 - Fraction : Fraction);
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    QStringList Select;
+    for (int F : I.SortFields) Select << I.Columns[static_cast<size_t>(F)];
+    Select << I.KeyList;
+    // Under a filter the read walks the index from the value to the first
+    // record that matches: a long read.
+    TLongReadScope Scope;
+    // The first record in the order at or past the value, or else the last.
+    auto Read = [&](bool AtValue) {
+        QStringList Where;
+        if (!I.FilterSql.isEmpty()) Where << I.FilterSql;
+        if (AtValue) Where << First.Sql + (First.Descending ? " <= ?" : " >= ?");
+        QString Sql = "SELECT " + Select.join(", ") + " FROM " + I.Table;
+        if (!Where.isEmpty()) Sql += " WHERE " + Where.join(" AND ");
+        Sql += " ORDER BY " + tableorder::OrderBy(I.Order, AtValue) + " LIMIT 1";
+        QSqlQuery Query(DB);
+        Query.setForwardOnly(true);
+        if (!Query.prepare(Sql)) Refused(DB, Query, What);
+        for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+        if (AtValue) Query.addBindValue(I.SQLite ? StoredParam(Target) : ToQVariant(Target, Def.DataType, false));
+        if (!Query.exec()) {
+            Scope.ThrowIfStopped();
+            Refused(DB, Query, What);
+        }
+        if (!Query.next()) return false;
+        Key.clear();
+        int P = 0;
+        for (int F : I.SortFields) {
+            const QVariant V = Query.value(P++);
+            Key.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(F)].DataType));
+        }
+        for (size_t K = 0; K < I.KeyTypes.size(); ++K) Key.push_back(FromQVariant(Query.value(P++), I.KeyTypes[K]));
+        return true;
+    };
+    return Read(true) || Read(false);
 }

@@ -106,9 +106,13 @@ protected:
     // id), by interpolating between the smallest and the largest key: two
     // reads of the key's index. With a single key of another type on
     // PostgreSQL, by the server's histogram of the key column, once the
-    // table has been analysed. False otherwise (and in an order of fields).
+    // table has been analysed. In an order of fields, by the first field's
+    // value between its smallest and largest value (see OrderRange). False
+    // otherwise.
     bool EstimatePosition(const std::vector<TVariant>& Key, double& Fraction) override;
     // The key of the record estimated to lie at Fraction, for MoveToPosition.
+    // In an order of fields, the first record in the order whose first
+    // field is at or past the value at Fraction: one keyset read.
     bool KeyAtPosition(double Fraction, std::vector<TVariant>& Key) override;
 
 private:
@@ -118,6 +122,15 @@ private:
     // A server's histogram of a single key column of another type.
     bool KeyHistogram();
     bool HistogramPosition(const TVariant& Key, double& Fraction);
+    // In an order of fields: the smallest and the largest value of the
+    // order's first field, as the order compares them. Only where an index
+    // starts with that field, so that each is one seek of the index; false
+    // without one (a MIN or MAX would then read the whole table on every
+    // move, and the bar keeps its five positions), for an empty table, and
+    // for NULL ends.
+    bool OrderRange(TVariant& Lo, TVariant& Hi);
+    bool OrderPosition(const std::vector<TVariant>& Key, double& Fraction);
+    bool OrderKeyAt(double Fraction, std::vector<TVariant>& Key);
 
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace tableorder {
 
@@ -147,6 +149,126 @@ std::vector<TOrderField> ParseOrder(const std::string& IndexFieldNames,
         R.push_back(F);
     }
     return R;
+}
+
+namespace {
+
+// How many characters past the shared prefix take part: enough for a
+// double's precision in the widest base.
+constexpr size_t TextDigits = 6;
+
+} // namespace
+
+int TValueScale::Rank(const TVariant& V)
+{
+    switch (V.VarType()) {
+    case varNull: return 0;
+    case varString: return 2;
+    default: return 1;
+    }
+}
+
+bool TValueScale::Set(const TVariant& Lo, const TVariant& Hi)
+{
+    const int R = Rank(Lo);
+    if (R == 0 || R != Rank(Hi)) return false;
+    FType = Lo.VarType() == Hi.VarType() ? Lo.VarType() : varFloat;
+    if (R == 1) {
+        FKind = kNumber;
+        auto Number = [](const TVariant& V) {
+            return V.VarType() == varDateTime ? V.AsDateTime() : V.VarType() == varBoolean ? (V.AsBoolean() ? 1.0 : 0.0)
+                                                                                            : V.AsFloat();
+        };
+        FLo = Number(Lo);
+        FHi = Number(Hi);
+        return true;
+    }
+    FKind = kText;
+    const std::string A = Lo.AsString(), B = Hi.AsString();
+    size_t P = 0;
+    while (P < A.size() && P < B.size() && A[P] == B[P]) ++P;
+    FPrefix = A.substr(0, P);
+    FFirst = 255;
+    FLast = 0;
+    for (const std::string* S : {&A, &B})
+        for (size_t I = P; I < S->size() && I < P + TextDigits; ++I) {
+            const int C = static_cast<unsigned char>((*S)[I]);
+            FFirst = std::min(FFirst, C);
+            FLast = std::max(FLast, C);
+        }
+    if (FFirst > FLast) FFirst = FLast = 0;   // both ends the same text
+    // The values between the ends use more characters than the ends show
+    // ("name 00000" .. "name 10000" holds "name 05000"): the range widens to
+    // the class of characters the ends' fall in.
+    auto Within = [&](int A, int B) { return FFirst >= A && FLast <= B; };
+    if (Within('0', '9')) FFirst = '0', FLast = '9';
+    else if (Within('a', 'z')) FFirst = 'a', FLast = 'z';
+    else if (Within('A', 'Z')) FFirst = 'A', FLast = 'Z';
+    else if (Within(' ', '~')) FFirst = ' ', FLast = '~';
+    else FFirst = 0, FLast = 255;
+    FLo = TextNumber(A);
+    FHi = TextNumber(B);
+    return true;
+}
+
+// The characters FFirst .. FLast are the digits 0 .. n (others clamped to
+// them); a text that ends early reads as if it went on with FFirst, so a
+// text and its extensions by that character share one number.
+double TValueScale::TextNumber(const std::string& S) const
+{
+    const double Base = std::max(2, FLast - FFirst + 1);
+    // A text below or above the shared prefix lies at that end.
+    const int Cmp = S.compare(0, FPrefix.size(), FPrefix);
+    if (Cmp != 0) return Cmp < 0 ? FLo : FHi;
+    double R = 0, Unit = 1;
+    for (size_t I = FPrefix.size(); I < FPrefix.size() + TextDigits && I < S.size(); ++I) {
+        Unit /= Base;
+        const int C = std::clamp(static_cast<int>(static_cast<unsigned char>(S[I])), FFirst, FLast);
+        R += (C - FFirst) * Unit;
+    }
+    return R;
+}
+
+double TValueScale::Fraction(const TVariant& V) const
+{
+    const int R = Rank(V);
+    const int Own = FKind == kNumber ? 1 : 2;
+    if (R != Own) return R < Own ? 0 : 1;
+    double X = 0;
+    if (FKind == kText)
+        X = TextNumber(V.AsString());
+    else
+        X = V.VarType() == varDateTime ? V.AsDateTime() : V.VarType() == varBoolean ? (V.AsBoolean() ? 1.0 : 0.0)
+                                                                                     : V.AsFloat();
+    if (!(FHi > FLo)) return 0;
+    return std::clamp((X - FLo) / (FHi - FLo), 0.0, 1.0);
+}
+
+TVariant TValueScale::At(double Fraction) const
+{
+    const double X = FLo + std::clamp(Fraction, 0.0, 1.0) * (FHi - FLo);
+    if (FKind == kNumber) {
+        switch (FType) {
+        case varInteger: return TVariant(static_cast<int64_t>(std::llround(X)));
+        case varDateTime: return TVariant::FromDateTime(X);
+        case varBoolean: return TVariant(X >= 0.5);
+        default: return TVariant(X);
+        }
+    }
+    // The digits of X in the text's base, back into characters, without
+    // the trailing lowest ones: the shortest text of that number, so that
+    // the records "at or past" it start at the first one of that number.
+    const int Base = std::max(2, FLast - FFirst + 1);
+    std::string S = FPrefix;
+    double Rest = X;
+    for (size_t I = 0; I < TextDigits; ++I) {
+        Rest *= Base;
+        const int D = std::clamp(static_cast<int>(std::floor(Rest)), 0, Base - 1);
+        Rest -= D;
+        S += static_cast<char>(FFirst + D);
+    }
+    while (S.size() > FPrefix.size() && static_cast<unsigned char>(S.back()) == FFirst) S.pop_back();
+    return TVariant(S);
 }
 
 } // namespace tableorder

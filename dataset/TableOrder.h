@@ -88,4 +88,37 @@ using TOrderField = TIndexField;
 std::vector<TOrderField> ParseOrder(const std::string& IndexFieldNames,
                                     const std::function<bool(const std::string&)>& IsField);
 
+// A value's place between the smallest and the largest value of a column,
+// for a scroll bar's estimate of where a record lies in an order of that
+// column, and the value at a place, for a drag of the bar. Numbers (dates
+// and Booleans too) are placed by linear interpolation. Texts are read as
+// numbers: the part both ends share is left out, and the next characters
+// are digits in a base as wide as the class of characters the ends use
+// (digits, small or capital letters, printable ASCII, any byte), so that
+// "name 5" lies halfway between "name 0" and "name 9999". Texts are compared by
+// their UTF-8 bytes, as SQLite's default collation does; in another
+// collation the place is still a fair estimate, clamped to the ends.
+class TValueScale {
+public:
+    // False when there is no scale: a Null end, or ends of different kinds
+    // (SQLite may hold numbers and texts in one column).
+    bool Set(const TVariant& Lo, const TVariant& Hi);
+    // 0 at Lo, 1 at Hi, clamped. A value of another kind than the ends
+    // lies where SQLite puts it: numbers before texts.
+    double Fraction(const TVariant& V) const;
+    // A value at Fraction of the way from Lo to Hi, of the ends' kind; it
+    // need not be a value the column holds.
+    TVariant At(double Fraction) const;
+
+private:
+    enum TKind { kNumber, kText };
+    TKind FKind = kNumber;
+    TVarType FType = varFloat;      // the ends' kind, for At
+    double FLo = 0, FHi = 0;        // the ends as numbers
+    std::string FPrefix;            // texts: the part both ends share
+    int FFirst = 0, FLast = 0;      // texts: the smallest and largest character code used
+    double TextNumber(const std::string& S) const;
+    static int Rank(const TVariant& V);
+};
+
 } // namespace tableorder

@@ -194,3 +194,109 @@ TEST_F(DBGridRecordPosition, EmptyTableAndASingleRecordLeaveTheBarAtRest)
 }
 
 } // namespace
+
+namespace {
+
+// In an order of an indexed text field, ascending and descending: the
+// thumb stands where the record lies by its name, and a drag goes to the
+// record of that name. Names "name 00000" .. "name 10000", each once, in an
+// order unrelated to the ids, so that only the name can place a record.
+class DBGridRecordPositionOrdered : public DBGridRecordPosition, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DBGridRecordPosition::SetUp();
+        ExecSql(File(), {"CREATE TABLE T (id INTEGER PRIMARY KEY, name TEXT, note TEXT)",
+                         "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 10001) "
+                         "INSERT INTO T SELECT x, printf('name %05d', x * 7919 % 10001), 'note ' || x FROM C",
+                         "CREATE INDEX T_name ON T (name)"});
+        MakeGrid(HeightFor(8));
+        Bar_ = Grid->DBVertScrollBar();
+        Bar_->SetShowRecordPosition(true);
+        Table = std::make_unique<TTable>(nullptr);
+        Table->SetDatabaseName(FileName());
+        Table->SetTableName("T");
+        Table->SetIndexFieldNames(GetParam() ? "name DESC" : "name");
+        Source->SetDataSet(Table.get());
+        Table->Open();
+        QApplication::processEvents();
+    }
+    // The current record's place in the order, 0 .. 10000, from its name.
+    int Rank()
+    {
+        const int N = std::stoi(Table->FieldByName("name")->AsString().substr(5));
+        return GetParam() ? 10000 - N : N;
+    }
+};
+
+TEST_P(DBGridRecordPositionOrdered, ThumbFollowsTheOrderAndADragLandsThere)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TTable&)> Go;
+        int Rank;
+    };
+    const std::vector<TCase> Cases{
+        {"first", [](TTable& T) { T.First(); }, 0},
+        {"a quarter", [](TTable& T) { T.First(), T.MoveBy(2500); }, 2500},
+        {"middle", [](TTable& T) { T.Last(), T.MoveBy(-5000); }, 5000},
+        {"last", [](TTable& T) { T.Last(); }, 10000},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.Go(*Table);
+        QApplication::processEvents();
+        ASSERT_EQ(Rank(), C.Rank);
+        EXPECT_TRUE(Bar_->ShowingPosition());
+        // The names are spread evenly: the estimate is the place itself,
+        // to a record or two.
+        EXPECT_NEAR(ShownValue(), C.Rank, 2);
+    }
+    // A mouse lands on whole pixels (see DraggedThumbTakesTheDatasetThere):
+    // the ends are reached as a user reaches them, past the groove's end.
+    const int Pixel = 10000 / 60;
+    for (const int Target : {0, 5000, 10000, 2500}) {
+        SCOPED_TRACE(Target);
+        if (Target == 0 || Target == 10000)
+            ASSERT_TRUE(DragThumbPastTheEnd(Grid->Handle(), Target == 0 ? -40 : 40));
+        else
+            ASSERT_TRUE(DragScrollBarThumb(Grid->Handle(), SB_VERT, Target, 5));
+        QApplication::processEvents();
+        if (Target == 0 || Target == 10000) {
+            EXPECT_EQ(Rank(), Target);
+            EXPECT_EQ(Target == 0 ? Table->Bof() : Table->Eof(), true);
+        } else {
+            EXPECT_NEAR(Rank(), Target, Pixel);
+        }
+        const std::vector<int> Rows = RowIds();
+        EXPECT_NE(std::find(Rows.begin(), Rows.end(), CurrentId(*Table)), Rows.end());
+        EXPECT_NEAR(ShownValue(), Rank(), 2);
+    }
+    // The read after the drag is the order's own: the next record is the
+    // next name.
+    const int Before = Rank();
+    Table->Next();
+    EXPECT_EQ(Rank(), Before + 1);
+}
+
+// A field without an index would make each estimate a scan of the table:
+// the five positions stay.
+TEST_P(DBGridRecordPositionOrdered, WithoutAnIndexOnTheFieldTheFivePositionsStay)
+{
+    Table->SetIndexFieldNames(GetParam() ? "note DESC" : "note");
+    Table->MoveBy(30);
+    QApplication::processEvents();
+    EXPECT_FALSE(Bar_->ShowingPosition());
+    EXPECT_EQ(Bar_->DataMax(), 4);
+    EXPECT_FALSE(Table->MoveToPosition(0.5));
+    // An index made while the order stands is found.
+    Table->CreateIndex({"note"});
+    Table->MoveBy(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(Bar_->ShowingPosition());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, DBGridRecordPositionOrdered, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Descending" : "Ascending"; });
+
+} // namespace
