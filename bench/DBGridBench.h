@@ -59,7 +59,10 @@ struct TBenchDBGrid {
 // record to the bar's middle and let go, shown, 21 times: the median in Ms,
 // and how far the record reached lies from the middle one, in percent of
 // Rows. False when a run did not paint or the bar did not show positions.
-bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct);
+// Place: the 1-based place of the current record, after the timed runs (by
+// default its id, the place in key order of the benchmark tables).
+bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct,
+                   const std::function<long(TTable&)>& Place = {});
 // The same on a PostgreSQL table of 1,000,000 rows, printed; says so when no
 // server is configured.
 void PrintPostgresThumb();

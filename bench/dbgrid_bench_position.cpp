@@ -45,7 +45,7 @@ QScrollBar* VerticalBar(TDBGridView& G)
 
 } // namespace
 
-bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct)
+bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct, const std::function<long(TTable&)>& Place)
 {
     TDBGridScrollBar* Bar = B.G.DBVertScrollBar();
     if (Bar == nullptr) return false;
@@ -70,9 +70,9 @@ bool ThumbToMiddle(TBenchDBGrid& B, long Rows, double& Ms, double& OffPct)
             ShowOnScreen();
         }));
         if (Counter.Count == Before) Painted = false;
-        Landed = static_cast<long>(B.Table.FieldByName("id")->AsInteger());
     }
     Ms = Median(Runs);
+    Landed = Place ? Place(B.Table) : static_cast<long>(B.Table.FieldByName("id")->AsInteger());
     const long Middle = (Rows + 1) / 2;
     OffPct = 100.0 * std::fabs(static_cast<double>(Landed - Middle)) / static_cast<double>(Rows);
     std::printf("thumb_middle_record: %ld of %ld\n", Landed, Rows);

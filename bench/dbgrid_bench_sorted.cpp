@@ -7,7 +7,15 @@
 //   sorted_open_paint_ms             open ordered by name, first screen; at most 30
 //   sorted_last_paint_ms             Ctrl+End from the first record; at most 20
 //   sorted_page_down_paint_ms        Page Down from the first record; at most 15
-//   sorted_desc_*                    the same three ordered by name descending
+//   sorted_thumb_middle_paint_ms     with the bar's ShowRecordPosition, the
+//                                    thumb dragged from the first record to
+//                                    the middle, shown; at most 20
+//   sorted_thumb_middle_off_pct      how far the record reached lies from the
+//                                    middle record, in percent of the rows
+//                                    (the place is estimated from the name's
+//                                    value, so this depends on how the names
+//                                    spread; no target)
+//   sorted_desc_*                    the same ordered by name descending
 //   offset_paging_last_paint_ms      the last screen reached the way a viewer
 //                                    that pages with OFFSET does it: SELECT
 //                                    count(*), then the last block of 50,000
@@ -128,7 +136,8 @@ double OffsetPagingLastMs(QSqlDatabase& DB, const QString& Table, const QString&
 
 // Every key of this section on B's table (closed, its name set), with the
 // peer on Peer. Suffix: "" or "_pg_1m".
-void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, const std::string& Suffix, bool Pumps)
+void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, const std::string& Suffix, bool Pumps,
+             long Rows)
 {
     bool Painted = true;
     const auto K = [&](const char* Name) { return std::string(Name) + Suffix; };
@@ -154,6 +163,13 @@ void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, cons
         PrintMax(K((P + "open_paint_ms").c_str()), Open, 30);
         PrintMax(K((P + "last_paint_ms").c_str()), Last, 20);
         PrintMax(K((P + "page_down_paint_ms").c_str()), Page, 15);
+        double ThumbMs = 0, ThumbOff = 100;
+        // The place reached, counted once after the timed runs.
+        if (!ThumbToMiddle(B, Rows, ThumbMs, ThumbOff, [](TTable& T) { return static_cast<long>(T.RecNo()); }))
+            std::printf("%s: a drag did not reach the grid's painting or the bar showed no place\n",
+                        K((P + "thumb_error").c_str()).c_str());
+        PrintMax(K((P + "thumb_middle_paint_ms").c_str()), ThumbMs, 20);
+        Print(K((P + "thumb_middle_off_pct").c_str()), ThumbOff);
     }
     B.Table.Close();
     const double PeerMs = OffsetPagingLastMs(Peer, PeerTable, "name");
@@ -203,7 +219,7 @@ void PrintSqliteSorted()
     QSqlDatabase Peer = QSqlDatabase::addDatabase("QSQLITE", "bench-offset-peer");
     Peer.setDatabaseName(SortedTableFile());
     Peer.open();
-    Measure(B, Peer, "Big", "", true);
+    Measure(B, Peer, "Big", "", true, 10'000'000);
     Peer.close();
     Peer = QSqlDatabase();
     QSqlDatabase::removeDatabase("bench-offset-peer");
@@ -236,7 +252,7 @@ void PrintPostgresSorted()
                 TBenchDBGrid B{QString()};
                 B.Table.SetDatabaseName("BENCHPGSORTED");
                 B.Table.SetTableName(Table.toStdString());
-                Measure(B, DB, Table, "_pg_1m", false);
+                Measure(B, DB, Table, "_pg_1m", false, Rows);
             }
             UnregisterDatabaseAlias("BENCHPGSORTED");
         }
