@@ -52,7 +52,9 @@
 // Sections of other source files of this target (TDBGridBenchSection) run
 // after these, each in a process of its own (dbgrid_bench --section NAME). Runs headless; prints "name: value".
 // With --postgres only the figures on a PostgreSQL server are made.
-// With --repeat down N only N presses of Down are made (for a profiler).
+// With --repeat down N only N presses of Down are made, with --repeat
+// band-floor N only N steps of the band floor (for a profiler). With
+// --band-floor only the two Down figures paired with their band floors run.
 #include "bench/BenchScreen.h"
 #include "bench/BenchTables.h"
 #include "bench/DBGridBench.h"
@@ -320,63 +322,91 @@ private:
     QGlyphRun Run;
 };
 
+// Down at the bottom row of the grid on File beside the band floor on the
+// same file: the grid, the floor's widget in a window of its own, and the
+// floor's table.
+struct TDownAndBandFloor {
+    TBenchDBGrid B;
+    QWidget FloorHost;
+    TBandFloorWidget* Floor;
+    TTable Alone{nullptr};
+    int Bottom = 0;
+    int RowHeight = 0;
+    QRect FloorBand;
+
+    explicit TDownAndBandFloor(const QString& File) : B(File)
+    {
+        B.OpenAndFit();
+        Bottom = B.G.Rows()->Count() - 1;
+        RowHeight = B.G.Rows()->Height();
+        TRect Band = B.G.GetRowsRect(0, B.G.VisSize().Row - 1);
+        const TRect Client = B.G.TCustomGridView::ClientRect();
+        Band.Left = Client.Left;
+        Band.Right = std::min(Band.Right, Client.Right);
+        FloorBand = QRect(Band.Left, Band.Top, Band.Right - Band.Left, Band.Bottom - Band.Top);
+
+        FloorHost.resize(B.Host.size());
+        Floor = new TBandFloorWidget(ToQFont(*B.G.Font()));
+        Floor->setParent(&FloorHost);
+        Floor->setGeometry(B.G.Widget()->geometry());
+        Floor->RowHeight = RowHeight;
+        Floor->IndicatorRight = B.G.ShowIndicator() ? B.G.IndicatorWidth() : 0;
+        for (int C = 0; C < B.G.Columns()->Count(); ++C) {
+            const TRect R = B.G.GetColumnRect(C);
+            if (R.Right > R.Left && R.Left < Client.Right)
+                Floor->Cells.push_back({R.Left, std::min(R.Right, Client.Right)});
+        }
+        FloorHost.show();
+        ShowOnScreen();
+        Alone.SetDatabaseName(File.toStdString());
+        Alone.SetTableName(B.Table.TableName());
+        Alone.Open();
+    }
+
+    // The grid's cursor on its window's last row, Run records on, shown.
+    void PrepareDown(int Run)
+    {
+        B.Table.First();
+        B.Table.MoveBy(Bottom + Run);
+        ShowOnScreen();
+    }
+    void Down() { B.Key(VK_DOWN); }
+    // The floor on the record the grid's Down of the same Run came from,
+    // right after its own repaint.
+    void PrepareFloor(int Run)
+    {
+        Alone.First();
+        Alone.MoveBy(Bottom + Run);
+        Floor->update();
+        ShowOnScreen();
+    }
+    void FloorDown()
+    {
+        Alone.MoveBy(1);
+        Floor->Texts.clear();
+        for (int K = 0; K < Alone.FieldCount(); ++K) Floor->Texts.push_back(Alone.Fields(K)->DisplayText());
+        Floor->scroll(0, -RowHeight, FloorBand);
+        ShowOnScreen();
+    }
+};
+
 // Down at the bottom row of the grid on File, paired in one loop with the
 // band floor on the same file; prints Key (the ratio's median) and the two
 // medians.
 void DownAgainstBandFloor(const QString& File, const std::string& Key, bool& Painted)
 {
-    TBenchDBGrid B(File);
-    B.OpenAndFit();
-    const int Bottom = B.G.Rows()->Count() - 1;
-    const int RowHeight = B.G.Rows()->Height();
-    TRect Band = B.G.GetRowsRect(0, B.G.VisSize().Row - 1);
-    const TRect Client = B.G.TCustomGridView::ClientRect();
-    Band.Left = Client.Left;
-    Band.Right = std::min(Band.Right, Client.Right);
-
-    QWidget FloorHost;
-    FloorHost.resize(B.Host.size());
-    auto* Floor = new TBandFloorWidget(ToQFont(*B.G.Font()));
-    Floor->setParent(&FloorHost);
-    Floor->setGeometry(B.G.Widget()->geometry());
-    Floor->RowHeight = RowHeight;
-    Floor->IndicatorRight = B.G.ShowIndicator() ? B.G.IndicatorWidth() : 0;
-    for (int C = 0; C < B.G.Columns()->Count(); ++C) {
-        const TRect R = B.G.GetColumnRect(C);
-        if (R.Right > R.Left && R.Left < Client.Right) Floor->Cells.push_back({R.Left, std::min(R.Right, Client.Right)});
-    }
-    FloorHost.show();
-    ShowOnScreen();
-    TTable Alone(nullptr);
-    Alone.SetDatabaseName(File.toStdString());
-    Alone.SetTableName(B.Table.TableName());
-    Alone.Open();
-
-    TPaintCounter Counter(B.G.Widget());
+    TDownAndBandFloor P(File);
+    TPaintCounter Counter(P.B.G.Widget());
     std::vector<double> Ratios, DownMs, FloorMs;
-    const QRect FloorBand(Band.Left, Band.Top, Band.Right - Band.Left, Band.Bottom - Band.Top);
     for (int I = 0; I < Runs; ++I) {
-        B.Table.First();
-        B.Table.MoveBy(Bottom + I);
-        ShowOnScreen();
+        P.PrepareDown(I);
         const int Before = Counter.Count;
-        const double Down = Millis([&] { B.Key(VK_DOWN); });
+        const double Down = Millis([&] { P.Down(); });
         if (Counter.Count == Before) Painted = false;
-        // The floor on the record after the same one, right after its own
-        // repaint.
-        Alone.First();
-        Alone.MoveBy(Bottom + I);
-        Floor->update();
-        ShowOnScreen();
-        const long FloorBefore = Floor->Painted;
-        const double F = Millis([&] {
-            Alone.MoveBy(1);
-            Floor->Texts.clear();
-            for (int K = 0; K < Alone.FieldCount(); ++K) Floor->Texts.push_back(Alone.Fields(K)->DisplayText());
-            Floor->scroll(0, -RowHeight, FloorBand);
-            ShowOnScreen();
-        });
-        if (Floor->Painted - FloorBefore != static_cast<long>(FloorBand.width()) * RowHeight) Painted = false;
+        P.PrepareFloor(I);
+        const long FloorBefore = P.Floor->Painted;
+        const double F = Millis([&] { P.FloorDown(); });
+        if (P.Floor->Painted - FloorBefore != static_cast<long>(P.FloorBand.width()) * P.RowHeight) Painted = false;
         DownMs.push_back(Down);
         FloorMs.push_back(F);
         Ratios.push_back(Down / F);
@@ -471,8 +501,29 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // --repeat band-floor N: only N steps of the band floor (each after its
+    // own repaint, as when paired), for a profiler.
+    if (argc == 4 && std::string(argv[1]) == "--repeat" && std::string(argv[2]) == "band-floor") {
+        TDownAndBandFloor P(BigTableFile());
+        const int N = std::atoi(argv[3]);
+        for (int I = 0; I < N; ++I) {
+            P.PrepareFloor(I);
+            P.FloorDown();
+        }
+        return 0;
+    }
+
     std::printf("scale: %g\n", qApp->devicePixelRatio());
     bool Painted = true;
+
+    // --band-floor: only the Down figures paired with their band floors,
+    // for repeated runs of those two.
+    if (argc >= 2 && std::string(argv[1]) == "--band-floor") {
+        DownAgainstBandFloor(BigTableFile(), "row_down_ratio_vs_band_floor", Painted);
+        if (!EnsureWideBenchTable(WideTableFile(), 1'000'000)) return 1;
+        DownAgainstBandFloor(WideTableFile(), "row_down_ratio_vs_band_floor_12_columns", Painted);
+        return Painted ? 0 : 1;
+    }
     long RssSmall = -1, RssBig = -1;
     {
         // Memory first, before any figure opens and closes tables: one grid

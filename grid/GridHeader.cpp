@@ -448,7 +448,18 @@ void TGridHeader::SetSynchronized(bool Value)
 
 int TGridHeader::MaxLevel() const
 {
-    return FSections->MaxLevel();
+    // Every layout query asks for the header's height, a one-row scroll some
+    // thirty times, and the depth is a walk over the whole tree. It changes
+    // only when a section joins or leaves a level somewhere in the tree, and
+    // every such change moves the collections' membership stamp, inside
+    // BeginUpdate as well, so the depth kept with the stamp is never stale.
+    const uint64_t Stamp = TCollection::MembershipStamp();
+    if (!FMaxLevelKnown || Stamp != FMaxLevelStamp) {
+        FMaxLevel = FSections->MaxLevel();
+        FMaxLevelStamp = Stamp;
+        FMaxLevelKnown = true;
+    }
+    return FMaxLevel;
 }
 
 int TGridHeader::Height() const

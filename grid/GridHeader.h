@@ -251,4 +251,9 @@ private:
     TImageList* FImages = nullptr;   // kept valid by the grid's removal notification
     std::unique_ptr<TChangeLink> FImagesLink;
     bool FFlat = true;
+    // MaxLevel as last worked out, and the membership stamp it was worked
+    // out at.
+    mutable int FMaxLevel = 0;
+    mutable uint64_t FMaxLevelStamp = 0;
+    mutable bool FMaxLevelKnown = false;
 };

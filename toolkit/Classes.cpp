@@ -158,6 +158,7 @@ TCollectionItem::TCollectionItem(TCollection* ACollection)
         FCollection = ACollection;
         FID = ACollection->FNextID++;
         ACollection->FItems.push_back(this);
+        ++TCollection::GMembershipStamp;
     }
 }
 
@@ -168,6 +169,7 @@ TCollectionItem::~TCollectionItem()
         FCollection = nullptr;
         auto It = std::find(C->FItems.begin(), C->FItems.end(), this);
         if (It != C->FItems.end()) C->FItems.erase(It);
+        ++TCollection::GMembershipStamp;
         // The change report runs whatever listens to the collection; an
         // exception from there cannot leave a destructor, so it goes to the
         // application's error display, as one from a message handler does.
@@ -213,6 +215,8 @@ void TCollectionItem::Changed(bool AllItems)
 
 // --- TCollection -----------------------------------------------------------------
 
+uint64_t TCollection::GMembershipStamp = 0;
+
 TCollection::TCollection(TItemFactory ItemFactory) : FItemFactory(std::move(ItemFactory)) {}
 
 TCollection::~TCollection()
@@ -241,6 +245,7 @@ void TCollectionItem::Constructed()
     if (!C->AcceptsItem(this)) {
         FCollection = nullptr;
         C->FItems.erase(std::remove(C->FItems.begin(), C->FItems.end(), this), C->FItems.end());
+        ++TCollection::GMembershipStamp;
         throw EListError("Cannot add an item of class " + ClassName() + " to " + C->ClassName());
     }
     if (C->FMaking > 0) return;
@@ -280,6 +285,7 @@ void TCollection::Delete(int Index)
     TCollectionItem* Item = Items(Index);
     Notify(Item, cnDeleting);
     FItems.erase(FItems.begin() + Index);
+    ++GMembershipStamp;
     Item->FCollection = nullptr;
     delete Item;
     Changed();
@@ -340,6 +346,7 @@ void TCollection::InsertItem(TCollectionItem* Item)
     Item->FCollection = this;
     Item->FID = FNextID++;
     FItems.push_back(Item);
+    ++GMembershipStamp;
     Notify(Item, cnAdded);
     Changed();
 }
@@ -349,6 +356,7 @@ void TCollection::RemoveItem(TCollectionItem* Item)
     Notify(Item, cnExtracting);
     auto It = std::find(FItems.begin(), FItems.end(), Item);
     if (It != FItems.end()) FItems.erase(It);
+    ++GMembershipStamp;
     Item->FCollection = nullptr;
     Changed();
 }

@@ -5,6 +5,7 @@
 
 #include "toolkit/Types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,6 +176,13 @@ public:
     int UpdateCount() const { return FUpdateCount; }
     TCollectionItem* FindItemID(int ID) const;
 
+    // A number that changes whenever any collection gains or loses an item,
+    // however that happens (Add, Delete, Clear, an item deleted directly or
+    // moved to another collection, inside BeginUpdate too). A value worked out
+    // from a tree of collections, such as its depth, stays right for as long
+    // as this number is unchanged.
+    static uint64_t MembershipStamp() { return GMembershipStamp; }
+
     // Copies Source's items: clears this collection and adds one item per
     // source item, assigning each; reported once.
     void Assign(const TPersistent* Source) override;
@@ -198,6 +206,8 @@ private:
     void InsertItem(TCollectionItem* Item);
     void RemoveItem(TCollectionItem* Item);
     void MoveItem(TCollectionItem* Item, int NewIndex);
+
+    static uint64_t GMembershipStamp;
 
     TItemFactory FItemFactory;
     std::vector<TCollectionItem*> FItems;   // owned

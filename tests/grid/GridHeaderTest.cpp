@@ -3,10 +3,12 @@
 #include "grid/GridHeader.h"
 #include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
+#include "toolkit/Guards.h"
 #include "toolkit/ImageList.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -450,4 +452,93 @@ TEST(GridHeaderSettings, ColourFontAndFlatCoupling)
     EXPECT_FALSE(H->Flat());
     H->SetFlat(true);
     EXPECT_TRUE(Grid.Fixed()->Flat());
+}
+
+// The header's height is kept between layout queries; every way the tree can
+// gain or lose a level must show in the very next query, inside BeginUpdate
+// too, or the rows are laid out (and painted) under a header of the wrong
+// height. Each step changes the tree and names the depth it leaves.
+TEST(GridHeaderSettings, HeightFollowsEveryChangeOfTheTreeAtOnce)
+{
+    TGridFixture F({40, 50, 60});
+    TGridView& G = F.Grid;
+    G.Rows()->SetCount(5);
+    TGridHeaderSection* Loose = nullptr;   // a section outside any header, owned here
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        int Levels;
+    };
+    const std::vector<TStep> Steps = {
+        {"synchronized, one level", [] {}, 1},
+        {"a child under a leaf", [&] { F.Top()->Items(0)->Sections()->Add(); }, 2},
+        {"a grandchild, read inside the top level's BeginUpdate",
+         [&] {
+             F.Top()->BeginUpdate();
+             F.Top()->Items(0)->Sections()->Items(0)->Sections()->Add();
+             EXPECT_EQ(G.GetGridRect().Top, 3 * 17);
+         },
+         3},
+        {"the top level's EndUpdate", [&] { F.Top()->EndUpdate(); }, 3},
+        {"the grandchild deleted directly, inside the child level's BeginUpdate",
+         [&] {
+             TGridHeaderSections* Child = F.Top()->Items(0)->Sections();
+             TUpdateGuard Update(*Child);
+             delete Child->Items(0)->Sections()->Items(0);
+             EXPECT_EQ(G.GetGridRect().Top, 2 * 17);
+         },
+         2},
+        {"the child taken out of the tree",
+         [&] {
+             Loose = F.Top()->Items(0)->Sections()->Items(0);
+             Loose->SetCollection(nullptr);
+         },
+         1},
+        {"the loose section given children outside the tree",
+         [&] {
+             Loose->Sections()->Add();
+             Loose->Sections()->Items(0)->Sections()->Add();
+         },
+         1},
+        {"the loose section put under a leaf with its children", [&] { Loose->SetCollection(F.Top()->Items(1)->Sections()); },
+         4},
+        {"a child added to the level that was made outside the tree",
+         [&] { Loose->Sections()->Items(0)->Sections()->Items(0)->Sections()->Add(); }, 5},
+        {"the leaf's children cleared", [&] { F.Top()->Items(1)->Sections()->Clear(); }, 1},
+        {"a two-level tree assigned",
+         [&] {
+             TGridHeader Other(nullptr);
+             AddSection(Other.Sections(), "A", {40, 50});
+             AddSection(Other.Sections(), "B");
+             G.Header()->SetSections(Other.Sections());
+         },
+         2},
+        {"a top-level section deleted with its children", [&] { F.Top()->Delete(0); }, 1},
+    };
+    for (const TStep& S : Steps) {
+        SCOPED_TRACE(S.What);
+        S.Change();
+        EXPECT_EQ(F.Header()->MaxLevel(), S.Levels - 1);
+        EXPECT_EQ(F.Header()->Height(), S.Levels * 17);
+        EXPECT_EQ(G.GetGridRect().Top, S.Levels * 17);
+        EXPECT_EQ(G.GetCellRect(TGridCell{0, 0}).Top, S.Levels * 17);
+    }
+
+    // The height of a level follows the font at once, and a level's height
+    // set inside an update of the sections shows before its EndUpdate.
+    AddSection(F.Top(), "D", {20});
+    F.Header()->SetAutoHeight(true);
+    F.Header()->Font()->SetHeight(-30);
+    const int Level = F.Header()->SectionHeight();
+    EXPECT_EQ(Level, GetFontHeight(F.Header()->Font()) + 4);
+    EXPECT_NE(Level, 17);
+    EXPECT_EQ(G.GetGridRect().Top, 2 * Level);
+    F.Header()->SetAutoHeight(false);
+    {
+        TUpdateGuard Update(*F.Top());
+        F.Header()->SetSectionHeight(23);
+        F.Top()->Items(F.Top()->Count() - 1)->Sections()->Items(0)->Sections()->Add();
+        EXPECT_EQ(G.GetGridRect().Top, 3 * 23);
+    }
+    EXPECT_EQ(G.GetCellRect(TGridCell{0, 0}).Top, 3 * 23);
 }
