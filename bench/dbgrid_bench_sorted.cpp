@@ -32,16 +32,24 @@
 //                                    a filter that matches nothing, so the
 //                                    read scans the whole table: how long it
 //                                    takes, and that the event loop still
-//                                    ran every few milliseconds (SQLite only:
-//                                    the PostgreSQL driver blocks in its call)
+//                                    ran every few milliseconds (SQLite's
+//                                    progress handler, PostgreSQL's statement
+//                                    sent without waiting); at most 200
+//   filtered_nothing_stop_ms         the same read with Escape pressed 100 ms
+//                                    into it: from the key until the grid
+//                                    shows as it was; at most 200
 #include "bench/BenchTables.h"
 #include "bench/DBGridBench.h"
 
 #include "dataset/Database.h"
+#include "dataset/LongRead.h"
 #include "toolkit/Messages.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -136,8 +144,7 @@ double OffsetPagingLastMs(QSqlDatabase& DB, const QString& Table, const QString&
 
 // Every key of this section on B's table (closed, its name set), with the
 // peer on Peer. Suffix: "" or "_pg_1m".
-void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, const std::string& Suffix, bool Pumps,
-             long Rows)
+void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, const std::string& Suffix, long Rows)
 {
     bool Painted = true;
     const auto K = [&](const char* Name) { return std::string(Name) + Suffix; };
@@ -203,10 +210,28 @@ void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, cons
         ShowOnScreen();
     }, Block);
     Print(K("filtered_nothing_ms"), Nothing);
-    if (Pumps)
-        PrintMax(K("filtered_nothing_max_block_ms"), Block, 200);
+    PrintMax(K("filtered_nothing_max_block_ms"), Block, 200);
+    // The same read stopped by Escape 100 ms into it: how long the user
+    // waits from the key to the grid shown as it was.
+    B.Table.SetFilter({});
+    B.Table.First();
+    ShowOnScreen();
+    QElapsedTimer Since;
+    bool Stopped = false;
+    QTimer::singleShot(100, [&] {
+        Since.start();
+        QCoreApplication::postEvent(&B.Host, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    try {
+        B.Table.SetFilter({{"note", foContains, TVariant("no such note"), {}}});
+    } catch (const EDatabaseStopped&) {
+        Stopped = true;
+    }
+    ShowOnScreen();
+    if (Stopped && B.Table.Filter().empty())
+        PrintMax(K("filtered_nothing_stop_ms"), static_cast<double>(Since.nsecsElapsed()) / 1e6, 200);
     else
-        Print(K("filtered_nothing_max_block_ms"), Block);
+        std::printf("%s: Escape did not stop the read\n", K("filtered_nothing_stop_error").c_str());
     B.Table.Close();
     B.Table.SetFilter({});
     if (!Painted) std::printf("%s: a timed run did not reach the grid's painting\n", K("sorted_error").c_str());
@@ -219,7 +244,7 @@ void PrintSqliteSorted()
     QSqlDatabase Peer = QSqlDatabase::addDatabase("QSQLITE", "bench-offset-peer");
     Peer.setDatabaseName(SortedTableFile());
     Peer.open();
-    Measure(B, Peer, "Big", "", true, 10'000'000);
+    Measure(B, Peer, "Big", "", 10'000'000);
     Peer.close();
     Peer = QSqlDatabase();
     QSqlDatabase::removeDatabase("bench-offset-peer");
@@ -252,7 +277,7 @@ void PrintPostgresSorted()
                 TBenchDBGrid B{QString()};
                 B.Table.SetDatabaseName("BENCHPGSORTED");
                 B.Table.SetTableName(Table.toStdString());
-                Measure(B, DB, Table, "_pg_1m", false, Rows);
+                Measure(B, DB, Table, "_pg_1m", Rows);
             }
             UnregisterDatabaseAlias("BENCHPGSORTED");
         }

@@ -37,9 +37,7 @@ TLongReadScope*& Current()
 
 int Progress(void*)
 {
-    TLongReadScope* S = Current();
-    if (S == nullptr) return 0;
-    return S->Step() ? 0 : 1;
+    return TLongReadScope::StepCurrent() ? 0 : 1;
 }
 
 } // namespace
@@ -74,6 +72,12 @@ bool TLongReadScope::Step()
     // its own here, and one that tries finds this scope still current.
     if (!Handler().Wait(Ms)) FStopped = true;
     return !FStopped;
+}
+
+bool TLongReadScope::StepCurrent()
+{
+    TLongReadScope* S = Current();
+    return S == nullptr || S->Step();
 }
 
 void TLongReadScope::ThrowIfStopped() const

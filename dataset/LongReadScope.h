@@ -16,6 +16,8 @@ public:
     TLongReadScope& operator=(const TLongReadScope&) = delete;
     // From the database's progress callback: false interrupts the statement.
     bool Step();
+    // Step of the read running now (the outermost scope); true when none runs.
+    static bool StepCurrent();
     // Whether the user stopped the read.
     bool Stopped() const { return FStopped; }
     // Raises EDatabaseStopped when the user stopped the read.
@@ -29,6 +31,7 @@ private:
     bool FStopped = false;
 };
 
-// Makes the connection's long statements call back (SQLite only; other
-// drivers run their statements uninterrupted).
+// Makes the connection's long statements call back (SQLite; a PostgreSQL
+// connection's long statements step the scope themselves, see
+// LongStatement.h; other drivers run their statements uninterrupted).
 void WatchLongReads(const QSqlDatabase& DB);

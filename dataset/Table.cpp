@@ -1,6 +1,7 @@
 #include "dataset/Table.h"
 
 #include "dataset/LongReadScope.h"
+#include "dataset/LongStatement.h"
 #include "dataset/SqlDatabase.h"
 #include "dataset/TableOrder.h"
 
@@ -800,9 +801,9 @@ void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& Dat
 
 // Raises the failure of Query with the database's message. A server
 // connection that no longer answers at all is marked lost first.
-[[noreturn]] void Refused(QSqlDatabase& DB, const QSqlQuery& Query, const std::string& What)
+[[noreturn]] void Refused(QSqlDatabase& DB, const QSqlError& Error, const std::string& What)
 {
-    const std::string Message = What + ": " + SqlErrorText(Query.lastError());
+    const std::string Message = What + ": " + SqlErrorText(Error);
     if (DB.driverName() != "QSQLITE") {
         QSqlQuery Probe(DB);
         if (!Probe.exec("SELECT 1")) {
@@ -813,6 +814,16 @@ void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& Dat
         }
     }
     throw EDatabaseError(Message);
+}
+
+[[noreturn]] void Refused(QSqlDatabase& DB, const QSqlQuery& Query, const std::string& What)
+{
+    Refused(DB, Query.lastError(), What);
+}
+
+[[noreturn]] void Refused(QSqlDatabase& DB, const TLongStatement& Statement, const std::string& What)
+{
+    Refused(DB, Statement.LastError(), What);
 }
 
 } // namespace
@@ -896,18 +907,17 @@ int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
     if (FromKey != nullptr) Sql += " WHERE " + I.KeyTuple + (Forward ? " > " : " < ") + I.ParamTuple;
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
-    if (!Query.prepare(Sql))
-        Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
+    TLongStatement Run(DB, Query, Sql);
     if (FromKey != nullptr)
         for (size_t K = 0; K < FromKey->size() && K < I.KeyTypes.size(); ++K)
-            Query.addBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
+            Run.AddBindValue(ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite));
     // Counting a big table is a scan of it.
     TLongReadScope Scope;
-    if (!Query.exec() || !Query.next()) {
+    if (!Run.Exec() || !Run.Next()) {
         Scope.ThrowIfStopped();
-        Refused(DB, Query, "Cannot count the records of table '" + FTableName + "'");
+        Refused(DB, Run, "Cannot count the records of table '" + FTableName + "'");
     }
-    return static_cast<int>(Query.value(0).toLongLong());
+    return static_cast<int>(Run.Value(0).toLongLong());
 }
 
 void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
@@ -1396,10 +1406,13 @@ void TTable::CreateIndex(const std::vector<std::string>& FieldNames)
     I.OrderIndexed = -1;
     QSqlQuery Query(DB);
     TLongReadScope Scope;
-    if (!Query.exec("CREATE INDEX " + QuoteIdentifier(DB.driver(), Name + " index", QSqlDriver::TableName, false) + " ON " +
-                I.Table + " (" + Cols.join(", ") + ")")) {
+    TLongStatement Run(DB, Query,
+                       "CREATE INDEX " + QuoteIdentifier(DB.driver(), Name + " index", QSqlDriver::TableName, false) + " ON " +
+                           I.Table + " (" + Cols.join(", ") + ")",
+                       false);
+    if (!Run.Exec()) {
         Scope.ThrowIfStopped();
-        Refused(DB, Query, What);
+        Refused(DB, Run, What);
     }
 }
 
@@ -1445,14 +1458,20 @@ std::vector<TVariant> TTable::OrderedKey(const std::vector<TVariant>& Key)
     for (int F : I.SortFields) Cols << I.Columns[static_cast<size_t>(F)];
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT " + Cols.join(", ") + " FROM " + I.Table + " WHERE " + I.KeyEquals)) Refused(DB, Query, What);
-    for (size_t K = 0; K < Key.size() && K < I.KeyTypes.size(); ++K) Query.addBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec()) Refused(DB, Query, What);
+    TLongStatement Run(DB, Query, "SELECT " + Cols.join(", ") + " FROM " + I.Table + " WHERE " + I.KeyEquals);
+    for (size_t K = 0; K < Key.size() && K < I.KeyTypes.size(); ++K) Run.AddBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
+    // A lookup by key, quick unless the server waits for a lock; an order
+    // change starts with it.
+    TLongReadScope Scope;
+    if (!Run.Exec()) {
+        Scope.ThrowIfStopped();
+        Refused(DB, Run, What);
+    }
     std::vector<TVariant> R;
-    const bool Found = Query.next();
+    const bool Found = Run.Next();
     const std::vector<TFieldDef>& Defs = FieldDefs();
     for (size_t S = 0; S < I.SortFields.size(); ++S) {
-        const QVariant V = Found ? Query.value(static_cast<int>(S)) : QVariant();
+        const QVariant V = Found ? Run.Value(static_cast<int>(S)) : QVariant();
         R.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(I.SortFields[S])].DataType));
     }
     for (const TVariant& V : Key) R.push_back(V);
@@ -1489,7 +1508,7 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
     // A filter or an order without an index makes this a scan.
     TLongReadScope Scope;
     // Runs one segment's statement, SELECT list or COUNT(*).
-    auto Run = [&](const tableorder::TSegment& Seg, bool Counting, int Limit, int Offset) -> QSqlQuery& {
+    auto Run = [&](const tableorder::TSegment& Seg, bool Counting, int Limit, int Offset) -> TLongStatement {
         QStringList Where;
         if (!I.FilterSql.isEmpty()) Where << I.FilterSql;
         if (!Seg.Where.isEmpty()) Where << Seg.Where;
@@ -1499,51 +1518,49 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
             Sql += " ORDER BY " + OrderBy + " LIMIT ?";
             if (Offset > 0) Sql += " OFFSET ?";
         }
+        // Prepared on the first run (except on PostgreSQL, see
+        // LongStatement.h) and kept for the next.
         std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
         if (Kept == nullptr) {
-            auto Query = std::make_unique<QSqlQuery>(DB);
-            Query->setForwardOnly(true);
-            if (!Query->prepare(Sql)) {
-                I.Statements.Ordered.erase(Sql);
-                Refused(DB, *Query, What);
-            }
-            Kept = std::move(Query);
+            Kept = std::make_unique<QSqlQuery>(DB);
+            Kept->setForwardOnly(true);
         }
-        QSqlQuery& Query = *Kept;
+        TLongStatement Statement(DB, *Kept, Sql);
         int P = 0;
-        for (const tableorder::TParam& F : I.FilterParams) Query.bindValue(P++, ToQVariant(F.Value, F.Type, I.SQLite));
-        for (int K : Seg.Binds) Query.bindValue(P++, BindKey(static_cast<size_t>(K), (*FromKey)[static_cast<size_t>(K)]));
+        for (const tableorder::TParam& F : I.FilterParams) Statement.BindValue(P++, ToQVariant(F.Value, F.Type, I.SQLite));
+        for (int K : Seg.Binds) Statement.BindValue(P++, BindKey(static_cast<size_t>(K), (*FromKey)[static_cast<size_t>(K)]));
         if (!Counting) {
-            Query.bindValue(P++, QVariant(static_cast<qlonglong>(Limit)));
-            if (Offset > 0) Query.bindValue(P++, QVariant(static_cast<qlonglong>(Offset)));
+            Statement.BindValue(P++, QVariant(static_cast<qlonglong>(Limit)));
+            if (Offset > 0) Statement.BindValue(P++, QVariant(static_cast<qlonglong>(Offset)));
         }
-        if (!Query.exec()) {
+        if (!Statement.Exec()) {
             // A statement that failed halfway is not run again.
+            const QSqlError Error = Statement.LastError();
             std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
             I.Statements.Ordered.erase(Sql);
             Scope.ThrowIfStopped();
-            Refused(DB, *Failed, What);
+            Refused(DB, Error, What);
         }
-        return Query;
+        return Statement;
     };
     for (const tableorder::TSegment& Seg : Segs) {
         if (Count <= 0) break;
-        QSqlQuery& Query = Run(Seg, false, Count, Skip);
+        TLongStatement Query = Run(Seg, false, Count, Skip);
         int Got = 0;
-        while (Query.next()) {
+        while (Query.Next()) {
             TRecordBuffer B;
             B.Values.reserve(static_cast<size_t>(N));
-            for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.value(C), Defs[static_cast<size_t>(C)].DataType));
+            for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.Value(C), Defs[static_cast<size_t>(C)].DataType));
             for (int F : I.SortFields)
-                B.Key.push_back(I.SQLite ? StoredValue(Query.value(F)) : B.Values[static_cast<size_t>(F)]);
+                B.Key.push_back(I.SQLite ? StoredValue(Query.Value(F)) : B.Values[static_cast<size_t>(F)]);
             if (I.RowId)
-                B.Key.push_back(TVariant(static_cast<int64_t>(Query.value(N).toLongLong())));
+                B.Key.push_back(TVariant(static_cast<int64_t>(Query.Value(N).toLongLong())));
             else
                 for (int C : I.KeyColumns) B.Key.push_back(B.Values[static_cast<size_t>(C)]);
             Result.push_back(std::move(B));
             ++Got;
         }
-        Query.finish();
+        Query.Finish();
         Scope.ThrowIfStopped();
         Count -= Got;
         if (Skip > 0) {
@@ -1552,9 +1569,9 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
             } else {
                 // Every record of this segment was skipped: how many there
                 // were is what is left to skip in the next ones.
-                QSqlQuery& Counted = Run(Seg, true, 0, 0);
-                const int InSegment = Counted.next() ? static_cast<int>(Counted.value(0).toLongLong()) : 0;
-                Counted.finish();
+                TLongStatement Counted = Run(Seg, true, 0, 0);
+                const int InSegment = Counted.Next() ? static_cast<int>(Counted.Value(0).toLongLong()) : 0;
+                Counted.Finish();
                 Skip = std::max(0, Skip - InSegment);
             }
         }
@@ -1588,19 +1605,19 @@ int TTable::CountOrdered(const std::vector<TVariant>* FromKey, bool Forward)
         if (!Where.isEmpty()) Sql += " WHERE " + Where.join(" AND ");
         QSqlQuery Query(DB);
         Query.setForwardOnly(true);
-        if (!Query.prepare(Sql)) Refused(DB, Query, What);
-        for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+        TLongStatement Run(DB, Query, Sql);
+        for (const tableorder::TParam& F : I.FilterParams) Run.AddBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
         for (int K : Seg.Binds) {
             const TVariant& V = (*FromKey)[static_cast<size_t>(K)];
             const size_t U = static_cast<size_t>(K);
-            Query.addBindValue(U < Sorted ? (I.SQLite ? StoredParam(V) : ToQVariant(V, Defs[static_cast<size_t>(I.SortFields[U])].DataType, false))
-                                          : ToQVariant(V, I.KeyTypes[U - Sorted], I.SQLite));
+            Run.AddBindValue(U < Sorted ? (I.SQLite ? StoredParam(V) : ToQVariant(V, Defs[static_cast<size_t>(I.SortFields[U])].DataType, false))
+                                        : ToQVariant(V, I.KeyTypes[U - Sorted], I.SQLite));
         }
-        if (!Query.exec() || !Query.next()) {
+        if (!Run.Exec() || !Run.Next()) {
             Scope.ThrowIfStopped();
-            Refused(DB, Query, What);
+            Refused(DB, Run, What);
         }
-        Total += Query.value(0).toLongLong();
+        Total += Run.Value(0).toLongLong();
     }
     return static_cast<int>(Total);
 }

@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql \
-fonts-dejavu-core googletest libgtest-dev xvfb xauth libxtst-dev libsqlite3-dev \
+fonts-dejavu-core googletest libgtest-dev xvfb xauth libxtst-dev libsqlite3-dev libpq-dev \
 dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0"
 # --fuzz adds clang and its runtime libraries (libFuzzer, the sanitizers)
 # for the fuzz targets in tests/fuzz.

@@ -1,0 +1,60 @@
+// One statement of a long read (see LongRead.h), for the dataset sources.
+//
+// SQLite calls back from inside its own work, so a QSqlQuery run there is
+// already interruptible. Qt's PostgreSQL driver instead waits for the server
+// inside its call, where nothing else can run; on such a connection the
+// statement is sent through the client library on the driver's own
+// connection, without waiting, and the long-read scope steps while the
+// server works: the wait handler runs (windows paint), and a stop sends the
+// server a cancel request. The rows come back as the same QVariants the
+// driver would have made of them, since both paths fill the same record
+// buffers.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <memory>
+
+class TPgStatement;
+
+class TLongStatement {
+public:
+    // Sql with ? placeholders, run on Query. Prepare false: a statement
+    // without parameters that the driver cannot prepare (CREATE ...).
+    // On PostgreSQL nothing is prepared by the driver (preparing asks the
+    // server, which may itself wait, for a lock, before it answers). Query
+    // keeps a prepared statement from one run to the next on other
+    // connections; it must outlive this object.
+    TLongStatement(QSqlDatabase& DB, QSqlQuery& Query, const QString& Sql, bool Prepare = true);
+    ~TLongStatement();
+    TLongStatement(TLongStatement&&) noexcept;
+    TLongStatement& operator=(TLongStatement&&) noexcept;
+
+    void BindValue(int Position, const QVariant& Value);
+    void AddBindValue(const QVariant& Value);
+    // Runs the statement inside the current long-read scope; false when the
+    // server refused it or the user stopped it (the scope says which).
+    bool Exec();
+    bool Next();
+    QVariant Value(int Column) const;
+    // Lets go of the rows (and of the driver's statement).
+    void Finish();
+    QSqlError LastError() const;
+    // Whether the last Exec went through the client library.
+    bool Asynchronous() const { return FPg != nullptr; }
+
+private:
+    QSqlDatabase* FDB;
+    QSqlQuery* FQuery;
+    QString FSql;
+    bool FPrepare;
+    QVariantList FValues;
+    std::unique_ptr<TPgStatement> FPg;   // set while the statement runs on the client library
+};
+
+// Whether DB's statements of a long read go through the client library
+// (a PostgreSQL connection whose driver hands out its connection handle).
+bool RunsAsynchronously(const QSqlDatabase& DB);
