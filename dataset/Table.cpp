@@ -490,8 +490,26 @@ bool SQLiteIsView(QSqlDatabase& DB, const QString& Name)
 // catalogue, the table named by its quoted name as a bound value: the
 // driver's own record() and primaryIndex() put the name into their
 // statements as it is, so a name with an apostrophe finds nothing.
+// Whether the driver's type for a PostgreSQL column loses what it holds, so
+// that the column is read as the server's text of it: a numeric with more
+// digits than a double keeps (or with no limit), a date, a time of day or a
+// timestamp without zone (the driver takes a date BC for the same date AD,
+// and 24:00:00 for midnight at the start of the day; a value it cannot read
+// at all, such as infinity, would show only as unreadable). The text of an
+// ordinary date or time still reads as that date or time; any other shows
+// as the server wrote it.
+bool PostgresReadsAsText(qlonglong Type, int TypeMod)
+{
+    constexpr qlonglong NumericOid = 1700, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114;
+    if (Type == DateOid || Type == TimeOid || Type == TimestampOid) return true;
+    if (Type != NumericOid) return false;
+    if (TypeMod < 4) return true;   // no precision given
+    const int Precision = ((TypeMod - 4) >> 16) & 0xffff;
+    return Precision > 15;
+}
+
 void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::string& TableName,
-                     std::vector<TFieldDef>& Defs, std::vector<std::pair<int, int>>& Pk)
+                     std::vector<TFieldDef>& Defs, std::vector<std::pair<int, int>>& Pk, std::vector<bool>& AsText)
 {
     const std::string What = "Cannot read table '" + TableName + "'";
     // The types as the driver maps them, from a result with no rows.
@@ -502,16 +520,28 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
     const QSqlRecord Rec = Shape.record();
     Shape.finish();
     QSqlQuery Info(DB);
+    // The type of a column of a domain is the domain's base type, as the
+    // server hands its values over.
     if (!Info.prepare("SELECT a.attname, a.attnotnull, a.atthasdef OR a.attidentity <> '' OR a.attgenerated <> '', "
-                      "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(att, n) WHERE k.att = a.attnum), 0) "
+                      "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(att, n) WHERE k.att = a.attnum), 0), "
+                      "(CASE WHEN t.typbasetype <> 0 THEN t.typbasetype ELSE a.atttypid END)::bigint, "
+                      "CASE WHEN t.typbasetype <> 0 THEN t.typtypmod ELSE a.atttypmod END "
                       "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+                      "JOIN pg_type t ON t.oid = a.atttypid "
                       "WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"))
         throw EDatabaseError(What + ": " + SqlErrorText(Info.lastError()));
     Info.addBindValue(QuotedTable);
     if (!Info.exec()) throw EDatabaseError(What + ": " + SqlErrorText(Info.lastError()));
-    std::map<QString, std::pair<bool, int>> Facts;   // name -> (required, 1-based key position or 0)
+    struct TFacts {
+        bool Required = false;
+        int KeyPosition = 0;   // 1-based, 0 outside the key
+        bool AsText = false;
+    };
+    std::map<QString, TFacts> Facts;
     while (Info.next())
-        Facts[Info.value(0).toString()] = {Info.value(1).toBool() && !Info.value(2).toBool(), Info.value(3).toInt()};
+        Facts[Info.value(0).toString()] = {Info.value(1).toBool() && !Info.value(2).toBool(), Info.value(3).toInt(),
+                                           PostgresReadsAsText(Info.value(4).toLongLong(), Info.value(5).toInt())};
+    AsText.assign(static_cast<size_t>(Rec.count()), false);
     for (int C = 0; C < Rec.count(); ++C) {
         const QSqlField F = Rec.field(C);
         TFieldDef D;
@@ -519,8 +549,12 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
         D.DataType = QtType(F, D.Size);
         const auto It = Facts.find(F.name());
         if (It != Facts.end()) {
-            D.Required = It->second.first;
-            if (It->second.second > 0) Pk.emplace_back(It->second.second, C);
+            D.Required = It->second.Required;
+            if (It->second.KeyPosition > 0) Pk.emplace_back(It->second.KeyPosition, C);
+            AsText[static_cast<size_t>(C)] = It->second.AsText;
+            // A number read as text is a text field: it shows the digits
+            // the server keeps and an edit goes back as the digits typed.
+            if (It->second.AsText && D.DataType == ftFloat) D.DataType = ftString;
         }
         Defs.push_back(D);
     }
@@ -540,6 +574,9 @@ struct TTable::TImpl {
     bool Returning = false;          // INSERT ... RETURNING is understood
     bool ConnectionReadOnly = false; // the database refuses every write from this connection
     QString SelectList;
+    // What the select list reads for each column: the column, or its text
+    // where the driver's type would lose some of it.
+    std::vector<QString> ReadColumns;
     QStringList Keys;                // quoted key columns, in key order
     QString KeyList;                 // "k1, k2"
     QString KeyTuple;                // "k1" or "(k1, k2)"
@@ -640,6 +677,7 @@ void TTable::InternalOpen()
         const QString Name = CatalogueName(DB, Q(FTableName), FDatabaseName);
         std::vector<TFieldDef> Defs;
         std::vector<std::pair<int, int>> Pk;   // (position in key, column)
+        std::vector<bool> AsText;              // columns read as the server's text of them
         if (I.SQLite) {
             // The whole name is one identifier ("ANIMALS.DBF" is a table, not
             // a schema and a table).
@@ -671,7 +709,7 @@ void TTable::InternalOpen()
             if (!Pk.empty() && !I.View && SQLiteKeyAdmitsNulls(DB, I.Table, KeyNotNull)) Pk.clear();
         } else if (DB.driverName() == "QPSQL") {
             I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
-            PostgresColumns(DB, I.Table, FTableName, Defs, Pk);
+            PostgresColumns(DB, I.Table, FTableName, Defs, Pk, AsText);
             if (Pk.empty() && DB.tables(QSql::Views).contains(Name))
                 throw EDatabaseError("'" + FTableName + "' is a view of database '" + FDatabaseName +
                                      "', not a table: it has no primary key to order and find its records by");
@@ -696,7 +734,10 @@ void TTable::InternalOpen()
         std::sort(Pk.begin(), Pk.end());
         for (const TFieldDef& D : Defs) I.Columns.push_back(Ident(Q(D.Name)));
         QStringList Select;
-        for (const QString& C : I.Columns) Select << C;
+        for (size_t C = 0; C < I.Columns.size(); ++C) {
+            I.ReadColumns.push_back(C < AsText.size() && AsText[C] ? "CAST(" + I.Columns[C] + " AS TEXT)" : I.Columns[C]);
+            Select << I.ReadColumns.back();
+        }
         QStringList Keys, Equals;
         if (I.View) {
             // A view has no row id and no key: its rows are numbered in the
@@ -1055,7 +1096,7 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
     CheckOpen(DB, "Cannot look up in table '" + FTableName + "'", FDatabaseName);
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT " + I.Columns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
+    if (!Query.prepare("SELECT " + I.ReadColumns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
                        Where.join(" AND ") + " LIMIT ?"))
         Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
     for (size_t K = 0; K < Keys.size(); ++K)
@@ -1455,7 +1496,7 @@ std::vector<TVariant> TTable::OrderedKey(const std::vector<TVariant>& Key)
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, What, FDatabaseName);
     QStringList Cols;
-    for (int F : I.SortFields) Cols << I.Columns[static_cast<size_t>(F)];
+    for (int F : I.SortFields) Cols << I.ReadColumns[static_cast<size_t>(F)];
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
     TLongStatement Run(DB, Query, "SELECT " + Cols.join(", ") + " FROM " + I.Table + " WHERE " + I.KeyEquals);

@@ -135,11 +135,14 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
          " (3, '-infinity', '-infinity', '-infinity', NULL, 'minus'),"
          " (4, '10000-01-01', '0044-03-15 12:00:00 BC', '10000-01-01 00:00:00+00', NULL, 'far')");
     auto T = Open();
+    // A date or a timestamp without zone is read as the server's text, and
+    // one that is no date of ours shows as the server wrote it; a timestamp
+    // with a zone the driver cannot read says so.
     const std::vector<std::vector<std::string>> Expected = {
         {"2024-01-02", "2024-01-02 10:00:00", "10:00:00"},
-        {UnreadableDateText, UnreadableDateText, ""},
-        {UnreadableDateText, UnreadableDateText, ""},
-        {UnreadableDateText, UnreadableDateText, ""},
+        {"infinity", "infinity", ""},
+        {"-infinity", "-infinity", ""},
+        {"10000-01-01", "0044-03-15 12:00:00 BC", ""},
     };
     for (size_t R = 0; R < Expected.size(); ++R) {
         ASSERT_EQ(CurrentId(*T), static_cast<int>(R + 1));
