@@ -51,6 +51,11 @@ protected:
     void TearDown() override
     {
         SetLongReadHandler({}, {});
+        // A case that failed inside its transaction would keep the tables'
+        // locks until the connection closes.
+        const QString Tables = DatabaseConnectionName("PGLONG");
+        if (QSqlDatabase::contains(Tables) && QSqlDatabase::database(Tables, false).isOpen())
+            QSqlQuery(QSqlDatabase::database(Tables, false)).exec("ROLLBACK");
         if (QSqlDatabase::contains(Admin)) {
             {
                 QSqlDatabase DB = QSqlDatabase::database(Admin, false);
@@ -171,9 +176,11 @@ struct TWaitRecorder {
 class TPaintCounter : public QWidget {
 public:
     int Paints = 0;
+    std::string Typed;   // the keys that reached the window, in order
 
 protected:
     void paintEvent(QPaintEvent*) override { ++Paints; }
+    void keyPressEvent(QKeyEvent* E) override { Typed += E->text().toStdString(); }
 };
 
 } // namespace
@@ -271,7 +278,8 @@ TEST_F(PgLongRead, ValuesAndBoundValuesAreTheDriversOwn)
 
 // A filter whose read waits for the server: the event loop runs meanwhile
 // (timers fire, the window paints, the busy cursor shows after 200 ms),
-// and when the server answers the filter is in place with its records.
+// keys typed meanwhile wait and then reach the window in their order, and
+// when the server answers the filter is in place with its records.
 TEST_F(PgLongRead, WindowPaintsWhileTheServerWorks)
 {
     MakeTable(TableName, 500);
@@ -298,10 +306,20 @@ TEST_F(PgLongRead, WindowPaintsWhileTheServerWorks)
     // fire while the read pumps.
     QTimer::singleShot(400, [&] { Unlock(); });
     const int PaintsBefore = Window.Paints;
+    std::string TypedDuring;
+    Recorder.OnWait = [&](double) {
+        if (Recorder.Waits == 1)
+            for (const char* K : {"a", "b", "c"})
+                QCoreApplication::postEvent(&Window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (K[0] - 'a'), Qt::NoModifier, K));
+        TypedDuring = Window.Typed;
+    };
     Clock.start();
     T->SetFilter({{"name", foContains, TVariant("name 7"), {}}});
     const qint64 Took = Clock.elapsed();
     Repaint.stop();
+    EXPECT_EQ(TypedDuring, "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window.Typed, "abc");
     EXPECT_GE(Took, 350);
     EXPECT_GE(Recorder.Waits, 10);
     EXPECT_EQ(Recorder.Ends, 1);
