@@ -1825,21 +1825,21 @@ bool TTable::OrderKeyAt(double Fraction, std::vector<TVariant>& Key)
         Sql += " ORDER BY " + tableorder::OrderBy(I.Order, AtValue) + " LIMIT 1";
         QSqlQuery Query(DB);
         Query.setForwardOnly(true);
-        if (!Query.prepare(Sql)) Refused(DB, Query, What);
-        for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
-        if (AtValue) Query.addBindValue(I.SQLite ? StoredParam(Target) : ToQVariant(Target, Def.DataType, false));
-        if (!Query.exec()) {
+        TLongStatement Run(DB, Query, Sql);
+        for (const tableorder::TParam& F : I.FilterParams) Run.AddBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+        if (AtValue) Run.AddBindValue(I.SQLite ? StoredParam(Target) : ToQVariant(Target, Def.DataType, false));
+        if (!Run.Exec()) {
             Scope.ThrowIfStopped();
-            Refused(DB, Query, What);
+            Refused(DB, Run, What);
         }
-        if (!Query.next()) return false;
+        if (!Run.Next()) return false;
         Key.clear();
         int P = 0;
         for (int F : I.SortFields) {
-            const QVariant V = Query.value(P++);
+            const QVariant V = Run.Value(P++);
             Key.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(F)].DataType));
         }
-        for (size_t K = 0; K < I.KeyTypes.size(); ++K) Key.push_back(FromQVariant(Query.value(P++), I.KeyTypes[K]));
+        for (size_t K = 0; K < I.KeyTypes.size(); ++K) Key.push_back(FromQVariant(Run.Value(P++), I.KeyTypes[K]));
         return true;
     };
     return Read(true) || Read(false);
