@@ -421,3 +421,45 @@ TEST_F(PgLongRead, EscapeStopsTheReadAndLeavesEverythingAsItWas)
         }
     }
 }
+
+// The server ends the session while a read waits for it: the read fails
+// with the server's message (it is no stop), the table stays as it was,
+// and the next read opens the connection again.
+TEST_F(PgLongRead, SessionEndedDuringTheReadFailsAndTheTableReadsOn)
+{
+    MakeTable(TableName, 50);
+    auto T = Open(TableName);
+    TDataSource Source(nullptr);
+    Source.SetDataSet(T.get());
+    TRecordingLink Link;
+    Link.Quiet = true;
+    Link.SetBufferCount(5);
+    Link.SetDataSource(&Source);
+    T->MoveBy(3);
+    const std::vector<int> Window = WindowIds(Link);
+    TableConnection();
+    TWaitRecorder Recorder;
+    Recorder.OnWait = [&](double) {
+        if (Recorder.Waits == 1)
+            Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'gridtest-long-" +
+                 std::to_string(QCoreApplication::applicationPid()) + "'");
+    };
+    Lock(TableName);
+    try {
+        T->SetFilter({{"name", foContains, TVariant("zzz"), {}}});
+        ADD_FAILURE() << "the read went on without its session";
+    } catch (const EDatabaseStopped&) {
+        ADD_FAILURE() << "an ended session was taken for a stop";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message().find("Cannot read table"), std::string::npos) << E.Message();
+    }
+    Unlock();
+    EXPECT_EQ(Recorder.Ends, 1);
+    EXPECT_FALSE(BusyWaiting());
+    EXPECT_TRUE(T->Filter().empty());
+    EXPECT_EQ(WindowIds(Link), Window);
+    T->SetFilter({{"name", foContains, TVariant("name 1"), {}}});
+    T->First();
+    EXPECT_FALSE(T->Eof());
+    EXPECT_NE(T->FieldByName("name")->AsString().find("name 1"), std::string::npos);
+}
