@@ -81,7 +81,8 @@ bool OpenBenchPostgresTable(const char* Key, QSqlDatabase& DB, const TDatabasePa
 // The median of Runs timed runs of Run, each after Reset (not timed) and a
 // screen flush; Painted turns false when a run did not reach the grid's
 // painting.
-double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted);
+double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted,
+                int Runs = 21);
 
 // A section of the benchmark: prints its own keys.
 struct TDBGridBenchSection {

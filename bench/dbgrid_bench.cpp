@@ -166,9 +166,9 @@ std::vector<TSection>& Sections()
 }
 
 
-double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted)
+double MedianMs(TBenchDBGrid& B, const std::function<void()>& Reset, const std::function<void()>& Run, bool& Painted,
+                int Runs)
 {
-    constexpr int Runs = 21;
     TPaintCounter Counter(B.G.Widget());
     std::vector<double> Ms;
     for (int I = 0; I < Runs; ++I) {

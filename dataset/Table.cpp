@@ -566,10 +566,8 @@ struct TTable::TImpl {
     std::vector<QString> Columns;    // quoted, in FieldDefs order
     std::vector<int> KeyColumns;     // indexes into FieldDefs; empty with RowId
     std::vector<std::string> KeyNames;
-    bool RowId = false;              // keyed by SQLite's row id, or a view's row number
-    QString RowKey = "rowid";        // with RowId: the column that holds it
-    bool View = false;               // an SQLite view, read in the order of all its columns
-    QString ViewName;                // with View: the view's own quoted name, for counting all of it
+    bool RowId = false;              // keyed by SQLite's row id
+    bool View = false;               // an SQLite view, read in the order of all its columns (TTable::FetchView)
     bool SQLite = false;
     bool Returning = false;          // INSERT ... RETURNING is understood
     bool ConnectionReadOnly = false; // the database refuses every write from this connection
@@ -740,26 +738,9 @@ void TTable::InternalOpen()
         }
         QStringList Keys, Equals;
         if (I.View) {
-            // A view has no row id and no key: its rows are numbered in the
-            // order of all its columns (compared as bytes, so that rows equal
-            // under a column's collation still have one order), and read by
-            // that number. Rows alike in every column are interchangeable.
-            QString Alias = "gridlib_row";
-            auto Taken = [&Defs](const QString& A) {
-                return std::any_of(Defs.begin(), Defs.end(), [&A](const TFieldDef& D) { return SameText(D.Name, A.toStdString()); });
-            };
-            while (Taken(Alias)) Alias += "_";
-            QStringList Order;
-            for (const QString& C : I.Columns) Order << C + " COLLATE BINARY";
-            I.RowKey = Ident(Alias);
-            I.ViewName = I.Table;
-            I.Table = "(SELECT *, ROW_NUMBER() OVER (ORDER BY " + Order.join(", ") + ") AS " + I.RowKey + " FROM " +
-                      I.Table + ")";
-            I.RowId = true;
+            // A view has no row id and no key: its rows are read by keyset
+            // in the order of all its columns (see FetchView).
             I.ConnectionReadOnly = true;
-            Select << I.RowKey;
-            Keys << I.RowKey;
-            I.KeyTypes.push_back(ftInteger);
         } else if (Pk.empty()) {
             if (!I.SQLite)
                 throw EDatabaseError("Table '" + FTableName + "' has no primary key to order and find its records by");
@@ -874,6 +855,7 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
 {
     std::vector<TRecordBuffer> Result;
     if (Count <= 0) return Result;
+    if (FImpl->View) return FetchView(FromKey, Forward, Inclusive, Skip, Count);
     if (!FImpl->Order.empty()) return FetchOrdered(FromKey, Forward, Inclusive, Skip, Count);
     TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
@@ -939,12 +921,12 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
 
 int TTable::CountRecords(const std::vector<TVariant>* FromKey, bool Forward)
 {
+    if (FImpl->View) return CountView(FromKey, Forward);
     if (!FImpl->Order.empty()) return CountOrdered(FromKey, Forward);
     const TImpl& I = *FImpl;
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, "Cannot count the records of table '" + FTableName + "'", FDatabaseName);
-    // All of a view is counted without numbering its rows first.
-    QString Sql = "SELECT COUNT(*) FROM " + (I.View && FromKey == nullptr ? I.ViewName : I.Table);
+    QString Sql = "SELECT COUNT(*) FROM " + I.Table;
     if (FromKey != nullptr) Sql += " WHERE " + I.KeyTuple + (Forward ? " > " : " < ") + I.ParamTuple;
     QSqlQuery Query(DB);
     Query.setForwardOnly(true);
@@ -1339,8 +1321,14 @@ void TTable::BuildOrder()
             return std::make_pair(I.Columns[static_cast<size_t>(C)], Defs[static_cast<size_t>(C)].DataType);
         },
         I.SQLite, Params);
-    if (!Order.empty() || !Filter.isEmpty())
+    if (I.View) {
+        // Every column ends the order of a view, compared as bytes so that
+        // rows equal under a column's collation still have one order; rows
+        // alike in all of them are told apart by their count (FetchView).
+        for (const QString& C : I.Columns) Order.push_back({C + " COLLATE BINARY", LastDescending, true});
+    } else if (!Order.empty() || !Filter.isEmpty()) {
         for (const QString& K : I.Keys) Order.push_back({K, LastDescending, false});
+    }
     // Nothing above raised: the table takes the new order as a whole.
     I.Order = std::move(Order);
     I.SortFields = std::move(SortFields);
@@ -1492,6 +1480,7 @@ std::vector<TVariant> TTable::OrderedKey(const std::vector<TVariant>& Key)
 {
     TImpl& I = *FImpl;
     if (I.SortFields.empty() || Key.empty()) return Key;
+    if (I.View) return ViewOrderedKey(Key);
     const std::string What = "Cannot read table '" + FTableName + "'";
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, What, FDatabaseName);
@@ -1699,7 +1688,11 @@ bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, boo
     // (its sort values, then the key).
     QStringList Select;
     for (int F : I.SortFields) Select << I.Columns[static_cast<size_t>(F)];
-    Select << I.KeyList;
+    // A view's bookmark is its whole row (see FetchView).
+    if (I.View)
+        for (const QString& C : I.Columns) Select << C;
+    else
+        Select << I.KeyList;
     QString OrderBy;
     if (I.Order.empty()) {
         QStringList Keys;
@@ -1720,6 +1713,18 @@ bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, boo
     if (!Query.exec()) Refused(DB, Query, What);
     if (!Query.next()) return false;
     Bookmark.clear();
+    if (I.View) {
+        // The first of the rows alike in everything.
+        std::string Kinds;
+        for (int P = 0; P < static_cast<int>(Select.size()); ++P) {
+            const QVariant V = Query.value(P);
+            Bookmark.push_back(StoredValue(V));
+            Kinds += V.typeId() == QMetaType::QByteArray ? 'b' : '.';
+        }
+        Bookmark.push_back(TVariant(static_cast<int64_t>(1)));
+        Bookmark.push_back(TVariant(Kinds));
+        return true;
+    }
     int P = 0;
     for (int F : I.SortFields) {
         const QVariant V = Query.value(P++);
@@ -1843,4 +1848,323 @@ bool TTable::OrderKeyAt(double Fraction, std::vector<TVariant>& Key)
         return true;
     };
     return Read(true) || Read(false);
+}
+
+// --- views ---------------------------------------------------------------------
+//
+// A view has no key, and rows alike in every column may occur more than
+// once. Its rows are read like a table's in an order of fields (see
+// TableOrder.h), on a tuple that ends with every column, so that only rows
+// alike in everything tie. Such rows cannot be told apart, and need not be:
+// a record's key holds its count among them, and "the records after the
+// third of these rows" are the rows alike from the fourth on (any of them:
+// they look the same), then those after the tuple. Reading backward numbers
+// rows alike from the last one down, which takes their number; it is
+// counted only where a read may have cut them short.
+
+namespace {
+
+// Whether two tuple values are the same to SQLite's comparison: numbers by
+// value (1 and 1.0 tie), anything else by kind and value.
+bool SameStored(const TVariant& A, const TVariant& B)
+{
+    const bool NumA = A.VarType() == varInteger || A.VarType() == varFloat;
+    const bool NumB = B.VarType() == varInteger || B.VarType() == varFloat;
+    if (NumA && NumB) return A.AsFloat() == B.AsFloat();
+    return A == B;
+}
+
+} // namespace
+
+std::vector<TVariant> TTable::ViewOrderedKey(const std::vector<TVariant>& Key) const
+{
+    // Key: every column, the count, the kinds (of the order it came from,
+    // whose last characters are the columns').
+    const TImpl& I = *FImpl;
+    const size_t N = I.Columns.size();
+    if (Key.size() != N + 2) return Key;
+    const std::string OldKinds = Key[N + 1].AsString();
+    const std::string Columns = OldKinds.size() >= N ? OldKinds.substr(OldKinds.size() - N) : std::string(N, '.');
+    std::vector<TVariant> R;
+    std::string Kinds;
+    for (int F : I.SortFields) {
+        R.push_back(Key[static_cast<size_t>(F)]);
+        Kinds += Columns[static_cast<size_t>(F)];
+    }
+    for (size_t C = 0; C < N; ++C) R.push_back(Key[C]);
+    R.push_back(Key[N]);
+    R.push_back(TVariant(Kinds + Columns));
+    return R;
+}
+
+namespace {
+
+// One row of a view as read: its buffer, its tuple as stored and the kinds.
+struct TViewRow {
+    TRecordBuffer B;
+    std::vector<TVariant> Tuple;
+    std::string Kinds;
+};
+
+} // namespace
+
+std::vector<TRecordBuffer> TTable::FetchView(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                             int Skip, int Count)
+{
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read view '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    const std::vector<TFieldDef>& Defs = FieldDefs();
+    const int N = static_cast<int>(Defs.size());
+    const size_t Width = I.Order.size();
+    // The column of each value of the tuple.
+    std::vector<int> Source = I.SortFields;
+    for (int C = 0; C < N; ++C) Source.push_back(C);
+    // A key of the view's own form, or a shorter one (a prefix of the tuple,
+    // as a search by field values gives), read as "from the first row with
+    // these values".
+    const bool Whole = FromKey != nullptr && FromKey->size() == Width + 2;
+    const size_t Len = FromKey == nullptr ? 0 : std::min(FromKey->size(), Width);
+    const int64_t Own = Whole ? (*FromKey)[Width].AsInteger() : 0;
+    const std::string KeyKinds = Whole ? (*FromKey)[Width + 1].AsString() : std::string();
+    auto Param = [](const TVariant& V, char Kind) {
+        if (Kind != 'b') return StoredParam(V);
+        const std::string S = V.AsString();
+        return QVariant(QByteArray(S.data(), static_cast<qsizetype>(S.size())));
+    };
+    auto Params = [&](const tableorder::TSegment& Seg, const std::vector<TVariant>& Vals, const std::string& Kinds,
+                      std::vector<QVariant>& Out) {
+        for (int K : Seg.Binds)
+            Out.push_back(Param(Vals[static_cast<size_t>(K)], static_cast<size_t>(K) < Kinds.size() ? Kinds[static_cast<size_t>(K)] : '.'));
+    };
+    auto Nulls = [](const std::vector<TVariant>& Vals, size_t Count) {
+        std::vector<bool> R;
+        for (size_t K = 0; K < Count && K < Vals.size(); ++K) R.push_back(Vals[K].IsNull());
+        return R;
+    };
+    // The rows alike in all of Tuple, as one condition.
+    auto Alike = [&](const std::vector<TVariant>& Tuple) {
+        return tableorder::Segments(I.Order, Nulls(Tuple, Width), true, true, I.NullsFirstAscending)[0];
+    };
+    TLongReadScope Scope;
+    // Runs SELECT (Counting: COUNT(*)) under the filter and Where; Ordered
+    // adds the walk's ORDER BY, Limit and Offset.
+    auto Run = [&](const QStringList& Where, const std::vector<QVariant>& Bound, bool Counting, bool Ordered, int64_t Limit,
+                   int64_t Offset) -> QSqlQuery& {
+        QStringList All;
+        if (!I.FilterSql.isEmpty()) All << I.FilterSql;
+        for (const QString& W : Where)
+            if (!W.isEmpty()) All << W;
+        QString Sql = "SELECT " + (Counting ? QString("COUNT(*)") : I.SelectList) + " FROM " + I.Table;
+        if (!All.isEmpty()) Sql += " WHERE " + All.join(" AND ");
+        if (!Counting) {
+            if (Ordered) Sql += " ORDER BY " + tableorder::OrderBy(I.Order, Forward);
+            Sql += " LIMIT ?";
+            if (Offset > 0) Sql += " OFFSET ?";
+        }
+        std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
+        if (Kept == nullptr) {
+            auto Query = std::make_unique<QSqlQuery>(DB);
+            Query->setForwardOnly(true);
+            if (!Query->prepare(Sql)) {
+                I.Statements.Ordered.erase(Sql);
+                Refused(DB, *Query, What);
+            }
+            Kept = std::move(Query);
+        }
+        QSqlQuery& Query = *Kept;
+        int P = 0;
+        for (const tableorder::TParam& F : I.FilterParams) Query.bindValue(P++, ToQVariant(F.Value, F.Type, true));
+        for (const QVariant& V : Bound) Query.bindValue(P++, V);
+        if (!Counting) {
+            Query.bindValue(P++, QVariant(static_cast<qlonglong>(Limit)));
+            if (Offset > 0) Query.bindValue(P++, QVariant(static_cast<qlonglong>(Offset)));
+        }
+        if (!Query.exec()) {
+            std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
+            I.Statements.Ordered.erase(Sql);
+            Scope.ThrowIfStopped();
+            Refused(DB, *Failed, What);
+        }
+        return Query;
+    };
+    auto CountOf = [&](const QStringList& Where, const std::vector<QVariant>& Bound) -> int64_t {
+        QSqlQuery& Q = Run(Where, Bound, true, false, 0, 0);
+        const int64_t R = Q.next() ? Q.value(0).toLongLong() : 0;
+        Q.finish();
+        return R;
+    };
+    auto GroupSize = [&](const TViewRow& Row) {
+        const tableorder::TSegment Seg = Alike(Row.Tuple);
+        std::vector<QVariant> Bound;
+        Params(Seg, Row.Tuple, Row.Kinds, Bound);
+        return CountOf({Seg.Where}, Bound);
+    };
+    auto Read = [&](QSqlQuery& Q) {
+        std::vector<TViewRow> Rows;
+        while (Q.next()) {
+            TViewRow R;
+            R.B.Values.reserve(static_cast<size_t>(N));
+            for (int C = 0; C < N; ++C) R.B.Values.push_back(FromQVariant(Q.value(C), Defs[static_cast<size_t>(C)].DataType));
+            for (int C : Source) {
+                const QVariant V = Q.value(C);
+                R.Tuple.push_back(StoredValue(V));
+                R.Kinds += V.typeId() == QMetaType::QByteArray ? 'b' : '.';
+            }
+            Rows.push_back(std::move(R));
+        }
+        Q.finish();
+        Scope.ThrowIfStopped();
+        return Rows;
+    };
+    std::vector<TRecordBuffer> Result;
+    auto Emit = [&](TViewRow& Row, int64_t Number) {
+        Row.B.Key = Row.Tuple;
+        Row.B.Key.push_back(TVariant(Number));
+        Row.B.Key.push_back(TVariant(Row.Kinds));
+        Result.push_back(std::move(Row.B));
+        --Count;
+    };
+    auto SameTuple = [](const TViewRow& A, const TViewRow& B) {
+        if (A.Kinds != B.Kinds) return false;
+        for (size_t K = 0; K < A.Tuple.size(); ++K)
+            if (!SameStored(A.Tuple[K], B.Tuple[K])) return false;
+        return true;
+    };
+
+    // The rows alike with the key's own: those past its count.
+    if (Whole) {
+        const std::vector<TVariant> Tuple(FromKey->begin(), FromKey->begin() + static_cast<std::ptrdiff_t>(Width));
+        const tableorder::TSegment Seg = Alike(Tuple);
+        std::vector<QVariant> Bound;
+        Params(Seg, Tuple, KeyKinds, Bound);
+        if (Forward) {
+            const int64_t Before = Inclusive ? Own - 1 : Own;   // rows alike up to the first one wanted
+            std::vector<TViewRow> Rows = Read(Run({Seg.Where}, Bound, false, false, Count, Before + Skip));
+            if (!Rows.empty()) {
+                int64_t Number = Before + Skip;
+                for (TViewRow& R : Rows) Emit(R, ++Number);
+                Skip = 0;
+            } else if (Skip > 0) {
+                Skip = static_cast<int>(std::max<int64_t>(0, Skip - std::max<int64_t>(0, CountOf({Seg.Where}, Bound) - Before)));
+            }
+        } else {
+            const int64_t Left = Inclusive ? Own : Own - 1;     // rows alike numbered Left .. 1
+            const int64_t Take = std::min<int64_t>(Count, Left - Skip);
+            if (Take > 0) {
+                std::vector<TViewRow> Rows = Read(Run({Seg.Where}, Bound, false, false, Take, 0));
+                int64_t Number = Left - Skip;
+                for (TViewRow& R : Rows) Emit(R, Number--);
+            }
+            Skip = static_cast<int>(std::max<int64_t>(0, Skip - Left));
+        }
+    }
+
+    std::vector<tableorder::TSegment> Segs;
+    if (FromKey == nullptr) {
+        Segs.push_back({});
+    } else {
+        const std::vector<tableorder::TColumn> Prefix(I.Order.begin(), I.Order.begin() + static_cast<std::ptrdiff_t>(Len));
+        Segs = tableorder::Segments(Prefix, Nulls(*FromKey, Len), Forward, Inclusive && !Whole, I.NullsFirstAscending);
+    }
+    for (const tableorder::TSegment& Seg : Segs) {
+        if (Count <= 0) break;
+        std::vector<QVariant> Bound;
+        if (FromKey != nullptr) Params(Seg, *FromKey, KeyKinds, Bound);
+        const int Limit = Count;
+        std::vector<TViewRow> Rows = Read(Run({Seg.Where}, Bound, false, true, Limit, Skip));
+        if (Rows.empty()) {
+            if (Skip > 0) Skip = static_cast<int>(std::max<int64_t>(0, Skip - CountOf({Seg.Where}, Bound)));
+            continue;
+        }
+        // How many rows alike with the first one read were skipped: the
+        // skipped rows less those of the segment before that tuple.
+        int64_t SkippedAlike = 0;
+        if (Skip > 0) {
+            int64_t AtOrAfter = 0;
+            for (const tableorder::TSegment& From :
+                 tableorder::Segments(I.Order, Nulls(Rows[0].Tuple, Width), Forward, true, I.NullsFirstAscending)) {
+                std::vector<QVariant> Both = Bound;
+                Params(From, Rows[0].Tuple, Rows[0].Kinds, Both);
+                AtOrAfter += CountOf({Seg.Where, From.Where}, Both);
+            }
+            SkippedAlike = Skip - (CountOf({Seg.Where}, Bound) - AtOrAfter);
+            Skip = 0;
+        }
+        const bool Cut = static_cast<int>(Rows.size()) == Limit;   // the segment may go on
+        for (size_t A = 0; A < Rows.size();) {
+            size_t B = A + 1;
+            while (B < Rows.size() && SameTuple(Rows[A], Rows[B])) ++B;
+            const int64_t Alike = static_cast<int64_t>(B - A);
+            const bool First = A == 0, Complete = B < Rows.size() || !Cut;
+            if (Forward) {
+                int64_t Number = First ? SkippedAlike : 0;
+                for (size_t R = A; R < B; ++R) Emit(Rows[R], ++Number);
+            } else {
+                // Numbered down from the last of the rows alike.
+                int64_t Top = Alike;
+                if (!Complete) Top = GroupSize(Rows[A]) - (First ? SkippedAlike : 0);
+                for (size_t R = A; R < B; ++R) Emit(Rows[R], Top--);
+            }
+            A = B;
+        }
+    }
+    return Result;
+}
+
+int TTable::CountView(const std::vector<TVariant>* FromKey, bool Forward)
+{
+    TImpl& I = *FImpl;
+    const std::string What = "Cannot count the records of view '" + FTableName + "'";
+    QSqlDatabase DB = I.Database();
+    CheckOpen(DB, What, FDatabaseName);
+    const size_t Width = I.Order.size();
+    TLongReadScope Scope;
+    auto Count = [&](const QString& Where, const std::vector<QVariant>& Bound) -> qlonglong {
+        QStringList All;
+        if (!I.FilterSql.isEmpty()) All << I.FilterSql;
+        if (!Where.isEmpty()) All << Where;
+        QSqlQuery Query(DB);
+        Query.setForwardOnly(true);
+        if (!Query.prepare("SELECT COUNT(*) FROM " + I.Table + (All.isEmpty() ? QString() : " WHERE " + All.join(" AND "))))
+            Refused(DB, Query, What);
+        for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, true));
+        for (const QVariant& V : Bound) Query.addBindValue(V);
+        if (!Query.exec() || !Query.next()) {
+            Scope.ThrowIfStopped();
+            Refused(DB, Query, What);
+        }
+        return Query.value(0).toLongLong();
+    };
+    if (FromKey == nullptr) return static_cast<int>(Count(QString(), {}));
+    const bool Whole = FromKey->size() == Width + 2;
+    const size_t Len = std::min(FromKey->size(), Width);
+    const std::string Kinds = Whole ? (*FromKey)[Width + 1].AsString() : std::string();
+    std::vector<bool> KeyNull;
+    for (size_t K = 0; K < Len; ++K) KeyNull.push_back((*FromKey)[K].IsNull());
+    auto Bind = [&](const tableorder::TSegment& Seg) {
+        std::vector<QVariant> R;
+        for (int K : Seg.Binds) {
+            const TVariant& V = (*FromKey)[static_cast<size_t>(K)];
+            if (static_cast<size_t>(K) < Kinds.size() && Kinds[static_cast<size_t>(K)] == 'b') {
+                const std::string S = V.AsString();
+                R.push_back(QVariant(QByteArray(S.data(), static_cast<qsizetype>(S.size()))));
+            } else {
+                R.push_back(StoredParam(V));
+            }
+        }
+        return R;
+    };
+    const std::vector<tableorder::TColumn> Prefix(I.Order.begin(), I.Order.begin() + static_cast<std::ptrdiff_t>(Len));
+    qlonglong Total = 0;
+    if (Whole) {
+        // The rows alike with the key's own, on its side of it.
+        const int64_t Own = (*FromKey)[Width].AsInteger();
+        const tableorder::TSegment Alike = tableorder::Segments(Prefix, KeyNull, true, true, I.NullsFirstAscending)[0];
+        Total += Forward ? std::max<qlonglong>(0, Count(Alike.Where, Bind(Alike)) - Own) : std::max<qlonglong>(0, Own - 1);
+    }
+    for (const tableorder::TSegment& Seg : tableorder::Segments(Prefix, KeyNull, Forward, false, I.NullsFirstAscending))
+        Total += Count(Seg.Where, Bind(Seg));
+    return static_cast<int>(Total);
 }

@@ -11,9 +11,10 @@
 // key's range (EstimatePosition), never counted. Statements name tables and columns through the
 // driver's identifier quoting and bind every value.
 //
-// An SQLite view opens read-only, its rows numbered in the order of all its
-// columns and read by that number (each read orders the whole view, so a
-// view costs what it holds); a view of another database is refused.
+// An SQLite view opens read-only, read by keyset in the order of all its
+// columns like a table in an order of its fields (so a move costs what the
+// view's ORDER BY of the rows shown costs: a range of an index where the
+// view's first column is one); a view of another database is refused.
 //
 // Values come in the kind of their field's type where they convert without
 // loss and otherwise as they are stored (a text in an INTEGER column stays
@@ -142,6 +143,14 @@ private:
     std::vector<TRecordBuffer> FetchOrdered(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
                                             int Skip, int Count);
     int CountOrdered(const std::vector<TVariant>* FromKey, bool Forward);
+    // The reads of an SQLite view, by keyset on the order's tuple, which
+    // ends with every column. A record's key is that tuple as stored, then
+    // its count among the rows alike in all of it (1 for the first), then
+    // which of the tuple's values are bytes (a text of 'b' and '.').
+    std::vector<TRecordBuffer> FetchView(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
+                                         int Skip, int Count);
+    int CountView(const std::vector<TVariant>* FromKey, bool Forward);
+    std::vector<TVariant> ViewOrderedKey(const std::vector<TVariant>& Key) const;
     std::string FIndexFieldNames;
     TTableFilter FFilter;
     std::string FDatabaseName;

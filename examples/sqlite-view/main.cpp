@@ -737,6 +737,11 @@ int main(int argc, char** argv)
     }
     TViewer W(Content.Name, Content.Database, Server);
     W.AddTables(Content.Tables, Content.Views);
+    // Shown before the table opens: a read that runs long (a large view
+    // is ordered by all its columns) keeps the window painting through the
+    // event loop, which must not run inside show() itself.
+    W.show();
+    QApplication::processEvents();
     W.List->setCurrentRow(static_cast<int>(Content.Tables.indexOf(Wanted)));   // opens it
     if (!W.Table.Active()) {
         if (Png != nullptr) return Fail(W.statusBar()->currentMessage(), false);
@@ -745,7 +750,6 @@ int main(int argc, char** argv)
         const int Code = Screenshot(W, Png, Type, Sort, Filter);
         return Shown > 0 ? 1 : Code;
     }
-    W.show();
     // Where no window manager activates the window, the first click into the
     // grid would find it inactive and be lost.
     W.activateWindow();

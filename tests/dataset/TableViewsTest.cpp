@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -96,6 +97,104 @@ TEST_F(TableViews, SQLiteViewOpensReadOnlyInTheOrderOfAllItsColumns)
     EXPECT_EQ(W->FieldByName("gridlib_row")->AsString(), "1");
     W->Last();
     EXPECT_EQ(W->FieldByName("gridlib_row")->AsString(), "3");
+}
+
+// Rows alike in every column, NULLs, bytes beside a text of the same
+// letters, walked through a window of two records (so every other step is
+// a keyset read), far moves from every place, backward and forward, in the
+// view's own order, in an order of a field and under a filter: every row
+// once, where the database's own ORDER BY puts it.
+TEST_F(TableViews, RowsAlikeInEveryColumnAreEachReadOnceWhicheverWayTheWalkGoes)
+{
+    ExecSql(File(), {"CREATE TABLE b (id INTEGER PRIMARY KEY, g INTEGER, s TEXT, x)",
+                     "WITH RECURSIVE C(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM C WHERE n < 61) "
+                     "INSERT INTO b SELECT n, n % 3, CASE n % 5 WHEN 0 THEN NULL ELSE 's' || (n % 2) END, "
+                     "CASE n % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ab' WHEN 2 THEN X'6162' ELSE 'ab' END FROM C",
+                     "CREATE VIEW v AS SELECT g, s, x FROM b"});
+    auto T = OpenTable("v");
+    TDataSource S(nullptr);
+    S.SetDataSet(T.get());
+    TRecordingLink L;
+    L.Quiet = true;
+    L.SetBufferCount(2);
+    L.SetDataSource(&S);
+    auto Shown = [&] {
+        std::string R;
+        for (int F = 0; F < 3; ++F) R += (T->Fields(F)->IsNull() ? std::string("NULL") : T->Fields(F)->AsString()) + "|";
+        return R;
+    };
+    struct TCase {
+        const char* Fields;
+        TTableFilter Filter;
+        const char* OrderBy;   // the same order in SQL
+        const char* Where;
+    };
+    const std::vector<TCase> Cases{
+        {"", {}, "g, s COLLATE BINARY, x", "1"},
+        {"s DESC", {}, "s DESC, g DESC, s COLLATE BINARY DESC, x DESC", "1"},
+        {"x", {{"g", foGreater, TVariant(int64_t(0)), {}}}, "x, g, s COLLATE BINARY, x", "g > 0"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Fields);
+        T->SetIndexFieldNames(C.Fields);
+        T->SetFilter(C.Filter);
+        std::vector<std::string> Want;
+        {
+            QSqlDatabase DB = QSqlDatabase::addDatabase("QSQLITE", "test-views");
+            DB.setDatabaseName(File());
+            ASSERT_TRUE(DB.open());
+            QSqlQuery Q(DB);
+            ASSERT_TRUE(Q.exec(QString("SELECT g, s, x FROM v WHERE %1 ORDER BY %2").arg(C.Where, C.OrderBy)));
+            while (Q.next()) {
+                std::string R;
+                for (int F = 0; F < 3; ++F) R += (Q.value(F).isNull() ? std::string("NULL") : Q.value(F).toString().toStdString()) + "|";
+                Want.push_back(R);
+            }
+        }
+        QSqlDatabase::removeDatabase("test-views");
+        const int Rows = static_cast<int>(Want.size());
+        ASSERT_GT(Rows, 30);
+        // Rows alike: the fixture has them.
+        ASSERT_LT(std::set<std::string>(Want.begin(), Want.end()).size(), Want.size() / 2);
+        EXPECT_EQ(T->RecordCount(), Rows);
+        std::vector<std::string> Got;
+        T->First();
+        for (int Guard = 0; !T->Eof() && Guard < 200; ++Guard, T->Next()) Got.push_back(Shown());
+        EXPECT_EQ(Got, Want);
+        Got.clear();
+        T->Last();
+        for (int Guard = 0; !T->Bof() && Guard < 200; ++Guard, T->Prior()) Got.push_back(Shown());
+        std::reverse(Got.begin(), Got.end());
+        EXPECT_EQ(Got, Want);
+        for (int From = 0; From < Rows; ++From)
+            for (const int To : {0, Rows - 1, (From + 7) % Rows, (From + Rows - 5) % Rows, (From * 13) % Rows}) {
+                T->First();
+                T->MoveBy(From);
+                ASSERT_EQ(T->RecNo(), From + 1);
+                EXPECT_EQ(T->MoveBy(To - From), To - From) << "from " << From << " to " << To;
+                EXPECT_EQ(Shown(), Want[static_cast<size_t>(To)]) << "from " << From << " to " << To;
+                EXPECT_EQ(T->RecNo(), To + 1) << "from " << From << " to " << To;
+                // One step each way from there is the neighbour in the order.
+                if (To + 1 < Rows) {
+                    T->Next();
+                    EXPECT_EQ(Shown(), Want[static_cast<size_t>(To + 1)]) << "after " << To;
+                    T->Prior();
+                }
+                if (To > 0) {
+                    T->Prior();
+                    EXPECT_EQ(Shown(), Want[static_cast<size_t>(To - 1)]) << "before " << To;
+                }
+            }
+    }
+    // A changed order keeps the current row (any of the rows alike in all).
+    T->SetFilter({});
+    T->SetIndexFieldNames("");
+    T->First();
+    T->MoveBy(20);
+    const std::string Current = Shown();
+    T->SetIndexFieldNames("x DESC");
+    EXPECT_EQ(Shown(), Current);
+    L.SetDataSource(nullptr);
 }
 
 TEST(TableViewsOnPostgres, ViewIsRefusedSayingItIsAView)
