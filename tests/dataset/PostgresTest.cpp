@@ -485,3 +485,47 @@ TEST_F(Postgres, TextKeyPlacedByTheServersHistogram)
 }
 
 } // namespace
+
+namespace {
+
+// In an order of an indexed text field, ascending and descending: the place
+// by the field's value between its smallest and largest, and a move to a
+// place seeks the first record at or past the value there.
+TEST_F(Postgres, OrderOfAnIndexedTextFieldIsPlacedByItsValue)
+{
+    Exec("CREATE TABLE " + Quoted() + " (id INTEGER PRIMARY KEY, code VARCHAR(12), n INTEGER)");
+    // Codes c00000 .. c19999 in an order unrelated to the ids.
+    Exec("INSERT INTO " + Quoted() + " SELECT x, 'c' || lpad((x * 7919 % 20000)::text, 5, '0'), x * 7919 % 20000 "
+         "FROM generate_series(1, 20000) AS x");
+    Exec("CREATE INDEX ON " + Quoted() + " (code)");
+    for (const bool Desc : {false, true}) {
+        SCOPED_TRACE(Desc ? "descending" : "ascending");
+        auto T = std::make_unique<TTable>(nullptr);
+        T->SetDatabaseName("PGTEST");
+        T->SetTableName(TableName);
+        T->SetIndexFieldNames(Desc ? "code DESC" : "code");
+        T->Open();
+        auto Rank = [&] {
+            const int N = static_cast<int>(T->FieldByName("n")->AsInteger());
+            return Desc ? 19999 - N : N;
+        };
+        for (const double At : {0.25, 0.5, 0.9}) {
+            SCOPED_TRACE(At);
+            ASSERT_TRUE(T->MoveToPosition(At));
+            EXPECT_NEAR(Rank(), At * 19999, 2);
+            double F = -1;
+            ASSERT_TRUE(T->RecordPosition(F));
+            EXPECT_NEAR(F, At, 0.001);
+            // The window is the order's: the next record is the next code.
+            const int Here = Rank();
+            T->Next();
+            EXPECT_EQ(Rank(), Here + 1);
+        }
+        T->Last();
+        double F = -1;
+        ASSERT_TRUE(T->RecordPosition(F));
+        EXPECT_EQ(F, 1);
+    }
+}
+
+} // namespace
