@@ -310,12 +310,18 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values)
     // only when its next statement starts; this one starts first, so it
     // does that itself, stepping the scope in case that statement is still
     // at work.
-    if (PQisBusy(FConn) != 0 && !Wait()) {
-        if (FError.type() == QSqlError::NoError) FError = PgError("The statement was stopped", "57014");
-        while (PGresult* R = PQgetResult(FConn)) PQclear(R);
-        return false;
+    // Rows still on their way are waited for between results, so that no
+    // read of them blocks.
+    for (;;) {
+        if (PQisBusy(FConn) != 0 && !Wait()) {
+            if (FError.type() == QSqlError::NoError) FError = PgError("The statement was stopped", "57014");
+            while (PGresult* R = PQgetResult(FConn)) PQclear(R);
+            return false;
+        }
+        PGresult* R = PQgetResult(FConn);
+        if (R == nullptr) break;
+        PQclear(R);
     }
-    while (PGresult* R = PQgetResult(FConn)) PQclear(R);
     // Inside the program's transaction a failed or cancelled statement would
     // abort all of it and lose the edits it holds; a savepoint confines the
     // failure to this read.

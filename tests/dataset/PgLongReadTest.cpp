@@ -463,3 +463,29 @@ TEST_F(PgLongRead, SessionEndedDuringTheReadFailsAndTheTableReadsOn)
     EXPECT_FALSE(T->Eof());
     EXPECT_NE(T->FieldByName("name")->AsString().find("name 1"), std::string::npos);
 }
+
+// A program's own statement on the tables' connection, left with rows
+// unread (the driver reads them only when its next statement starts): a
+// long read reads past them and runs, and through the client library.
+TEST_F(PgLongRead, RowsLeftUnreadOnTheConnectionDoNotStopALongRead)
+{
+    MakeTable(TableName, 50);
+    auto T = Open(TableName);
+    QSqlDatabase DB = TableConnection();
+    QSqlQuery Own(DB);
+    Own.setForwardOnly(true);
+    ASSERT_TRUE(Own.exec("SELECT g FROM generate_series(1, 200000) g"));
+    ASSERT_TRUE(Own.next());
+    QSqlQuery Count(DB);
+    TLongReadScope Scope;
+    TLongStatement Run(DB, Count, QString::fromStdString("SELECT COUNT(*) FROM \"" + TableName + "\" WHERE n = ?"));
+    Run.AddBindValue(3);
+    ASSERT_TRUE(Run.Exec()) << Run.LastError().text().toStdString();
+    EXPECT_TRUE(Run.Asynchronous());
+    ASSERT_TRUE(Run.Next());
+    EXPECT_EQ(Run.Value(0).toLongLong(), 5);
+    // The table reads on as well.
+    T->SetFilter({{"n", foEqual, TVariant(int64_t(3)), {}}});
+    T->First();
+    EXPECT_EQ(T->FieldByName("n")->AsInteger(), 3);
+}
