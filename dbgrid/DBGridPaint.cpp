@@ -259,7 +259,9 @@ void TCustomDBGridView::PaintIndicatorHeader()
 {
     TCanvas* C = Canvas();
     const TRect R = GetIndicatorHeaderRect();
-    if (R.Bottom <= R.Top) return;
+    // A paint below the header (a scroll, a Down) leaves the canvas alone:
+    // switching its font to the header's and back costs more than the rows.
+    if (R.Bottom <= R.Top || !RectVisible(C->Handle(), R)) return;
     C->Brush()->SetColor(Header()->Color());
     C->Font()->Assign(Header()->Font());
     C->FillRect(R);

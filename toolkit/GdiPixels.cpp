@@ -229,6 +229,48 @@ void GdiFrame(TDeviceContext* DC, const TRect& Rect, int Width, uint8_t Code, co
     GdiFill(DC, GdiRect(std::max(Rect.Left + W, Rect.Right - W), Rect.Top + H, Rect.Right, Rect.Bottom - H), Code, P);
 }
 
+bool GdiDrawOpaqueOrClear(TDeviceContext* DC, int X, int Y, int W, int H, const QImage& Picture, bool HasBack,
+                          uint32_t Back)
+{
+    TSurface S;
+    if (W <= 0 || H <= 0 || !GetSurface(DC, S)) return false;
+    const qreal Scale = GdiScale(DC);
+    if (Picture.devicePixelRatio() != Scale || Scale != std::floor(Scale)) return false;
+    const QImage::Format F = Picture.format();
+    const bool Opaque = F == QImage::Format_RGB32;
+    if (!Opaque && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied) return false;
+    const QRect From = QRect(0, 0, GdiToDevice(Scale, W), GdiToDevice(Scale, H)) & Picture.rect();
+    if (From.isEmpty()) return true;
+    if (!Opaque)
+        for (int J = 0; J < From.height(); ++J) {
+            const auto* Row = reinterpret_cast<const uint32_t*>(Picture.constScanLine(J));
+            for (int I = 0; I < From.width(); ++I) {
+                const uint32_t A = Row[I] >> 24;
+                if (A != 0 && A != 0xFF) return false;
+            }
+        }
+    // An opaque source pixel replaces the destination's whatever its format
+    // (premultiplied or not, with alpha or without), a clear one keeps it.
+    const QRect Logical = QRect(X, Y, W, H) & GdiSurface(DC);
+    if (Logical.isEmpty()) return true;
+    GdiDamage(DC, Logical);
+    const QPoint At(GdiToDevice(Scale, X), GdiToDevice(Scale, Y));
+    const QRect To = From.translated(At) & S.Rect;
+    const uint32_t Fill = Back | 0xFF000000u;
+    ForEachVisible(DC, To, [&](const QRect& C) {
+        for (int Yd = C.top(); Yd <= C.bottom(); ++Yd) {
+            const auto* Src = reinterpret_cast<const uint32_t*>(Picture.constScanLine(Yd - At.y())) - At.x();
+            uint32_t* Dst = S.Bits + Yd * S.Stride;
+            for (int Xd = C.left(); Xd <= C.right(); ++Xd) {
+                const uint32_t P = Src[Xd];
+                if (Opaque || (P >> 24) != 0) Dst[Xd] = P | 0xFF000000u;
+                else if (HasBack) Dst[Xd] = Fill;
+            }
+        }
+    });
+    return true;
+}
+
 bool GdiPointVisible(const TDeviceContext* DC, int X, int Y)
 {
     if (DC->Image == nullptr || !GdiSurface(DC).contains(X, Y)) return false;

@@ -82,6 +82,15 @@ void GdiFrame(TDeviceContext* DC, const TRect& Rect, int Width, uint8_t Code, co
 // A line with the selected pen and the binary operation, end point excluded.
 void GdiLine(TDeviceContext* DC, int X0, int Y0, int X1, int Y1);
 bool GdiPointVisible(const TDeviceContext* DC, int X, int Y);
+// Draws the top-left W x H logical pixels of Picture at (X, Y) over what is
+// there, as a painter's source-over does, when every pixel of that part is
+// either opaque or fully transparent: opaque ones are copied, transparent
+// ones leave the pixel below (or show Back, when HasBack). Only a picture of
+// the surface's own whole-number ratio in a 32-bit format is taken; false,
+// with nothing drawn, for anything else (a pixel partly transparent among
+// them), so the caller draws through a painter instead.
+bool GdiDrawOpaqueOrClear(TDeviceContext* DC, int X, int Y, int W, int H, const QImage& Picture, bool HasBack,
+                          uint32_t Back);
 
 // A source of BitBlt: a rectangle of an image and how its pixels map to the
 // destination.

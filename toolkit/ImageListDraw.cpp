@@ -2,6 +2,7 @@
 #include "toolkit/ImageListDraw.h"
 
 #include "toolkit/GdiInternal.h"
+#include "toolkit/GdiPixels.h"
 #include "toolkit/ImageList.h"
 
 #include <QPainter>
@@ -37,6 +38,12 @@ bool ImageList_DrawEx(const TImageList* List, int Index, HDC DC, int X, int Y, i
     if (Style & ILD_TRANSPARENT) Bk = CLR_NONE;
     if (Fg == CLR_DEFAULT)
         Fg = static_cast<COLORREF>(ColorToRGB(List->BlendColor() == clNone ? clHighlight : List->BlendColor()));
+
+    // Pictures drawn in code are opaque where they have ink: those go
+    // straight onto the surface, without a painter or a copy.
+    if (!(Style & (ILD_MASK | ILD_BLEND25 | ILD_BLEND50)) &&
+        GdiDrawOpaqueOrClear(DC, X, Y, W, H, *Pic, Bk != CLR_NONE, ColorRefToRgb32(Bk)))
+        return true;
 
     QImage Img = Pic->copy(0, 0, std::min(GdiToDevice(Scale, W), Pic->width()),
                            std::min(GdiToDevice(Scale, H), Pic->height()))

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 
 #include <string>
 #include <vector>
@@ -335,4 +337,62 @@ TEST(ImageListDraw, NormalSelectedBackgroundAndCut)
     HDC DC = CreateImageDC(&I);
     EXPECT_FALSE(ImageList_DrawEx(&L, 5, DC, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_NORMAL)) << "no such image";
     DeleteDC(DC);
+}
+
+TEST(ImageListDraw, PixelsEqualAPaintersUnderAClipAtEachRatioAndFormat)
+{
+    // A 6 x 5 picture: opaque colours with a transparent diagonal; the
+    // destination a gradient, so every pixel left alone shows. The clip cuts
+    // the picture in two places. A picture with one half-transparent pixel
+    // is drawn through the painter; both must equal what Qt's painter draws.
+    struct TCase {
+        qreal Ratio;
+        QImage::Format Format;
+        COLORREF Bk;
+        bool Partial;
+    };
+    const std::vector<TCase> Cases = {
+        {1, QImage::Format_RGB32, CLR_NONE, false},
+        {1, QImage::Format_RGB32, 0x00FF00, false},
+        {1, QImage::Format_ARGB32_Premultiplied, CLR_NONE, false},
+        {1, QImage::Format_RGB32, CLR_NONE, true},
+        {2, QImage::Format_RGB32, CLR_NONE, false},
+        {2, QImage::Format_RGB32, 0x0000FF, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Ratio) + " " + std::to_string(int(C.Format)) + " " + std::to_string(C.Bk) +
+                     (C.Partial ? " partial" : ""));
+        const int D = static_cast<int>(C.Ratio);
+        TBitmap B(6, 5);
+        QImage& BI = BitmapImage(B);
+        BI = QImage(6 * D, 5 * D, QImage::Format_RGB32);
+        BI.setDevicePixelRatio(C.Ratio);
+        for (int Y = 0; Y < BI.height(); ++Y)
+            for (int X = 0; X < BI.width(); ++X)
+                BI.setPixel(X, Y, X / D == Y / D ? 0xFFFF00FFu : qRgb(40 * X, 200 - 30 * Y, 90));
+        TImageList L(6, 5);
+        L.AddMasked(&B, clFuchsia);
+        ASSERT_EQ(L.Count(), 1);
+        if (C.Partial) const_cast<QImage*>(L.ImageAt(0))->setPixel(4 * D, 1 * D, qRgba(255, 0, 0, 128));
+
+        QImage Dest(20, 12, C.Format);
+        for (int Y = 0; Y < Dest.height(); ++Y)
+            for (int X = 0; X < Dest.width(); ++X) Dest.setPixel(X, Y, qRgb(10 * X, 20 * Y, 255 - 10 * X));
+        Dest = Dest.scaled(20 * D, 12 * D);
+        Dest.setDevicePixelRatio(C.Ratio);
+        const QRegion Clip = QRegion(0, 0, 6, 12) + QRegion(7, 3, 20, 3);
+        QImage Expected = Dest.copy();
+        {
+            QPainter P(&Expected);
+            P.setClipRegion(Clip);
+            if (C.Bk != CLR_NONE) P.fillRect(QRect(3, 2, 5, 4), QColor::fromRgb(ColorRefToRgb32(C.Bk)));
+            P.drawImage(3, 2, L.ImageAt(0)->copy(0, 0, 5 * D, 4 * D));
+        }
+        HDC DC = CreateImageDC(&Dest);
+        SetDCClipRegion(DC, Clip);
+        EXPECT_TRUE(ImageList_DrawEx(&L, 0, DC, 3, 2, 5, 4, C.Bk, CLR_NONE, ILD_NORMAL));
+        GdiFlush(DC);
+        DeleteDC(DC);
+        EXPECT_TRUE(Dest == Expected);
+    }
 }
