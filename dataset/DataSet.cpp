@@ -206,6 +206,7 @@ void TDataSet::CreateDefaultFields()
         if (D.DataType == ftString) F->FSize = D.Size;
         F->FRequired = D.Required;
         if (D.ReadOnly) F->SetReadOnly(true);
+        if (D.NumberAsText) F->SetAlignment(taRightJustify);
         F->FDataSet = this;
         FFields.push_back(F);
     }

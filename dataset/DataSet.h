@@ -43,6 +43,9 @@ struct TFieldDef {
     int Size = 0;               // characters of a string column, else 0
     bool Required = false;      // NOT NULL without a default
     bool ReadOnly = false;      // computed by the database (a generated column)
+    // A number held as its text (more digits than a float keeps): a string
+    // field that stands on the right as the other numbers do.
+    bool NumberAsText = false;
 };
 
 // One record of the window. Values holds one slot per data column (in

@@ -554,7 +554,10 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
             AsText[static_cast<size_t>(C)] = It->second.AsText;
             // A number read as text is a text field: it shows the digits
             // the server keeps and an edit goes back as the digits typed.
-            if (It->second.AsText && D.DataType == ftFloat) D.DataType = ftString;
+            if (It->second.AsText && D.DataType == ftFloat) {
+                D.DataType = ftString;
+                D.NumberAsText = true;
+            }
         }
         Defs.push_back(D);
     }

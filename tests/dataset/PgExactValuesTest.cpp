@@ -56,6 +56,8 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
         T.Open();
         TField* V = T.FieldByName("v");
         EXPECT_EQ(V->DataType(), C.Field);
+        // Numbers stand on the right, held as text or not.
+        EXPECT_EQ(V->Alignment() == taRightJustify, C.Field == ftFloat || std::string(C.Type).starts_with("NUMERIC"));
         EXPECT_EQ(V->DisplayText(), C.Shown);
         // Another field's edit leaves the value alone.
         T.Edit();
