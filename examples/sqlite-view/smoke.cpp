@@ -331,6 +331,15 @@ int Postgres(const QString& Viewer, const QDir& Dir)
     QString Label;
     PgExec(Pg, {"SELECT label FROM viewer_million WHERE id = 1000000"}, &Label);
     Check(Label == "posted", "the server holds the posted text (\"" + Label + "\")");
+    // A filter on a column without an index: the server reads the whole
+    // table for the records and again for their count, while the window
+    // keeps painting; the count line says how many match.
+    R = Run(Viewer, {"--screenshot", Dir.filePath("sqlite-view-pg-filtered.png"), "--filter", "label=row 99999", Url,
+                     "viewer_million"});
+    const QRegularExpressionMatch Shown = QRegularExpression("records: ([0-9,]+) of ([0-9,]+) records\n").match(R.Out);
+    Check(R.Code == 0 && Shown.hasMatch() && Shown.captured(1).remove(',') == "11" &&
+              Shown.captured(2).remove(',') == "1000000",
+          "filtered by label contains 'row 99999', the count line says 11 of 1,000,000 records", R.Out);
 
     struct Case {
         const char* What;
