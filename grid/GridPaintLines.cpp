@@ -137,14 +137,19 @@ void TCustomGridView::PaintDotLines(const TPoint* Points, int Count)
 
 void TCustomGridView::PaintFixed()
 {
-    // The fixed cells, hidden columns skipped.
+    // The fixed cells, hidden columns skipped. Rows wholly above or below
+    // the clip box are passed over without asking the region about each
+    // cell (a scroll paints one row).
     HDC DC = Canvas()->Handle();
+    TRect Box;
+    GetClipBox(DC, Box);
     const int RowHeight = FRows->Height();
     const int Left = GetGridRect().Left;
     int Y = GetRowRect(FVisOrigin.Row).Top;
     for (int R = 0; R < FVisSize.Row; ++R) {
         const int Top = Y;
         Y += RowHeight;
+        if (Y <= Box.Top || Top >= Box.Bottom) continue;
         int X = Left;
         for (int K = 0; K < FFixed->Count(); ++K) {
             const int W = FColumns->Items(K)->Width();

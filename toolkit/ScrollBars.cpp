@@ -100,7 +100,14 @@ public:
 protected:
     bool eventFilter(QObject* Object, QEvent* E) override
     {
-        if (Object == FWindow && (E->type() == QEvent::Resize || E->type() == QEvent::Show)) Layout();
+        if (Object != FWindow) return false;
+        if (E->type() == QEvent::Resize || E->type() == QEvent::Show) Layout();
+        if (E->type() == QEvent::StyleChange) {
+            // Another style may make the bars wider or narrower.
+            const QSize Old = Space();
+            Layout();
+            if (Space() != Old) ClientChanged();
+        }
         return false;
     }
 
@@ -124,6 +131,10 @@ private:
 
     TWindowWidget* FWindow;
     TBarState FState[2];
+    // The width of each bar as last laid out: the room Space reports, asked
+    // of the style only when the bars are laid out again (every layout query
+    // of the control asks for its client area).
+    int FExtent[2] = {0, 0};
     QWidget* FCorner = nullptr;
     bool FSyncing = false;   // our own changes of a Qt bar report nothing
 };
@@ -219,9 +230,7 @@ void TWindowScrollBars::Get(int Kind, TScrollInfo& Info) const
 
 QSize TWindowScrollBars::Space() const
 {
-    const int V = FState[SB_VERT].Shown ? Extent(FState[SB_VERT].Bar) : 0;
-    const int H = FState[SB_HORZ].Shown ? Extent(FState[SB_HORZ].Bar) : 0;
-    return QSize(V, H);
+    return QSize(FState[SB_VERT].Shown ? FExtent[SB_VERT] : 0, FState[SB_HORZ].Shown ? FExtent[SB_HORZ] : 0);
 }
 
 void TWindowScrollBars::Sync(int Kind)
@@ -246,6 +255,8 @@ void TWindowScrollBars::Layout()
     TBarState& Hz = FState[SB_HORZ];
     const int VE = V.Shown ? Extent(V.Bar) : 0;
     const int HE = Hz.Shown ? Extent(Hz.Bar) : 0;
+    FExtent[SB_VERT] = VE;
+    FExtent[SB_HORZ] = HE;
     if (V.Bar != nullptr) {
         if (V.Shown) {
             V.Bar->setGeometry(W - B - VE, B, VE, std::max(H - 2 * B - HE, 0));

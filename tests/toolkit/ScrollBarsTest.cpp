@@ -6,7 +6,10 @@
 #include "toolkit/ScrollBars.h"
 #include "tests/common/ScrollBarMouse.h"
 
+#include <QApplication>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -210,6 +213,27 @@ TEST(ScrollBars, ShownBarsShrinkTheClientAreaAtOnce)
     // The bars follow a size change of the window.
     H.SetBar(SB_VERT, 0, 10000, 1000, 0);
     H.C.SetBounds(0, 0, 260, 120);
+    EXPECT_EQ(V->geometry(), QRect(260 - E, 0, E, 120));
+    EXPECT_EQ(H.C.ClientRect(), (TRect{0, 0, 260 - E, 120}));
+
+    // A style with wider bars: the bars are laid out again, and the client
+    // area (kept from the last layout) follows at once; the old style back,
+    // the old width.
+    struct TWideBars : QProxyStyle {
+        int pixelMetric(PixelMetric M, const QStyleOption* O, const QWidget* W) const override
+        {
+            return M == PM_ScrollBarExtent ? 23 : QProxyStyle::pixelMetric(M, O, W);
+        }
+    };
+    ASSERT_NE(E, 23);
+    const QString Style = QApplication::style()->name();
+    H.C.Log.clear();
+    QApplication::setStyle(new TWideBars);
+    EXPECT_EQ(V->geometry(), QRect(260 - 23, 0, 23, 120));
+    EXPECT_EQ(H.C.ClientRect(), (TRect{0, 0, 260 - 23, 120}));
+    const std::vector<std::string> Wider = {"SIZE " + std::to_string(260 - 23) + "x120"};
+    EXPECT_EQ(H.C.Log, Wider);
+    QApplication::setStyle(QStyleFactory::create(Style));
     EXPECT_EQ(V->geometry(), QRect(260 - E, 0, E, 120));
     EXPECT_EQ(H.C.ClientRect(), (TRect{0, 0, 260 - E, 120}));
 }
