@@ -20,6 +20,8 @@
 
 class TPgStatement;
 
+// A statement of a long read, run through the driver or, on PostgreSQL,
+// through the client library (see above); used like a QSqlQuery.
 class TLongStatement {
 public:
     // Sql with ? placeholders, run on Query. Prepare false: a statement
@@ -33,15 +35,20 @@ public:
     TLongStatement(TLongStatement&&) noexcept;
     TLongStatement& operator=(TLongStatement&&) noexcept;
 
+    // The value of the placeholder at Position (from 0).
     void BindValue(int Position, const QVariant& Value);
+    // The value of the placeholder after the last one given.
     void AddBindValue(const QVariant& Value);
     // Runs the statement inside the current long-read scope; false when the
     // server refused it or the user stopped it (the scope says which).
     bool Exec();
+    // Moves to the next row of the result; false past the last.
     bool Next();
+    // The current row's value in Column, as the driver types it.
     QVariant Value(int Column) const;
     // Lets go of the rows (and of the driver's statement).
     void Finish();
+    // Why the last Exec failed, in the driver's form.
     QSqlError LastError() const;
     // Whether the last Exec went through the client library.
     bool Asynchronous() const { return FPg != nullptr; }
