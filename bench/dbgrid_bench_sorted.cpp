@@ -35,7 +35,7 @@
 //                                    ran every few milliseconds (SQLite's
 //                                    progress handler, PostgreSQL's statement
 //                                    sent without waiting); at most 200
-//   filtered_nothing_stop_ms         the same read with Escape pressed 100 ms
+//   filtered_nothing_stop_ms         the same read with Escape pressed 60 ms
 //                                    into it: from the key until the grid
 //                                    shows as it was; at most 200
 #include "bench/BenchTables.h"
@@ -211,14 +211,15 @@ void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, cons
     }, Block);
     Print(K("filtered_nothing_ms"), Nothing);
     PrintMax(K("filtered_nothing_max_block_ms"), Block, 200);
-    // The same read stopped by Escape 100 ms into it: how long the user
-    // waits from the key to the grid shown as it was.
+    // The same read stopped by Escape 60 ms into it (soon after the first
+    // pump, well before the read ends): how long the user waits from the
+    // key to the grid shown as it was.
     B.Table.SetFilter({});
     B.Table.First();
     ShowOnScreen();
     QElapsedTimer Since;
     bool Stopped = false;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(60, [&] {
         Since.start();
         QCoreApplication::postEvent(&B.Host, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
