@@ -597,6 +597,11 @@ struct TTable::TImpl {
     // Whether an index starts with the order's first field: -1 not asked
     // yet since the order was set (see TTable::OrderRange).
     int OrderIndexed = -1;
+    // The server's histogram of the order's first field (TTable::OrderHistogram).
+    bool OrderHistogramRead = false;
+    QStringList OrderBounds;
+    QString OrderBoundsText;
+    QString OrderTypeName;
     // A server's histogram of the key column (see TTable::KeyHistogram):
     // read once per open; Bounds empty when there is none.
     bool HistogramRead = false;
@@ -1339,6 +1344,8 @@ void TTable::BuildOrder()
     I.FilterParams = std::move(Params);
     I.Statements.Ordered.clear();
     I.OrderIndexed = -1;
+    I.OrderHistogramRead = false;
+    I.OrderBounds.clear();
 }
 
 void TTable::ChangeOrder(const std::string& Names, const TTableFilter& Filter)
@@ -1799,9 +1806,86 @@ bool TTable::OrderPosition(const std::vector<TVariant>& Key, double& Fraction)
         Fraction = NullsFirst ? 0 : 1;
         return true;
     }
-    const double F = Scale.Fraction(Key[0]);
+    double F = 0;
+    if (!OrderHistogramPosition(Key[0], F)) F = Scale.Fraction(Key[0]);
     Fraction = First.Descending ? 1 - F : F;
     return true;
+}
+
+bool TTable::OrderHistogram()
+{
+    TImpl& I = *FImpl;
+    if (I.OrderHistogramRead) return I.OrderBounds.size() >= 2;
+    I.OrderHistogramRead = true;
+    QSqlDatabase DB = I.Database();
+    if (I.SQLite || I.SortFields.empty() || DB.driverName() != "QPSQL") return false;
+    const TFieldDef& Def = FieldDefs()[static_cast<size_t>(I.SortFields[0])];
+    // Numbers and dates interpolate well between the ends already.
+    if (Def.DataType != ftString) return false;
+    CheckOpen(DB, "Cannot read the statistics of table '" + FTableName + "'", FDatabaseName);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT s.histogram_bounds::text, format_type(a.atttypid, a.atttypmod) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "JOIN pg_stats s ON s.schemaname = n.nspname AND s.tablename = c.relname AND s.attname = a.attname "
+                       "WHERE c.oid = CAST(? AS regclass) AND a.attname = ?"))
+        return false;
+    Query.addBindValue(I.Table);
+    Query.addBindValue(Q(Def.Name));
+    // No statistics is no error: the ends place the record.
+    if (!Query.exec() || !Query.next() || Query.value(0).isNull()) return false;
+    I.OrderBoundsText = Query.value(0).toString();
+    I.OrderTypeName = Query.value(1).toString();
+    I.OrderBounds = ArrayElements(I.OrderBoundsText);
+    return I.OrderBounds.size() >= 2;
+}
+
+// The bounds below the value, counted by the server in the field's own type
+// and collation, give the part it lies in; inside the part, its place
+// between the part's bounds as texts.
+bool TTable::OrderHistogramPosition(const TVariant& Value, double& Fraction)
+{
+    if (Value.VarType() != varString || !OrderHistogram()) return false;
+    TImpl& I = *FImpl;
+    QSqlDatabase DB = I.Database();
+    const std::string What = "Cannot read the statistics of table '" + FTableName + "'";
+    CheckOpen(DB, What, FDatabaseName);
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT COUNT(*) FROM unnest(CAST(? AS text[])) AS b(v) WHERE CAST(b.v AS " + I.OrderTypeName +
+                       ") < CAST(? AS " + I.OrderTypeName + ")"))
+        Refused(DB, Query, What);
+    Query.addBindValue(I.OrderBoundsText);
+    Query.addBindValue(Q(Value.AsString()));
+    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+    const int Below = static_cast<int>(Query.value(0).toLongLong());
+    const int Parts = static_cast<int>(I.OrderBounds.size()) - 1;
+    if (Below <= 0) {
+        Fraction = 0;
+    } else if (Below > Parts) {
+        Fraction = 1;
+    } else {
+        tableorder::TValueScale Scale;
+        const int Part = Below - 1;
+        double Inside = 0.5;
+        if (Scale.Set(TVariant(I.OrderBounds[Part].toStdString()), TVariant(I.OrderBounds[Part + 1].toStdString())))
+            Inside = Scale.Fraction(Value);
+        Fraction = std::clamp((Part + Inside) / Parts, 0.0, 1.0);
+    }
+    return true;
+}
+
+TVariant TTable::OrderHistogramValue(double Fraction)
+{
+    const TImpl& I = *FImpl;
+    const int Parts = static_cast<int>(I.OrderBounds.size()) - 1;
+    const double X = std::clamp(Fraction, 0.0, 1.0) * Parts;
+    const int Part = std::min(static_cast<int>(X), Parts - 1);
+    tableorder::TValueScale Scale;
+    if (!Scale.Set(TVariant(I.OrderBounds[Part].toStdString()), TVariant(I.OrderBounds[Part + 1].toStdString())))
+        return TVariant(I.OrderBounds[Part].toStdString());
+    return Scale.At(X - Part);
 }
 
 bool TTable::OrderKeyAt(double Fraction, std::vector<TVariant>& Key)
@@ -1813,7 +1897,8 @@ bool TTable::OrderKeyAt(double Fraction, std::vector<TVariant>& Key)
     const tableorder::TColumn& First = I.Order[0];
     const std::vector<TFieldDef>& Defs = FieldDefs();
     const TFieldDef& Def = Defs[static_cast<size_t>(I.SortFields[0])];
-    const TVariant Target = Scale.At(First.Descending ? 1 - Fraction : Fraction);
+    const double Along = First.Descending ? 1 - Fraction : Fraction;
+    const TVariant Target = OrderHistogram() ? OrderHistogramValue(Along) : Scale.At(Along);
     QSqlDatabase DB = I.Database();
     const std::string What = "Cannot read table '" + FTableName + "'";
     CheckOpen(DB, What, FDatabaseName);
@@ -1871,6 +1956,7 @@ namespace {
 // value (1 and 1.0 tie), anything else by kind and value.
 bool SameStored(const TVariant& A, const TVariant& B)
 {
+    if (A.VarType() == varInteger && B.VarType() == varInteger) return A.AsInteger() == B.AsInteger();
     const bool NumA = A.VarType() == varInteger || A.VarType() == varFloat;
     const bool NumB = B.VarType() == varInteger || B.VarType() == varFloat;
     if (NumA && NumB) return A.AsFloat() == B.AsFloat();

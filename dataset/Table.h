@@ -130,6 +130,14 @@ private:
     // move, and the bar keeps its five positions), for an empty table, and
     // for NULL ends.
     bool OrderRange(TVariant& Lo, TVariant& Hi);
+    // On a server that has analysed the table, the histogram of the order's
+    // first field when it holds text (see KeyHistogram): a place between
+    // two of its bounds, read as OrderRange reads the ends, is much closer
+    // to the record's than one between the ends when the texts do not
+    // spread evenly. False without one.
+    bool OrderHistogram();
+    bool OrderHistogramPosition(const TVariant& Value, double& Fraction);
+    TVariant OrderHistogramValue(double Fraction);
     bool OrderPosition(const std::vector<TVariant>& Key, double& Fraction);
     bool OrderKeyAt(double Fraction, std::vector<TVariant>& Key);
 

@@ -481,7 +481,9 @@ public:
         const std::vector<TIndexField> Order = Table.IndexFields();
         if (Order.empty()) return;
         const QString Field = QString::fromStdString(Order[0].FieldName);
-        const int Records = Table.KeptRecordCount();
+        // The table's own count: under a filter the kept count is the matching
+        // records', and counting them again would be a read of its own.
+        const int Records = TableRecords;
         if (QMessageBox::question(this, "sqlite-view",
                                   QString("Ordering by %1 reads all %L2 records of %3 each time. An index on %1 "
                                           "makes this order immediate; building it reads them all once and makes "

@@ -489,8 +489,9 @@ TEST_F(Postgres, TextKeyPlacedByTheServersHistogram)
 namespace {
 
 // In an order of an indexed text field, ascending and descending: the place
-// by the field's value between its smallest and largest, and a move to a
-// place seeks the first record at or past the value there.
+// by the field's value between its smallest and largest (and, once the
+// server has analysed the table, between the bounds of its histogram), and a
+// move to a place seeks the first record at or past the value there.
 TEST_F(Postgres, OrderOfAnIndexedTextFieldIsPlacedByItsValue)
 {
     Exec("CREATE TABLE " + Quoted() + " (id INTEGER PRIMARY KEY, code VARCHAR(12), n INTEGER)");
@@ -498,8 +499,9 @@ TEST_F(Postgres, OrderOfAnIndexedTextFieldIsPlacedByItsValue)
     Exec("INSERT INTO " + Quoted() + " SELECT x, 'c' || lpad((x * 7919 % 20000)::text, 5, '0'), x * 7919 % 20000 "
          "FROM generate_series(1, 20000) AS x");
     Exec("CREATE INDEX ON " + Quoted() + " (code)");
-    for (const bool Desc : {false, true}) {
-        SCOPED_TRACE(Desc ? "descending" : "ascending");
+    for (const auto& [Analysed, Desc] : std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
+        if (Analysed) Exec("ANALYZE " + Quoted());
+        SCOPED_TRACE(std::string(Desc ? "descending" : "ascending") + (Analysed ? ", analysed" : ""));
         auto T = std::make_unique<TTable>(nullptr);
         T->SetDatabaseName("PGTEST");
         T->SetTableName(TableName);
