@@ -306,6 +306,33 @@ TEST_F(DBGridTest, TheThumbGoesAnywhere)
     EXPECT_EQ(B->value(), 10000);
 }
 
+// In an order of an indexed text field (here descending), the bar places
+// the record by its name and a drag goes to the name there.
+TEST_F(DBGridTest, InAnOrderOfAnIndexedTextTheThumbGoesAnywhere)
+{
+    ExecSql(File(), {"CREATE TABLE T (id INTEGER PRIMARY KEY, name TEXT)",
+                     "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 10001) "
+                     "INSERT INTO T SELECT x, printf('name %05d', x * 7919 % 10001) FROM C",
+                     "CREATE INDEX T_name ON T (name)"});
+    Show();
+    Table->SetIndexFieldNames("name DESC");
+    QApplication::processEvents();
+    // The place in the order, 0 .. 10000.
+    auto Rank = [&] { return 10000 - std::stoi(Table->FieldByName("name")->AsString().substr(5)); };
+    QScrollBar* B = Grid->VertScrollBar();
+    ASSERT_TRUE(B->isVisible());
+    ASSERT_EQ(B->maximum(), 10000);
+    DragThumb(B, B->height() / 2);
+    EXPECT_NEAR(Rank(), 5000, 150);
+    EXPECT_NEAR(B->value(), Rank(), 2);
+    DragThumb(B, B->height() + 40);
+    EXPECT_EQ(Rank(), 10000);
+    EXPECT_EQ(B->value(), 10000);
+    DragThumb(B, -40);
+    EXPECT_EQ(Rank(), 0);
+    EXPECT_EQ(B->value(), 0);
+}
+
 // A table without an integer key has the five positions: a thumb let go in
 // the middle moves nothing, at an end goes there.
 TEST_F(DBGridTest, WithoutAnEstimateTheBarHasFivePositions)
