@@ -156,7 +156,7 @@ public:
     // there is none or it is not posted yet. Two bookmarks of the same
     // dataset are equal when they name the same record.
     std::vector<TVariant> Bookmark() const;
-    // Where the current record lies in key order, for a scroll bar that
+    // Where the current record lies in the dataset's order, for a scroll bar that
     // shows it: 0 on the first record, 1 on the last, in between as the
     // concrete dataset estimates it at the cost of a query or two (never by
     // counting). False, leaving Fraction alone, when it cannot estimate, or
@@ -240,7 +240,7 @@ protected:
     // on success. Raises EDatabaseError, leaving Buffer's values alone.
     virtual void InternalPost(TRecordBuffer& Buffer, bool Inserting);
     virtual void InternalDelete(const TRecordBuffer& Buffer);
-    // Estimates of a record's place in key order (0 the first, 1 the last)
+    // Estimates of a record's place in the dataset's order (0 the first, 1 the last)
     // and of the key at a place: both false when the dataset has no cheap
     // means (the default). KeyAtPosition may give a key no record has; the
     // move goes to the record at or after it.
