@@ -85,6 +85,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -255,11 +256,25 @@ TSource ReadServer(const QUrl& Url)
     return R;
 }
 
+// Hears the table's changes, so that the count line follows the table's own
+// inserts and deletes (from the count the table keeps: no query).
+class TCountLink : public TDataLink {
+public:
+    std::function<void()> OnChange;
+
+protected:
+    void NotifyDataChange() override
+    {
+        if (OnChange) OnChange();
+    }
+};
+
 class TViewer : public QMainWindow {
 public:
     TDBGridView Grid{nullptr};
     TDataSource Source{nullptr};
     TTable Table{nullptr};
+    TCountLink CountLink;
     QListWidget* List = new QListWidget;
     QLabel* Info = new QLabel;
     QComboBox* FilterColumn = new QComboBox;
@@ -301,6 +316,12 @@ public:
         FilterBar->addWidget(IndexButton);
         Layout->addLayout(FilterBar);
         Source.SetDataSet(&Table);
+        CountLink.SetDataSource(&Source);
+        CountLink.OnChange = [this] {
+            if (!Table.Active() || !Table.RecordCountKept()) return;
+            if (Table.Filter().empty()) TableRecords = Table.KeptRecordCount();
+            Info->setText(sqliteview::RecordCountText(Table, TableRecords));
+        };
         Grid.SetSortOnHeaderClick(true);
         Grid.SetDataSource(&Source);
         // A value too wide for its column is shown rounded or cut: its tip
