@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -10,7 +11,12 @@ namespace {
 int QtMessageBox(const std::string& Text, const std::string& Caption, unsigned Flags)
 {
     if (QCoreApplication::instance() == nullptr) return IDCANCEL;
-    QMessageBox Box;
+    // The box belongs to the window that was active: it stays above it and
+    // is centred on it, and that window is active again once the box is
+    // closed (where no window manager hands the focus back, the next click
+    // into it would otherwise find it inactive).
+    const QPointer<QWidget> Owner = QApplication::activeWindow();
+    QMessageBox Box(Owner);
     Box.setText(QString::fromStdString(Text));
     Box.setWindowTitle(QString::fromStdString(Caption));
     switch (Flags & 0xF0) {
@@ -41,6 +47,7 @@ int QtMessageBox(const std::string& Text, const std::string& Caption, unsigned F
     for (const TButton& B : Buttons) Set |= B.Qt;
     Box.setStandardButtons(Set);
     const int Chosen = Box.exec();
+    if (Owner != nullptr && Owner->isVisible()) Owner->activateWindow();
     for (const TButton& B : Buttons)
         if (Chosen == B.Qt) return B.Id;
     // Closing the box without a button is Cancel where there is one.

@@ -68,8 +68,9 @@ public:
 
     // Shows a message box through the current box function; IDOK etc.
     int MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags);
-    // The box function (default: a modal Qt message box). Assigning an empty
-    // function restores the default.
+    // The box function (default: a modal Qt message box over the active
+    // window, which is active again once the box is closed). Assigning an
+    // empty function restores the default.
     void SetMessageBoxFunc(TMessageBoxFunc Func);
 
     // Hides the hint window when one is shown.
