@@ -12,8 +12,9 @@
 // into the top-level window's backing store and flushed it. The grid, the
 // table view and the floor all go through that one path (on the offscreen
 // platform the backing store is the screen). After the timed runs the
-// pixels on screen are compared with the grid's own image, so a figure
-// cannot come from a picture that never reached the screen.
+// pixels on screen are compared with the grid's own image and with the
+// image painted again, so a figure cannot come from a picture that never
+// reached the screen or differs from the grid's own painting.
 //
 // The floor draws what the grid draws, in one QPainter pass in the paint
 // event of a plain widget: the header, fixed area and cell backgrounds as
@@ -25,8 +26,9 @@
 // by one row through QWidget::scroll, its strip painted with one fill: what
 // Qt's own path costs for any one-row scroll, the lowest the grid can reach.
 //
-// Keys ending in "_image_only" time the grid's own image without Qt's copy
-// to the screen; they show what the copy costs.
+// Keys ending in "_image_only" time the grid painting its own image, the
+// toolkit's path where Qt gives it no backing-store image to paint into,
+// without the copy to the screen.
 //
 // scroll_one_row_ratio_vs_plain_scroll pairs the grid's one-row scroll with
 // a plain opaque widget of the same size scrolled the same way, each right
@@ -211,22 +213,33 @@ struct TBenchGrid {
     }
 
     // Client pixels on screen (device pixels) that differ from the grid's
-    // image.
-    long ScreenMismatches() const
+    // image, and from the image painted again through the toolkit's image
+    // path. The screen may have been painted straight into the backing
+    // store; the image then fetches it from there, so the second check
+    // fills the image with a colour no cell has and has the grid paint it
+    // anew (not shown), which is the picture the screen must show.
+    long ScreenMismatches()
     {
-        const QImage Screen = ScreenOf(const_cast<QWidget*>(&Host));
+        const QImage Screen = ScreenOf(&Host);
         if (Screen.isNull()) return -1;
-        const QImage& Image = LiveWindow(const_cast<TGridView&>(G).Handle())->Image();
+        QImage& Image = LiveWindow(G.Handle())->Image();
         const QPoint Origin = Window()->mapTo(&Host, QPoint(0, 0)) * Scale();
         const int W = static_cast<int>(std::lround(ClientWidth * Scale()));
         const int H = static_cast<int>(std::lround(ClientHeight * Scale()));
         if (Image.width() < W || Image.height() < H) return -1;
-        long Bad = 0;
-        for (int Y = 0; Y < H; ++Y)
-            for (int X = 0; X < W; ++X)
-                if ((Image.pixel(X, Y) | 0xFF000000u) != (Screen.pixel(Origin.x() + X, Origin.y() + Y) | 0xFF000000u))
-                    ++Bad;
-        return Bad;
+        const auto Differing = [&] {
+            long Bad = 0;
+            for (int Y = 0; Y < H; ++Y)
+                for (int X = 0; X < W; ++X)
+                    if ((Image.pixel(X, Y) | 0xFF000000u) !=
+                        (Screen.pixel(Origin.x() + X, Origin.y() + Y) | 0xFF000000u))
+                        ++Bad;
+            return Bad;
+        };
+        const long Fetched = Differing();
+        Image.fill(0xFF12AB34u);
+        RepaintImageOnly();
+        return Fetched + Differing();
     }
 };
 
@@ -642,6 +655,9 @@ int main(int argc, char** argv)
         }
         PlainScrollMs.push_back(PSc);
         RatioScrollVsPlain.push_back(Sc / PSc);
+        // The image first fetches what the repaints above painted straight
+        // into the screen, outside the clock.
+        LiveWindow(Big.G.Handle())->Image();
         const double GI = Millis([&] { Big.RepaintImageOnly(); });
         ShowOnScreen();
         const double ScI = Millis([&] { Big.ScrollOneRowImageOnly(); });

@@ -45,8 +45,35 @@ public:
     uint32_t ClassStyle() const { return FClassStyle; }
     int Border() const { return FBorder; }
 
-    QImage& Image() { return FImage; }
-    const QImage& Image() const { return FImage; }
+    // The image, current everywhere: what was painted straight into Qt's
+    // backing store since is fetched into it first (SyncImage).
+    QImage& Image()
+    {
+        SyncImage(QRegion(QRect(QPoint(0, 0), FImageSize)));
+        return FImage;
+    }
+    const QImage& Image() const { return const_cast<TWindowWidget*>(this)->Image(); }
+    // The image as it is: where the store holds pixels it has not fetched
+    // (Stale), the image's are out of date.
+    QImage& ImageAsIs() { return FImage; }
+    // Client pixels whose current values are only in Qt's backing store, at
+    // the window's place there.
+    const QRegion& Stale() const { return FStale; }
+    // Brings the current pixels of Region (client coordinates) into the
+    // image. Where the backing store may no longer hold them (the window
+    // moved, the store was made again, a child widget covers them) they
+    // are invalidated instead, to be painted again.
+    // A child widget about to show may cover any of it (ChildrenAllowed):
+    // the store still holds the pixels under it until it is painted.
+    void SyncImage(const QRegion& Region, bool ChildrenAllowed = false);
+    // The image's pixels of Band (client coordinates) were replaced by those
+    // DX, DY away from them, as Qt's store moves its own: which of them are
+    // out of date moves along.
+    void MoveStale(const QRect& Band, int DX, int DY);
+    // What a paint message paints on: the image, or during a paint event
+    // that paints straight into Qt's backing store the window's part of it.
+    QImage* PaintSurface() { return FDirect != nullptr ? FDirect : &FImage; }
+    bool PaintingDirect() const { return FDirect != nullptr; }
     // The image's size in logical pixels (client coordinates).
     QSize ImageSize() const { return FImageSize; }
     // The ratio the image is drawn at.
@@ -58,8 +85,14 @@ public:
     // own, whose drawing stays inside the region it paints (NotePainted).
     const std::shared_ptr<TDamage>& Damage() const { return FDamage; }
     // A paint message is painting Region: it goes to the screen with the
-    // next Refresh, or with the paint event the message runs in.
-    void NotePainted(const QRegion& Region) { FPainted += Region; }
+    // next Refresh, or with the paint event the message runs in. Painted
+    // straight into the backing store, it is on screen with that paint
+    // event, and the image is behind there.
+    void NotePainted(const QRegion& Region)
+    {
+        if (FDirect != nullptr) FStale += Region;
+        else FPainted += Region;
+    }
 
     // Update region in client coordinates, limited to the client area.
     QRegion UpdateRgn;
@@ -115,6 +148,7 @@ public:
 
 protected:
     bool event(QEvent* E) override;
+    bool eventFilter(QObject* Watched, QEvent* E) override;
     void paintEvent(QPaintEvent* E) override;
     void resizeEvent(QResizeEvent* E) override;
     void moveEvent(QMoveEvent* E) override;
@@ -142,6 +176,22 @@ private:
     // Resizes the image to VisibleExtent and invalidates what it newly
     // covers (everything when Redraw).
     void FitImage(bool Redraw);
+    // The window's client area in Qt's backing store, when a paint event
+    // can paint straight into it: the store is an image of the window's
+    // format and ratio, the client area starts on a whole device pixel of
+    // it and lies inside it, and no other widget is drawn over it.
+    struct TStorePlace {
+        QImage* Store = nullptr;
+        const uchar* Bits = nullptr;
+        QSize Size;
+        qsizetype Stride = 0;
+        QPoint Origin;   // device pixels
+    };
+    bool FindStorePlace(TStorePlace& Place, bool ChildrenAllowed) const;
+    // A visible widget other than this window's own pop-ups covers some of
+    // the client area: a child, or one stacked above the window or above
+    // one of its ancestors.
+    bool ClientCovered(bool ChildrenAllowed) const;
 
     TWinControl* FControl;
     uint32_t FStyle;
@@ -168,6 +218,11 @@ private:
     bool FInPaintEvent = false;
     QImage FFrame;
     QSize FFrameAsked;   // the size at which WM_NCPAINT was last sent
+    // Painted straight into the backing store: FStale is where the image
+    // is behind it, FStorePlace where those pixels went.
+    QRegion FStale;
+    TStorePlace FStorePlace;
+    QImage* FDirect = nullptr;
 };
 
 // Owner of a Qt widget that lives inside a control's window and is handed

@@ -830,15 +830,16 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color)
         GdiFill(DC, QRect(X, Y, 1, 1), 0xF0, P);
         return Color & 0xFFFFFFu;
     }
+    GdiDamage(DC, QRect(X, Y, 1, 1));
     auto* Line = reinterpret_cast<uint32_t*>(DC->Image->scanLine(Y));
     Line[X] = ColorRefToRgb32(Color);
-    GdiDamage(DC, QRect(X, Y, 1, 1));
     return Color & 0xFFFFFFu;
 }
 
 COLORREF GetPixel(HDC DC, int X, int Y)
 {
     if (DC == nullptr || !GdiPointVisible(DC, X, Y)) return CLR_INVALID;
+    GdiPrepareRead(DC, QRect(X, Y, 1, 1));
     // A scaled surface answers with the first device pixel of the logical one.
     const qreal Scale = GdiScale(DC);
     const int DX = std::min(GdiToDevice(Scale, X), DC->Image->width() - 1);
@@ -865,6 +866,7 @@ bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc
     TBlitSource S;
     S.Image = Src->Image;
     S.Rect = QRect(XSrc, YSrc, WSrc, HSrc);
+    GdiPrepareRead(Src, S.Rect);
     const bool SrcMono = IsMonoDC(Src), DestMono = IsMonoDC(Dest);
     if (SrcMono && !DestMono) {
         S.Map = TBlitSource::bmMonoToColor;

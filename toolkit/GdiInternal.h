@@ -194,7 +194,15 @@ inline void GdiDamage(TDeviceContext* DC, QRect R)
 {
     if (!DC->Damage) return;
     if (DC->S.HasClip) R &= DC->S.Clip.boundingRect();
+    if (DC->Damage->Prepare && !R.isEmpty()) DC->Damage->Prepare(R);
     DC->Damage->Add(R);
+}
+
+// The context is about to read the pixels of R (surface coordinates)
+// without drawing there.
+inline void GdiPrepareRead(const TDeviceContext* DC, const QRect& R)
+{
+    if (DC->Damage && DC->Damage->Prepare && !R.isEmpty()) DC->Damage->Prepare(R);
 }
 
 // True when the context's surface holds monochrome pixels.

@@ -20,9 +20,14 @@ class QPainter;
 // window last showed it. The first mark after the box was taken calls
 // Notify once with that mark, so a window can arrange to show what was
 // drawn even when no event of its own follows.
+//
+// Prepare, when set, is called with the rectangle a context is about to
+// read or write, before it touches a pixel there: a window whose image is
+// not current everywhere brings those pixels into it first.
 struct TDamage {
     QRect Bounds;
     std::function<void(const QRect& First)> Notify;
+    std::function<void(const QRect& Area)> Prepare;
     void Add(const QRect& R)
     {
         if (R.isEmpty()) return;

@@ -8,6 +8,8 @@
 #include "toolkit/Guards.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -320,6 +322,11 @@ TWindowWidget::TWindowWidget(TWinControl* AControl, const TCreateParams& Params,
         QMetaObject::invokeMethod(
             Self.data(), [Self] { if (!Self.isNull()) Self->Refresh(); }, Qt::QueuedConnection);
     };
+    // A context about to draw on the image, or read it, needs the pixels
+    // that only the backing store has.
+    FDamage->Prepare = [Self = QPointer<TWindowWidget>(this)](const QRect& Area) {
+        if (!Self.isNull()) Self->SyncImage(QRegion(Area));
+    };
     FWindowDC = CreateImageDC(&FImage);
     SetDCDamage(FWindowDC, FDamage);
 }
@@ -329,6 +336,7 @@ TWindowWidget::~TWindowWidget()
     LiveWindows().erase(this);
     // A context of the window may outlive it.
     FDamage->Notify = nullptr;
+    FDamage->Prepare = nullptr;
     // Qt is destroying the widget (its parent went away): the control must
     // drop every reference to it, the canvas context included, first.
     if (FControl != nullptr) {
@@ -462,6 +470,9 @@ void TWindowWidget::FitImage(bool Redraw)
     if (OldW == Width && OldH == Height && !Redraw) return;
     if (OldW != Width || OldH != Height || NewScale) {
         GdiFlushImage(&FImage);
+        // Pixels kept in place stay where the store has them; at a new
+        // ratio nothing is kept.
+        FStale = NewScale ? QRegion() : FStale & QRect(0, 0, Width, Height);
         FScale = Scale;
         if (Width == 0 || Height == 0) {
             FStore.reset();
@@ -628,6 +639,16 @@ bool TWindowWidget::event(QEvent* E)
         FitImage(false);
         return Done;
     }
+    if (E->type() == QEvent::ChildAdded) {
+        QObject* Child = static_cast<QChildEvent*>(E)->child();
+        if (Child != nullptr && Child->isWidgetType()) Child->installEventFilter(this);
+    }
+    if (E->type() == QEvent::Hide && !FStale.isEmpty()) {
+        // Whatever is under a hidden window is painted over it in the store.
+        const QRegion Old = FStale;
+        FStale = QRegion();
+        Invalidate(Old, false);
+    }
     if (E->type() == QEvent::ParentChange) {
         if (FControl != nullptr) {
             FControl->ParentWidgetChanged(parentWidget());
@@ -650,19 +671,153 @@ bool TWindowWidget::event(QEvent* E)
     return QWidget::event(E);
 }
 
+bool TWindowWidget::ClientCovered(bool ChildrenAllowed) const
+{
+    QRect Area(FBorder, FBorder, FImageSize.width(), FImageSize.height());
+    if (!ChildrenAllowed)
+        for (const QObject* O : children()) {
+            const auto* C = qobject_cast<const QWidget*>(O);
+            if (C != nullptr && !C->isWindow() && C->isVisible() && C->geometry().intersects(Area)) return true;
+        }
+    // Later children of a parent are stacked above the earlier ones.
+    for (const QWidget* W = this; !W->isWindow(); W = W->parentWidget()) {
+        const QWidget* P = W->parentWidget();
+        if (P == nullptr) break;
+        Area.translate(W->pos());
+        bool Above = false;
+        for (const QObject* O : P->children()) {
+            if (O == W) {
+                Above = true;
+                continue;
+            }
+            const auto* S = Above ? qobject_cast<const QWidget*>(O) : nullptr;
+            if (S != nullptr && !S->isWindow() && S->isVisible() && S->geometry().intersects(Area)) return true;
+        }
+    }
+    return false;
+}
+
+bool TWindowWidget::FindStorePlace(TStorePlace& Place, bool ChildrenAllowed) const
+{
+    if (FImage.isNull() || FImage.format() != QImage::Format_RGB32 || !isVisible()) return false;
+    const QWidget* Top = window();
+    QBackingStore* BS = Top->backingStore();
+    QPaintDevice* Device = BS != nullptr ? BS->paintDevice() : nullptr;
+    if (Device == nullptr || Device->devType() != QInternal::Image) return false;
+    auto* Store = static_cast<QImage*>(Device);
+    if (Store->format() != QImage::Format_RGB32 || Store->devicePixelRatio() != FScale) return false;
+    // The client area's device origin in the store; at a fractional ratio
+    // it may fall between device pixels, where Qt's copy would resample.
+    const QPoint At = mapTo(Top, QPoint(FBorder, FBorder));
+    int X = 0, Y = 0;
+    if (!DeviceDistance(FScale, At.x(), X) || !DeviceDistance(FScale, At.y(), Y)) return false;
+    if (X < 0 || Y < 0 || X + FImage.width() > Store->width() || Y + FImage.height() > Store->height()) return false;
+    if (ClientCovered(ChildrenAllowed)) return false;
+    Place.Store = Store;
+    Place.Bits = Store->constBits();
+    Place.Size = Store->size();
+    Place.Stride = Store->bytesPerLine();
+    Place.Origin = QPoint(X, Y);
+    return true;
+}
+
+void TWindowWidget::SyncImage(const QRegion& Region, bool ChildrenAllowed)
+{
+    if (FStale.isEmpty()) return;
+    const QRegion Part = FStale & Region;
+    if (Part.isEmpty()) return;
+    FStale -= Part;
+    TStorePlace Now;
+    const bool Same = FindStorePlace(Now, ChildrenAllowed) && Now.Store == FStorePlace.Store &&
+                      Now.Bits == FStorePlace.Bits && Now.Size == FStorePlace.Size &&
+                      Now.Stride == FStorePlace.Stride && Now.Origin == FStorePlace.Origin;
+    if (!Same) {
+        // The store may hold something else there by now.
+        Invalidate(Part, false);
+        return;
+    }
+    uchar* Bits = FImage.bits();
+    const qsizetype Stride = FImage.bytesPerLine();
+    for (const QRect& R : Part) {
+        const QRect D = GdiToDevice(FScale, R) & FImage.rect();
+        for (int Y = D.top(); Y <= D.bottom(); ++Y)
+            std::memcpy(Bits + Y * Stride + static_cast<qsizetype>(D.left()) * 4,
+                        Now.Bits + (Now.Origin.y() + Y) * Now.Stride +
+                            static_cast<qsizetype>(Now.Origin.x() + D.left()) * 4,
+                        static_cast<size_t>(D.width()) * 4);
+    }
+}
+
+void TWindowWidget::MoveStale(const QRect& Band, int DX, int DY)
+{
+    if (FStale.isEmpty()) return;
+    FStale = FStale.subtracted(QRegion(Band)) + (FStale.translated(DX, DY) & Band);
+}
+
 void TWindowWidget::paintEvent(QPaintEvent* E)
 {
     // An ancestor may have grown or moved since, showing more of the client
     // area: the image takes it in, and the new part is painted now.
     if (!FInPaintEvent) FitImage(false);
-    // A pending update region is painted into the image first, as the paint
-    // message that the system would send now.
+    const QRegion Shown = E->region();
+    const QPoint Offset(FBorder, FBorder);
+    const QRect Client(QPoint(0, 0), FImageSize);
+    const QRegion Asked = Shown.translated(-Offset) & Client;
+    // Qt asks again for pixels that only its store had: the store no longer
+    // holds them (an expose, a widget over them went away) or the picture
+    // goes somewhere else. They are painted again.
+    if (FControl != nullptr && !FInPaintEvent && !FStale.isEmpty()) {
+        const QRegion Lost = FStale & Asked;
+        if (!Lost.isEmpty()) {
+            FStale -= Lost;
+            UpdateRgn += Lost;
+        }
+    }
+    // A pending update region is painted first, as the paint message that
+    // the system would send now. Where Qt paints this widget into its
+    // backing store and nothing covers it, the message paints straight into
+    // the store, so that every pixel is written once; the image fetches
+    // those pixels only when something reads or draws on it (SyncImage).
+    // The message then paints only what Qt asked for: the rest of the
+    // update region waits for the paint event that will show it.
     if (FControl != nullptr && !UpdateRgn.isEmpty() && !FInPaintEvent) {
+        TStorePlace Place;
+        QPoint RedirectOffset;
+        QImage View;
+        QRegion Later;
+        const bool Direct = FindStorePlace(Place, false) && redirected(&RedirectOffset) == Place.Store &&
+                            RedirectOffset == -mapTo(window(), QPoint(0, 0));
+        if (Direct) {
+            const bool Moved = Place.Store != FStorePlace.Store || Place.Bits != FStorePlace.Bits ||
+                               Place.Size != FStorePlace.Size || Place.Stride != FStorePlace.Stride ||
+                               Place.Origin != FStorePlace.Origin;
+            if (Moved && !FStale.isEmpty()) {
+                const QRegion Old = FStale;
+                FStale = QRegion();
+                Invalidate(Old, false);
+            }
+            FStorePlace = Place;
+            View = QImage(Place.Store->bits() + Place.Origin.y() * Place.Stride +
+                              static_cast<qsizetype>(Place.Origin.x()) * 4,
+                          FImage.width(), FImage.height(), Place.Stride, QImage::Format_RGB32);
+            View.setDevicePixelRatio(FScale);
+            Later = UpdateRgn.subtracted(Asked);
+            UpdateRgn &= Asked;
+            FDirect = &View;
+        }
         FInPaintEvent = true;
         QPointer<TWindowWidget> Self(this);
         Deliver(WM_PAINT, 0, 0);
         if (Self.isNull()) return;
         FInPaintEvent = false;
+        if (Direct) {
+            GdiFlushImage(&View);
+            FDirect = nullptr;
+            if (!Later.isEmpty()) {
+                UpdateRgn += Later;
+                update(Later.translated(Offset));
+            }
+        }
     }
     // A window whose size is new is asked once to draw its own frame
     // (WM_NCPAINT, drawing through GetWindowDC); one that does not keeps the
@@ -678,7 +833,6 @@ void TWindowWidget::paintEvent(QPaintEvent* E)
     }
     // What was drawn shows now as far as this paint reaches; the rest of it
     // with the next one.
-    const QRegion Shown = E->region();
     QRegion Changed = FPainted;
     FPainted = QRegion();
     Changed += FDamage->Take();
@@ -707,17 +861,25 @@ void TWindowWidget::paintEvent(QPaintEvent* E)
     } else if (FExStyle & WS_EX_STATICEDGE) {
         FillEdge(P, Inner, 1, clBtnShadow, clBtnHighlight);
     }
-    // Only the pixels Qt asks for are copied.
-    const QPoint Offset(FBorder, FBorder);
-    const QRect Client(QPoint(0, 0), FImageSize);
-    for (const QRect& Part : Shown) {
-        const QRect Src = Part.translated(-Offset) & Client;
-        if (Src.isEmpty()) continue;
+    // Only the pixels Qt asks for are copied, and of those only the ones
+    // the store does not hold already.
+    const QRegion Copy = FStale.isEmpty() ? Asked : Asked.subtracted(FStale);
+    for (const QRect& Src : Copy) {
         if (FScale == 1)
             P.drawImage(Src.topLeft() + Offset, FImage, Src);
         else
             P.drawImage(QRectF(Src.translated(Offset)), FImage, QRectF(GdiToDevice(FScale, Src)));
     }
+}
+
+bool TWindowWidget::eventFilter(QObject* Watched, QEvent* E)
+{
+    // A child widget coming into view is painted over the client area: the
+    // pixels under it that only the store has are fetched while it still
+    // has them.
+    if (E->type() == QEvent::Show && Watched->parent() == this && !FStale.isEmpty())
+        SyncImage(QRegion(QRect(QPoint(0, 0), FImageSize)), true);
+    return QWidget::eventFilter(Watched, E);
 }
 
 void TWindowWidget::ReportGeometry()
@@ -736,6 +898,12 @@ void TWindowWidget::resizeEvent(QResizeEvent*)
 
 void TWindowWidget::moveEvent(QMoveEvent*)
 {
+    // What only the store had was left at the old place.
+    if (!FStale.isEmpty()) {
+        const QRegion Old = FStale;
+        FStale = QRegion();
+        Invalidate(Old, false);
+    }
     ReportGeometry();
     // Where the window sits on its parent decides how much of it can show.
     FitImage(false);
@@ -1023,7 +1191,11 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS)
     const bool Erase = W->EraseNeeded;
     W->UpdateRgn = QRegion();
     W->EraseNeeded = false;
-    PS.hdc = CreateImageDC(&W->Image());
+    // Inside a paint event that paints straight into Qt's backing store
+    // the context draws there; otherwise on the image, whose pixels in Rgn
+    // are made current first, as a paint need not cover all of them.
+    if (!W->PaintingDirect()) W->SyncImage(Rgn);
+    PS.hdc = CreateImageDC(W->PaintSurface());
     SetDCClipRegion(PS.hdc, Rgn);
     W->NotePainted(Rgn);
     PS.rcPaint = ToTRect(Rgn.boundingRect());
@@ -1047,7 +1219,8 @@ HDC GetDC(HWND Wnd)
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return nullptr;
     GdiFlush(W->WindowDC());
-    HDC DC = CreateImageDC(&W->Image());
+    // The damage record fetches what the context touches (SyncImage).
+    HDC DC = CreateImageDC(&W->ImageAsIs());
     SetDCDamage(DC, W->Damage());
     return DC;
 }
@@ -1073,7 +1246,8 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
 {
     TWindowWidget* W = LiveWindow(Wnd);
     if (W == nullptr) return RGN_ERROR;
-    QImage& Image = W->Image();
+    // Pixels out of date move along with the others (MoveStale).
+    QImage& Image = W->ImageAsIs();
     const QRect Client(QPoint(0, 0), W->ImageSize());
     const auto ToQRect = [](const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); };
     const QRect S = (Scroll != nullptr ? ToQRect(*Scroll) : Client) & Client;
@@ -1126,7 +1300,10 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         else
             for (int Y = To.top(); Y <= To.bottom(); ++Y) Row(Y);
     }
-    if (!Written.isEmpty()) W->ScrollScreen(S, C, DX, DY);
+    if (!Written.isEmpty()) {
+        W->MoveStale(Written, DX, DY);
+        W->ScrollScreen(S, C, DX, DY);
+    }
     // What was waiting to be painted inside S moves with its pixels.
     const QRegion Waiting = W->UpdateRgn & S;
     if (!Waiting.isEmpty() || !Written.isEmpty()) {

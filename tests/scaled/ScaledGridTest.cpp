@@ -10,6 +10,7 @@
 #include "toolkit/GraphicsQt.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QGlyphRun>
 #include <QPainter>
@@ -249,6 +250,36 @@ TEST(ScaledGrid, AWindowWiderThanItsScreenIsPaintedWhole)
     const TRect Cell = F.G.GetCellRect(TGridCell{1, 2});
     const QRgb Back = ColorRefToRgb32(static_cast<COLORREF>(ColorToRGB(F.G.Color()))) & 0xFFFFFFu;
     EXPECT_EQ(Shot.pixel(Edge(S, Cell.Right - 6), Edge(S, (Cell.Top + Cell.Bottom) / 2)) & 0xFFFFFFu, Back);
+}
+
+TEST(ScaledGrid, PaintedByTheEventLoopTheScreenHoldsWhatTheImageWouldHold)
+{
+    // Where the client area starts on a whole device pixel of Qt's backing
+    // store the paint goes straight there, and the screen holds, device
+    // pixel for device pixel, what the grid paints into its image. On an
+    // odd logical place at 1.5 the image is painted and Qt copies it.
+    const qreal S = Ratio();
+    for (const int At : {0, 1}) {
+        SCOPED_TRACE(At);
+        TScaledGrid F;
+        F.G.SetBounds(At, At, F.G.Width(), F.G.Height());
+        F.G.Invalidate();
+        QApplication::processEvents();
+        TWindowWidget* W = LiveWindow(F.G.Handle());
+        const int Device = static_cast<int>(std::lround(At * S));
+        if (std::abs(At * S - Device) > 1e-9) {
+            EXPECT_TRUE(W->Stale().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(W->Stale().isEmpty());
+        const QImage Screen = static_cast<QImage*>(F.Host.Widget.backingStore()->paintDevice())->copy();
+        QImage& Image = W->Image();
+        Image.fill(0xFF12AB34u);
+        F.Paint();
+        const QRect Part(QPoint(Device, Device), Image.size());
+        ASSERT_TRUE(Screen.rect().contains(Part));
+        EXPECT_TRUE(SamePixels(Screen, Part, Image));
+    }
 }
 
 namespace {
