@@ -16,8 +16,13 @@
 #include <QPainter>
 #include <QRawFont>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -159,6 +164,82 @@ const uint32_t* BlendTable(uint32_t Fore, uint32_t Back)
     return T.Out;
 }
 
+// The glyphs of one mask set blended in one colour over one background,
+// made as they are first drawn: a glyph row over pixels that all have that
+// background is then a copy.
+struct TTintedGlyphs {
+    const TGlyphMask* Masks = nullptr;
+    uint32_t Fore = 0, Back = 0;
+    std::vector<uint32_t> Pixels[128];
+};
+
+TTintedGlyphs& TintedGlyphs(const TGlyphMask* Masks, uint32_t Fore, uint32_t Back)
+{
+    static TTintedGlyphs Sets[8];
+    static int Next = 0;
+    for (TTintedGlyphs& T : Sets)
+        if (T.Masks == Masks && T.Fore == Fore && T.Back == Back) return T;
+    TTintedGlyphs& T = Sets[Next];
+    Next = (Next + 1) % 8;
+    T.Masks = Masks;
+    T.Fore = Fore;
+    T.Back = Back;
+    for (std::vector<uint32_t>& P : T.Pixels) P.clear();
+    return T;
+}
+
+const uint32_t* TintedGlyph(TTintedGlyphs& T, unsigned char Ch, const uint32_t* Table)
+{
+    std::vector<uint32_t>& P = T.Pixels[Ch];
+    const TGlyphMask& M = T.Masks[Ch];
+    if (P.empty() && !M.Cover.empty()) {
+        P.resize(M.Cover.size());
+        for (size_t I = 0; I < P.size(); ++I) P[I] = Table[M.Cover[I]];
+    }
+    return P.data();
+}
+
+// True when every pixel of Row[From, To) is Back. Glyph rows are a few
+// pixels wide: a row of four or more ends with a group of four that may
+// overlap the one before it, so no pixel is left to a loop of its own.
+inline bool AllAre(const uint32_t* Row, int From, int To, uint32_t Back)
+{
+    const int N = To - From;
+#if defined(__SSE2__)
+    if (N >= 4) {
+        const __m128i B = _mm_set1_epi32(static_cast<int>(Back));
+        const uint32_t* P = Row + From;
+        const auto Same = [&](int I) {
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(V, B)) == 0xFFFF;
+        };
+        for (int I = 0; I + 4 < N; I += 4)
+            if (!Same(I)) return false;
+        return Same(N - 4);
+    }
+#endif
+    for (int I = From; I < To; ++I)
+        if (Row[I] != Back) return false;
+    return true;
+}
+
+// To and From do not overlap.
+inline void CopyPixels(uint32_t* To, const uint32_t* From, int N)
+{
+#if defined(__SSE2__)
+    if (N >= 4) {
+        const auto Move = [&](int I) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(To + I),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + I)));
+        };
+        for (int I = 0; I + 4 < N; I += 4) Move(I);
+        Move(N - 4);
+        return;
+    }
+#endif
+    for (int I = 0; I < N; ++I) To[I] = From[I];
+}
+
 // Blends the glyphs of Parts (each part a string of printable ASCII) at
 // ratio Scale, pen from device pixel X on the line whose top is device row
 // Y, in Color, into Image (RGB32) within Clip (device pixels inside the
@@ -172,9 +253,11 @@ void BlitGlyphs(const TFastFont& F, int Scale, QImage& Image, int X, int Y,
     uchar* Bits = Image.bits();
     const qsizetype Stride = Image.bytesPerLine();
     const uint32_t C = Color | 0xFF000000u;
-    // The background: whatever lies at the first pixel a glyph covers.
+    // The background: whatever lies at the top-left corner of the first
+    // glyph's box.
     uint32_t Back = 0;
     const uint32_t* Table = nullptr;
+    TTintedGlyphs* Tinted = nullptr;
     int Pen = X;
     for (std::string_view S : Parts)
         for (unsigned char Ch : S) {
@@ -184,15 +267,28 @@ void BlitGlyphs(const TFastFont& F, int Scale, QImage& Image, int X, int Y,
             const int L = std::max(GL, CL), R = std::min(GL + M.W, CR);
             const int T = std::max(GT, CT), B = std::min(GT + M.H, CB);
             if (L >= R || T >= B) continue;
+            if (Table == nullptr) {
+                Back = reinterpret_cast<const uint32_t*>(Bits + T * Stride)[L];
+                Table = BlendTable(C, Back);
+                Tinted = &TintedGlyphs(Mask, C, Back);
+            }
+            // Where the glyph's whole box lies on the background, its rows
+            // are the glyph blended over it (pixels it does not cover
+            // included: they keep the background).
+            bool Plain = true;
+            for (int Row = T; Row < B && Plain; ++Row)
+                Plain = AllAre(reinterpret_cast<const uint32_t*>(Bits + Row * Stride), L, R, Back);
+            if (Plain) {
+                const uint32_t* Blended = TintedGlyph(*Tinted, Ch, Table) + static_cast<size_t>(T - GT) * M.W + (L - GL);
+                for (int Row = T; Row < B; ++Row, Blended += M.W)
+                    CopyPixels(reinterpret_cast<uint32_t*>(Bits + Row * Stride) + L, Blended, R - L);
+                continue;
+            }
             for (int Row = T; Row < B; ++Row) {
                 const std::pair<int, int> Span = M.Span[static_cast<size_t>(Row - GT)];
                 const int From = std::max(L, GL + Span.first), To = std::min(R, GL + Span.second);
                 const uint8_t* Cov = M.Cover.data() + static_cast<size_t>(Row - GT) * M.W - GL;
                 auto* Dest = reinterpret_cast<uint32_t*>(Bits + Row * Stride);
-                if (Table == nullptr && From < To) {
-                    Back = Dest[From];
-                    Table = BlendTable(C, Back);
-                }
                 // Qt's raster engine blends a glyph's coverage this way; a
                 // coverage of 0 keeps the pixel and one of 255 gives the
                 // colour, so no pixel needs a test of its coverage.
