@@ -152,19 +152,28 @@ void TCustomGridView::PaintCells()
         Widths[static_cast<size_t>(K)] = FColumns->Items(FVisOrigin.Col + K)->Width();
         X1 += std::max(Widths[static_cast<size_t>(K)], 0);
     }
-    // Most cells show the grid's colour: the part of the cells in the
-    // clipping box takes it in one fill, and each cell fills only what has
-    // another colour. A host that draws cells itself (OnDrawCell) may leave
-    // the default drawing to paint over what it drew, so then every cell
-    // fills its own parts as before.
+    // Most cells show the grid's colour: each row's part of the cells in
+    // the clipping box takes it in one fill just before its cells are
+    // painted, and each cell fills only what has another colour. Row by
+    // row, the texts are drawn over pixels the fill has just left in the
+    // processor's cache; one fill of the whole area first would have them
+    // all read back from memory (a full window at a ratio of 2 is some
+    // 30 MB). A host that draws cells itself (OnDrawCell) may leave the
+    // default drawing to paint over what it drew, so then every cell fills
+    // its own parts as before.
     struct TBackground {
         TColor& Colour;
         ~TBackground() { Colour = clNone; }
     } Background{FCellsBackground};
-    if (!OnDrawCell) {
-        TRect Cells{X0, Y0, X1, Y0 + FVisSize.Row * RowHeight};
-        IntersectRect(Cells, Cells, Clip);
-        if (!IsRectEmpty(Cells)) {
+    const bool Band = !OnDrawCell;
+    if (Band) FCellsBackground = Color();
+    for (int R = 0; R < FVisSize.Row; ++R) {
+        const int Top = Y0 + R * RowHeight;
+        const int Bottom = Top + RowHeight;
+        if (Bottom <= Clip.Top || Top >= Clip.Bottom) continue;
+        if (Band) {
+            TRect Cells{X0, Top, X1, Bottom};
+            IntersectRect(Cells, Cells, Clip);
             TBrush* B = Canvas()->Brush();
             const TColor SavedColor = B->Color();
             const TBrushStyle SavedStyle = B->Style();
@@ -173,13 +182,7 @@ void TCustomGridView::PaintCells()
             Canvas()->FillRect(Cells);
             B->SetColor(SavedColor);
             B->SetStyle(SavedStyle);
-            FCellsBackground = Color();
         }
-    }
-    for (int R = 0; R < FVisSize.Row; ++R) {
-        const int Top = Y0 + R * RowHeight;
-        const int Bottom = Top + RowHeight;
-        if (Bottom <= Clip.Top || Top >= Clip.Bottom) continue;
         int X = X0;
         for (int K = 0; K < FVisSize.Col; ++K) {
             const int W = Widths[static_cast<size_t>(K)];
