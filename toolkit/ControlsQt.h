@@ -29,6 +29,12 @@
 // carries that ratio, so the contexts over it draw text and lines at device
 // resolution and the copy to Qt's backing store is one pixel for one. The
 // image follows the window to a screen of another ratio (redrawn whole).
+//
+// A paint message that runs in Qt's paint event paints straight into Qt's
+// backing store where it can (an image of the window's ratio, the client
+// area on whole device pixels of it, no other widget over it): each pixel
+// is then written once. The image is behind there (Stale) until a context
+// reads or draws on it, which fetches those pixels first (SyncImage).
 class TWindowWidget : public QWidget {
 public:
     TWindowWidget(TWinControl* AControl, const TCreateParams& Params, QWidget* AParent);
@@ -70,6 +76,10 @@ public:
     // DX, DY away from them, as Qt's store moves its own: which of them are
     // out of date moves along.
     void MoveStale(const QRect& Band, int DX, int DY);
+    // Whether a scroll of the window's pixels by Qt (QWidget::scroll) moves
+    // them in the backing store's image, where SyncImage reads them: on the
+    // offscreen platform; X11 moves them on the server.
+    static bool StoreImageScrolls();
     // What a paint message paints on: the image, or during a paint event
     // that paints straight into Qt's backing store the window's part of it.
     QImage* PaintSurface() { return FDirect != nullptr ? FDirect : &FImage; }

@@ -705,7 +705,11 @@ bool TWindowWidget::FindStorePlace(TStorePlace& Place, bool ChildrenAllowed) con
     QPaintDevice* Device = BS != nullptr ? BS->paintDevice() : nullptr;
     if (Device == nullptr || Device->devType() != QInternal::Image) return false;
     auto* Store = static_cast<QImage*>(Device);
-    if (Store->format() != QImage::Format_RGB32 || Store->devicePixelRatio() != FScale) return false;
+    // The X11 store is premultiplied ARGB even for an opaque window: the
+    // same memory as RGB32, and every pixel painted here is opaque.
+    if ((Store->format() != QImage::Format_RGB32 && Store->format() != QImage::Format_ARGB32_Premultiplied) ||
+        Store->devicePixelRatio() != FScale)
+        return false;
     // The client area's device origin in the store; at a fractional ratio
     // it may fall between device pixels, where Qt's copy would resample.
     const QPoint At = mapTo(Top, QPoint(FBorder, FBorder));
@@ -746,6 +750,12 @@ void TWindowWidget::SyncImage(const QRegion& Region, bool ChildrenAllowed)
                             static_cast<qsizetype>(Now.Origin.x() + D.left()) * 4,
                         static_cast<size_t>(D.width()) * 4);
     }
+}
+
+bool TWindowWidget::StoreImageScrolls()
+{
+    static const bool Offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    return Offscreen;
 }
 
 void TWindowWidget::MoveStale(const QRect& Band, int DX, int DY)
@@ -1271,6 +1281,10 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         // The screen must hold everything drawn so far before its pixels
         // move with the image's.
         W->Refresh();
+        // Where Qt moves the pixels on the display server instead of in its
+        // store's image (X11), that image keeps them unmoved: what only the
+        // store has of the area is fetched before it moves.
+        if (!W->StoreImageScrolls()) W->SyncImage(QRegion(S));
     }
     // A vertical scroll moves where the image starts in its store (and
     // puts back the columns beside a band narrower than the window, which

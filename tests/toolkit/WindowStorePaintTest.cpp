@@ -6,6 +6,7 @@
 // image sees the pixels on screen.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "tests/common/XServer.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -235,4 +236,18 @@ TEST(WindowStorePaint, WhatReadsOrDrawsOnTheImageOutsideAPaintSeesThePixelsOnScr
     Child.show();
     QApplication::processEvents();
     EXPECT_EQ(H.C.ClientPixel(110, 70), TStripes::At(110, 70, 0));
+}
+
+// On X11 Qt moves scrolled pixels on the server, not in its store's image,
+// and its store is premultiplied ARGB: a grid scrolled by rows and given a
+// sizing line outside a paint, at ratios of 1 and 2.
+TEST(WindowStorePaint, OnARealXServerTheImageFetchesWhatTheServerShows)
+{
+    for (const char* Scale : {"1", "2"}) {
+        SCOPED_TRACE(Scale);
+        TXServer X;
+        if (!X.Start()) GTEST_SKIP() << "no X server for this test: " << X.Problem();
+        const TXServer::TResult R = X.Run(GRID_XCB_CHILD, {"store-paint"}, 60, {std::string("QT_SCALE_FACTOR=") + Scale});
+        EXPECT_EQ(R.ExitCode, 0) << R.Output;
+    }
 }

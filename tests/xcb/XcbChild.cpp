@@ -9,6 +9,7 @@
 //
 // prints what it checks and exits 0 when every check held, 1 otherwise.
 #include "grid/GridColumns.h"
+#include "grid/GridScrollBar.h"
 #include "grid/GridTips.h"
 #include "grid/GridView.h"
 #include "toolkit/Application.h"
@@ -409,6 +410,102 @@ int PopupAndDrag()
     return Failures == 0 ? 0 : 1;
 }
 
+// --- painting straight into the backing store ----------------------------------------------
+
+// The device pixels of the grid's client area as the X server shows them.
+QImage ServerClient(TGridView& G)
+{
+    QWidget* W = G.Widget();
+    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const qreal S = W->devicePixelRatioF();
+    const QPoint At = W->mapToGlobal(QPoint(0, 0));
+    const TRect CR = G.ClientRect();
+    return Shot.copy(static_cast<int>(std::lround(At.x() * S)), static_cast<int>(std::lround(At.y() * S)),
+                     static_cast<int>(std::lround(CR.Right * S)), static_cast<int>(std::lround(CR.Bottom * S)));
+}
+
+long Differing(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size()) return -1;
+    long N = 0;
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X)
+            if ((A.pixel(X, Y) & 0xFFFFFF) != (B.pixel(X, Y) & 0xFFFFFF)) ++N;
+    return N;
+}
+
+// A grid painted by the event loop goes straight into Qt's backing store;
+// after a scroll (Qt moves the pixels on the server) and with a sizing line
+// drawn outside a paint, the server shows what the grid paints, and the
+// window's image fetches what the server shows.
+int StorePaint()
+{
+    TForm F{nullptr};
+    TGridView G{&F};
+    F.SetBounds(40, 40, 420, 260);
+    G.SetParent(&F);
+    G.SetBounds(0, 0, 400, 240);
+    G.SetBorderStyle(bsNone);
+    for (int I = 0; I < 5; ++I) G.Columns()->Add()->SetWidth(70);
+    G.Rows()->SetCount(1000);
+    G.OnGetCellText = [](TObject*, TGridCell Cell, std::string& Value) {
+        Value = "cell " + std::to_string(Cell.Col) + "," + std::to_string(Cell.Row);
+    };
+    ShowOnScreen(F, G.Widget());
+    TWindowWidget* W = LiveWindow(G.Handle());
+    G.Invalidate();
+    Pump(200);
+    Check(!W->Stale().isEmpty(), "the paint went straight into the backing store");
+    const auto Painted = [&] {
+        W->Image().fill(0xFF12AB34u);
+        G.Invalidate();
+        G.Update();
+        return W->Image().copy();
+    };
+    const auto Compare = [&](const std::string& When) {
+        Pump(200);
+        const QImage Server = ServerClient(G);
+        const QImage Fetched = W->Image().copy();
+        const long Wrong = Differing(Server, Fetched);
+        Check(Wrong == 0, When + ": the image fetches what the server shows (" + std::to_string(Wrong) + " differ)");
+        const long Unlike = Differing(Server, Painted());
+        Check(Unlike == 0, When + ": the server shows what the grid paints (" + std::to_string(Unlike) + " differ)");
+        Pump(200);
+    };
+    Compare("shown");
+    for (int I = 0; I < 3; ++I) {
+        G.Invalidate();
+        Pump(100);
+        G.VertScrollBar()->SetPosition(G.VertScrollBar()->Position() + 1);
+    }
+    Compare("scrolled by a row three times");
+    // A sizing line as the grid draws one while a column's edge is dragged.
+    G.Invalidate();
+    Pump(200);
+    const QImage Before = ServerClient(G);
+    TPen* Pen = G.Canvas()->Pen();
+    Pen->SetColor(static_cast<TColor>(0xFFFFFF));
+    Pen->SetMode(pmXor);
+    G.Canvas()->MoveTo(105, 0);
+    G.Canvas()->LineTo(105, 200);
+    Pen->SetMode(pmCopy);
+    Pump(200);
+    const QImage After = ServerClient(G);
+    const qreal S = G.Widget()->devicePixelRatioF();
+    const int L = static_cast<int>(std::floor(105 * S + 0.5)), R = static_cast<int>(std::floor(106 * S + 0.5));
+    const int B = static_cast<int>(std::floor(200 * S + 0.5));
+    long Wrong = 0;
+    for (int Y = 0; Y < After.height(); ++Y)
+        for (int X = 0; X < After.width(); ++X) {
+            const unsigned Was = Before.pixel(X, Y) & 0xFFFFFF;
+            const unsigned Want = X >= L && X < R && Y < B ? Was ^ 0xFFFFFF : Was;
+            if ((After.pixel(X, Y) & 0xFFFFFF) != Want) ++Wrong;
+        }
+    Check(Wrong == 0, "an xor line drawn outside a paint inverts the pixels on the server (" + std::to_string(Wrong) +
+                          " differ)");
+    return Failures == 0 ? 0 : 1;
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -417,6 +514,7 @@ int main(int argc, char** argv)
         {"tips", Tips},
         {"tip-click", TipClick},
         {"popup-and-drag", PopupAndDrag},
+        {"store-paint", StorePaint},
     };
     if (argc != 2 || Scenarios.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: test_xcb_child SCENARIO\n");
