@@ -215,11 +215,6 @@ TGridColumns::TGridColumns(TCustomGridView* AGrid)
 {
 }
 
-TCustomGridColumn* TGridColumns::Items(int Index) const
-{
-    return static_cast<TCustomGridColumn*>(TCollection::Items(Index));
-}
-
 TCustomGridColumn* TGridColumns::Add()
 {
     return static_cast<TCustomGridColumn*>(TCollection::Add());

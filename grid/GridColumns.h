@@ -160,7 +160,7 @@ public:
     // The grid, and the column at Index (which must exist).
     TCustomGridView* Grid() const { return FGrid; }
     // The column at Index (which must exist).
-    TCustomGridColumn* Items(int Index) const;
+    TCustomGridColumn* Items(int Index) const { return static_cast<TCustomGridColumn*>(TCollection::Items(Index)); }
     // The column at Index, as Items.
     TCustomGridColumn* operator[](int Index) const { return Items(Index); }
     // With a grid the grid's CreateColumn builds the item, so that its column

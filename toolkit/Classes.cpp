@@ -229,11 +229,9 @@ TCollection::~TCollection()
     }
 }
 
-TCollectionItem* TCollection::Items(int Index) const
+void TCollection::IndexError(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[static_cast<size_t>(Index)];
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
 void TCollectionItem::Constructed()

@@ -166,7 +166,13 @@ public:
     std::string ClassName() const override { return "TCollection"; }
 
     int Count() const { return static_cast<int>(FItems.size()); }
-    TCollectionItem* Items(int Index) const;
+    // The item at Index; EListError when there is none. Inline: layout and
+    // painting walk the columns this way many times over.
+    TCollectionItem* Items(int Index) const
+    {
+        if (Index < 0 || Index >= Count()) IndexError(Index);
+        return FItems[static_cast<size_t>(Index)];
+    }
     virtual TCollectionItem* Add();
     TCollectionItem* Insert(int Index);
     void Delete(int Index);
@@ -208,6 +214,7 @@ private:
     void MoveItem(TCollectionItem* Item, int NewIndex);
 
     static uint64_t GMembershipStamp;
+    [[noreturn]] static void IndexError(int Index);
 
     TItemFactory FItemFactory;
     std::vector<TCollectionItem*> FItems;   // owned
