@@ -1291,12 +1291,21 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
     // costs less than moving the band's pixels while the band is at least
     // half the width, or moves them along where they look alike); anything
     // else moves the pixels.
+    // Where every pixel the move reads is out of date in the image (the
+    // window painted straight into Qt's store, which moves its own pixels
+    // below), moving them in the image would only move stale pixels: the
+    // image stays as it is and the record of what is stale moves with the
+    // band (MoveStale), so a Down or a one-row scroll copies no pixel of
+    // the image at all.
+    const bool StaleSource =
+        !Written.isEmpty() && !W->Stale().isEmpty() &&
+        QRegion(Written.translated(-DX, -DY)).subtracted(W->Stale()).isEmpty();
     const bool RowsAlike = (Flags & SW_ROWSALIKE) != 0 && S == C;
-    const bool Shifted = !Written.isEmpty() && DX == 0 &&
+    const bool Shifted = !Written.isEmpty() && !StaleSource && DX == 0 &&
                          (RowsAlike || 2 * Written.width() >= W->ImageSize().width()) &&
                          W->ShiftImageOrigin(Written.top(), Written.bottom() + 1, DY, RowsAlike ? 0 : Written.left(),
                                              RowsAlike ? -1 : Written.right() + 1);
-    if (!Written.isEmpty() && !Shifted) {
+    if (!Written.isEmpty() && !Shifted && !StaleSource) {
         const QRect To = GdiToDevice(Scale, Written) & Image.rect();
         const int Width = To.width();
         const int Bpl = static_cast<int>(Image.bytesPerLine());

@@ -192,6 +192,30 @@ TEST(WindowStorePaint, TheScreenShowsWhatTheControlPaintsWhateverHappensToTheWin
     }
 }
 
+TEST(WindowStorePaint, ScrollingPixelsOnlyTheStoreHasLeavesTheImageUntouched)
+{
+    // Row scrolls of a window that Qt's loop painted: the store moves its
+    // pixels and the strip is painted there, so no pixel of the image is
+    // moved or written, yet what reads the image afterwards sees the
+    // screen, which shows what the control paints.
+    THost H;
+    ASSERT_EQ(H.Window()->Stale(), QRegion(0, 0, 160, 120));
+    const QImage Before = H.Window()->ImageAsIs().copy();
+    const uchar* Bits = H.Window()->ImageAsIs().constBits();
+    const TRect S{0, 20, 160, 120};
+    H.C.Scrolled = S;
+    for (int I = 1; I <= 3; ++I) {
+        H.C.OffsetY = 17 * I;
+        ScrollWindowEx(H.C.Handle(), 0, -17, &S, &S, nullptr, nullptr, SW_INVALIDATE);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(H.Window()->ImageAsIs().constBits(), Bits);
+    EXPECT_TRUE(H.Window()->ImageAsIs() == Before);
+    const std::vector<TColor> Screen = H.Screen();
+    EXPECT_EQ(THost::Differing(H.Image(), Screen), 0);
+    EXPECT_EQ(THost::Differing(H.Painted(), Screen), 0);
+}
+
 TEST(WindowStorePaint, WhatReadsOrDrawsOnTheImageOutsideAPaintSeesThePixelsOnScreen)
 {
     THost H;
