@@ -36,6 +36,18 @@ int& BusyTimeout()
     return Ms;
 }
 
+int& LockTimeout()
+{
+    static int Ms = 250;
+    return Ms;
+}
+
+// PostgreSQL's code for a lock that could not be had in time.
+bool IsServerLockTimeout(const QSqlError& Error)
+{
+    return Error.nativeErrorCode() == QLatin1String("55P03");
+}
+
 } // namespace
 
 void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile)
@@ -89,6 +101,16 @@ void SetSQLiteBusyTimeout(int Milliseconds)
     BusyTimeout() = std::max(0, Milliseconds);
 }
 
+int ServerLockTimeout()
+{
+    return LockTimeout();
+}
+
+void SetServerLockTimeout(int Milliseconds)
+{
+    LockTimeout() = std::max(0, Milliseconds);
+}
+
 bool IsLockedError(const QSqlError& Error)
 {
     // SQLite's primary codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), also
@@ -96,6 +118,7 @@ bool IsLockedError(const QSqlError& Error)
     bool Ok = false;
     const int Code = Error.nativeErrorCode().toInt(&Ok);
     if (Ok && ((Code & 0xFF) == 5 || (Code & 0xFF) == 6)) return true;
+    if (IsServerLockTimeout(Error)) return true;
     const QString Text = Error.databaseText();
     return Text.contains("database is locked") || Text.contains("database table is locked");
 }
@@ -108,10 +131,29 @@ std::string SqlErrorText(const QSqlError& Error)
     if (DB.isEmpty()) Text = Driver.toStdString();
     else if (Driver.isEmpty()) Text = DB.toStdString();
     else Text = (DB + " (" + Driver + ")").toStdString();
+    if (IsServerLockTimeout(Error))
+        return "the record is locked by another session on the server, whose transaction is still open; try again "
+               "when it has finished (" + Text + ")";
     if (IsLockedError(Error))
         return "the database file is locked by another program, which is writing to it; try again when it has "
                "finished (" + Text + ")";
     return Text;
+}
+
+void SetUpConnection(QSqlDatabase& DB)
+{
+    QSqlQuery Q(DB);
+    if (DB.driverName() == "QSQLITE") {
+        // Declared foreign keys are enforced: a record the schema forbids
+        // must not slip in.
+        Q.exec("PRAGMA foreign_keys = ON");
+    } else if (DB.driverName() == "QPSQL" && ServerLockTimeout() > 0 &&
+               !DB.connectOptions().contains("lock_timeout", Qt::CaseInsensitive)) {
+        // A record another session keeps locked (changed in a transaction
+        // it has not ended) would hold a post, with the window dead, for as
+        // long as that session likes; the wait is short and then says why.
+        Q.exec("SET lock_timeout = " + QString::number(ServerLockTimeout()));
+    }
 }
 
 QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& ConnectionName, bool Create)
@@ -120,7 +162,9 @@ QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& Connectio
     const QString Name = DatabaseConnectionName(DatabaseName);
     if (QSqlDatabase::contains(Name)) {
         QSqlDatabase DB = QSqlDatabase::database(Name, false);
-        if (DB.isOpen() || DB.open()) {
+        const bool WasOpen = DB.isOpen();
+        if (WasOpen || DB.open()) {
+            if (!WasOpen) SetUpConnection(DB);
             ++UseCounts()[Name];
             ConnectionName = Name;
             return DB;
@@ -162,12 +206,7 @@ QSqlDatabase AcquireDatabase(const std::string& DatabaseName, QString& Connectio
                        QString::number(SQLiteBusyTimeout());
         if (!Options.isEmpty()) DB.setConnectOptions(Options);
         if (DB.open()) {
-            if (DB.driverName() == "QSQLITE") {
-                // Declared foreign keys are enforced: a record the schema
-                // forbids must not slip in.
-                QSqlQuery Q(DB);
-                Q.exec("PRAGMA foreign_keys = ON");
-            }
+            SetUpConnection(DB);
             UseCounts()[Name] = 1;
             ConnectionName = Name;
             return DB;

@@ -32,6 +32,17 @@ struct TDatabaseParams {
 int SQLiteBusyTimeout();
 void SetSQLiteBusyTimeout(int Milliseconds);
 
+// How long a statement on a PostgreSQL connection waits for a lock another
+// session holds (a record another program changed in a transaction it keeps
+// open) before the server refuses it with an error that says so, in
+// milliseconds (0: as long as the lock is held). The wait blocks the
+// program's window, so it is short: 250 by default; a refused post keeps the
+// edit to post again. Applies to connections opened afterwards whose options
+// do not set lock_timeout themselves (options=-clock_timeout=N); negative
+// values count as 0.
+int ServerLockTimeout();
+void SetServerLockTimeout(int Milliseconds);
+
 // Alias names are compared ignoring case. Registering an existing alias
 // replaces it for tables opened afterwards.
 void RegisterDatabaseAlias(const std::string& Alias, const std::string& SQLiteFile);

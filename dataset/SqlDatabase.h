@@ -23,8 +23,14 @@ void ReleaseDatabase(const QString& ConnectionName);
 // The Qt connection name tables opened on DatabaseName share.
 QString DatabaseConnectionName(const std::string& DatabaseName);
 // The message of a Qt SQL error with the database's own text first; an
-// SQLite file that another program keeps locked is said to be so.
+// SQLite file that another program keeps locked, and a server record that
+// another session keeps locked, are said to be so.
 std::string SqlErrorText(const class QSqlError& Error);
-// Whether Error is SQLite's "busy" or "locked": another connection holds a
-// lock the statement needed for longer than the busy timeout.
+// Whether Error is SQLite's "busy" or "locked", or PostgreSQL's lock
+// timeout: another connection holds a lock the statement needed for longer
+// than the wait allows.
 bool IsLockedError(const class QSqlError& Error);
+// What every connection gets once it is open, also when it is opened again:
+// SQLite enforces foreign keys; a PostgreSQL session waits at most
+// ServerLockTimeout() for a lock.
+void SetUpConnection(QSqlDatabase& DB);

@@ -823,6 +823,7 @@ void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& Dat
         if (!DB.open())
             throw EDatabaseError(What + ": the connection to database '" + DatabaseName +
                                  "' was lost and cannot be opened again: " + SqlErrorText(DB.lastError()));
+        SetUpConnection(DB);
         LostConnections().erase(DB.connectionName());
     }
     if (!DB.isValid() || !DB.isOpen())

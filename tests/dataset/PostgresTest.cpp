@@ -9,6 +9,7 @@
 #include "dataset/SqlDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <vector>
 
@@ -190,6 +191,50 @@ TEST_F(Postgres, RefusedPostKeepsTheRecord)
     EXPECT_EQ(T->State(), dsInsert);
     EXPECT_EQ(T->FieldByName("name")->AsString(), "again");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + Quoted()), "3");
+}
+
+// Another program keeps a record locked in a transaction it leaves open:
+// a post of that record is refused after a short wait, saying so, rather
+// than holding the window until the other program ends its transaction;
+// the edit stays and posts once the lock is gone. (The other session is
+// ended by the server after a few idle seconds, so that a post that waits
+// cannot wait for ever.)
+TEST_F(Postgres, RecordLockedByAnotherSessionRefusesThePostSoon)
+{
+    MakePets(3);
+    TDatabaseParams P;
+    std::string Why;
+    ASSERT_TRUE(PgParams(P, Why)) << Why;
+    const QString Holder = "test-pg-lock-holder";
+    ASSERT_TRUE(PgOpenAdmin(Holder, P, Why)) << Why;
+    PgExec(Holder, "BEGIN");
+    PgExec(Holder, "SET LOCAL idle_in_transaction_session_timeout = '4s'");
+    PgExec(Holder, "SELECT id FROM " + Quoted() + " WHERE id = 1 FOR UPDATE");
+
+    auto T = Open();
+    T->Edit();
+    T->FieldByName("name")->SetAsString("mine");
+    QElapsedTimer Waited;
+    Waited.start();
+    try {
+        T->Post();
+        ADD_FAILURE() << "the post went through after " << Waited.elapsed() << " ms";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(E.Message().find("locked by another session"), std::string::npos) << E.Message();
+    }
+    EXPECT_LT(Waited.elapsed(), 2000);
+    EXPECT_EQ(T->State(), dsEdit);
+    EXPECT_EQ(T->FieldByName("name")->AsString(), "mine");
+    EXPECT_EQ(Scalar("SELECT name FROM " + Quoted() + " WHERE id = 1"), "p1");
+
+    PgExec(Holder, "ROLLBACK");
+    T->Post();
+    EXPECT_EQ(Scalar("SELECT name FROM " + Quoted() + " WHERE id = 1"), "mine");
+    {
+        QSqlDatabase DB = QSqlDatabase::database(Holder, false);
+        DB.close();
+    }
+    QSqlDatabase::removeDatabase(Holder);
 }
 
 TEST_F(Postgres, ServerThatWentAwayKeepsTheRecord)
