@@ -191,11 +191,17 @@ private:
     // format and ratio, the client area starts on a whole device pixel of
     // it and lies inside it, and no other widget is drawn over it.
     struct TStorePlace {
+        // The image Qt paints into now; on a scaled screen Qt makes a new
+        // one over the same pixels for every paint.
         QImage* Store = nullptr;
         const uchar* Bits = nullptr;
         QSize Size;
         qsizetype Stride = 0;
         QPoint Origin;   // device pixels
+        bool SamePixels(const TStorePlace& P) const
+        {
+            return Bits == P.Bits && Size == P.Size && Stride == P.Stride && Origin == P.Origin;
+        }
     };
     bool FindStorePlace(TStorePlace& Place, bool ChildrenAllowed) const;
     // A visible widget other than this window's own pop-ups covers some of

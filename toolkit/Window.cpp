@@ -732,9 +732,7 @@ void TWindowWidget::SyncImage(const QRegion& Region, bool ChildrenAllowed)
     if (Part.isEmpty()) return;
     FStale -= Part;
     TStorePlace Now;
-    const bool Same = FindStorePlace(Now, ChildrenAllowed) && Now.Store == FStorePlace.Store &&
-                      Now.Bits == FStorePlace.Bits && Now.Size == FStorePlace.Size &&
-                      Now.Stride == FStorePlace.Stride && Now.Origin == FStorePlace.Origin;
+    const bool Same = FindStorePlace(Now, ChildrenAllowed) && Now.SamePixels(FStorePlace);
     if (!Same) {
         // The store may hold something else there by now.
         Invalidate(Part, false);
@@ -798,10 +796,7 @@ void TWindowWidget::paintEvent(QPaintEvent* E)
         const bool Direct = FindStorePlace(Place, false) && redirected(&RedirectOffset) == Place.Store &&
                             RedirectOffset == -mapTo(window(), QPoint(0, 0));
         if (Direct) {
-            const bool Moved = Place.Store != FStorePlace.Store || Place.Bits != FStorePlace.Bits ||
-                               Place.Size != FStorePlace.Size || Place.Stride != FStorePlace.Stride ||
-                               Place.Origin != FStorePlace.Origin;
-            if (Moved && !FStale.isEmpty()) {
+            if (!Place.SamePixels(FStorePlace) && !FStale.isEmpty()) {
                 const QRegion Old = FStale;
                 FStale = QRegion();
                 Invalidate(Old, false);

@@ -272,6 +272,15 @@ TEST(ScaledGrid, PaintedByTheEventLoopTheScreenHoldsWhatTheImageWouldHold)
             continue;
         }
         EXPECT_FALSE(W->Stale().isEmpty());
+        // A later paint of one cell leaves the rest where it is: the store
+        // still holds it (Qt paints a scaled window through a new image
+        // over the same pixels each time).
+        const QRegion Before = W->Stale();
+        const TRect Cell = F.G.GetCellRect(TGridCell{1, 2});
+        InvalidateRect(F.G.Handle(), &Cell, false);
+        QApplication::processEvents();
+        EXPECT_EQ(W->Stale(), Before);
+        EXPECT_TRUE(W->UpdateRgn.isEmpty());
         const QImage Screen = static_cast<QImage*>(F.Host.Widget.backingStore()->paintDevice())->copy();
         QImage& Image = W->Image();
         Image.fill(0xFF12AB34u);
