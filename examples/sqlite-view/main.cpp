@@ -10,8 +10,8 @@
 // A click on a column's header orders the records by it (again: reversed,
 // a third time: key order again); the filter line above the grid shows only
 // the records whose column contains a text (equals a number, for a number
-// column). The status line says what is shown ("sorted by NAME, filtered:
-// NAME contains fox"), and the line above the grid how many records match
+// column). The line above the grid says what is shown ("sorted by NAME,
+// filtered: NAME contains fox") and how many records match
 // the filter of how many the table has ("1,234 of 10,000,000 records",
 // counted once the first matching records show; Escape stops the count, and
 // the line then says so). An order or a filter without an index reads the
@@ -78,11 +78,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -303,7 +305,14 @@ public:
         auto* Last = new QPushButton("Last");
         Bar->addWidget(First);
         Bar->addWidget(Last);
-        Bar->addStretch(1);
+        // What is shown stands beside the count, not in the status bar,
+        // where it would stand over the end of a long message. It takes
+        // the room between the buttons and the count and never widens the
+        // window; a text too long for that room shows whole as its tip.
+        Shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        Shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Bar->addWidget(Shown, 1);
+        Bar->addSpacing(12);
         Bar->addWidget(Info);
         Layout->addLayout(Bar);
         auto* FilterBar = new QHBoxLayout;
@@ -333,7 +342,6 @@ public:
         Split->setSizes({150, 650});
         setCentralWidget(Split);
         resize(820, 520);
-        statusBar()->addPermanentWidget(Shown);
 
         // The order changes after the click's own handler: the line is
         // brought up to date once the click is done.
@@ -425,6 +433,7 @@ public:
         }
         if (!Table.Filter().empty()) Parts << "filtered: " + QString::fromStdString(::FilterText(Table.Filter()));
         Shown->setText(Parts.join(", "));
+        Shown->setToolTip(Shown->text());
         bool Offer = false;
         if (Table.Active() && !Order.empty() && !Views.contains(QString::fromStdString(Table.TableName()))) {
             try {
@@ -606,6 +615,18 @@ void SendKey(QWidget* Grid, int Key, Qt::KeyboardModifiers Mods, const QString& 
     QApplication::processEvents();
 }
 
+// Whether the status bar's message fits left of every widget the bar holds
+// (a permanent widget stands over the end of a message too long for the room).
+bool StatusTextIsWhole(TViewer& W)
+{
+    QStatusBar* Bar = W.statusBar();
+    int Room = Bar->width();
+    for (QWidget* Child : Bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (Child->isVisible() && qobject_cast<QSizeGrip*>(Child) == nullptr) Room = std::min(Room, Child->x());
+    // The bar draws its message a few pixels in from its left edge.
+    return Bar->fontMetrics().horizontalAdvance(Bar->currentMessage()) + 8 <= Room;
+}
+
 int Screenshot(TViewer& W, const char* Png, const char* Type, const char* Sort, const char* Filter)
 {
     W.show();
@@ -648,6 +669,8 @@ int Screenshot(TViewer& W, const char* Png, const char* Type, const char* Sort, 
         Check(!W.Table.Filter().empty(), std::string("the filter line filtered by ") + Filter);
     }
     std::printf("shown: %s\n", W.Shown->text().toLocal8Bit().constData());
+    Check(StatusTextIsWhole(W), "the status line's text is not covered: " +
+                                    W.statusBar()->currentMessage().toStdString());
     std::printf("records: %s\n", W.Info->text().toLocal8Bit().constData());
     // Ctrl+End as the user presses it, until the grid has painted the end.
     QElapsedTimer Timer;

@@ -174,7 +174,7 @@ int Small(const QString& Viewer, const QDir& Dir)
     Check(QFileInfo(Dir.filePath("sqlite-view.png")).size() > 0, "the window's picture was saved");
     Check(R.Out.contains(QRegularExpression("records: 5,?000 records\n")), "the count line says the table's count", R.Out);
     // Under a filter the count line says how many match, of how many.
-    R = Run(Viewer, {"--screenshot", Dir.filePath("filtered.png"), "--filter", "name=99", Pets, "Pets"});
+    R = Run(Viewer, {"--screenshot", Dir.filePath("filtered.png"), "--sort", "weight", "--filter", "name=99", Pets, "Pets"});
     const QString Matching = QString::number(Count(Pets, "SELECT COUNT(*) FROM Pets WHERE name LIKE '%99%'"));
     const QRegularExpressionMatch Shown = QRegularExpression("records: ([0-9,]+) of ([0-9,]+) records\n").match(R.Out);
     Check(R.Code == 0 && Shown.hasMatch() && Shown.captured(1).remove(',') == Matching &&
