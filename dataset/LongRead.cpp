@@ -1,6 +1,7 @@
 #include "dataset/LongRead.h"
 
 #include "dataset/LongReadScope.h"
+#include "toolkit/BusyWait.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -26,9 +27,9 @@ THandler& Handler()
     return H;
 }
 
-// The read running now (reads do not nest: one connection runs one
-// statement at a time, and the wait handler holds back the input that
-// could start another).
+// The read running now. A read that starts while it waits (from a timer
+// or a paint the handler let run) is stepped as part of it and never
+// pumps: the handler runs under a pump barrier.
 TLongReadScope*& Current()
 {
     static TLongReadScope* S = nullptr;
@@ -66,10 +67,13 @@ bool TLongReadScope::Step()
     if (FStopped) return false;
     const double Ms = static_cast<double>(FTimer.nsecsElapsed()) / 1e6;
     if (!Handler().Wait || Ms < Handler().AfterMs || (FWaited && Ms - FLastPump < PumpEveryMs)) return true;
+    // Inside a show, a layout, a paint or a close (and inside the handler
+    // itself, where a timer may have started another read) the event loop
+    // must not run: the read goes on unpumped.
+    if (PumpBarred()) return true;
     FLastPump = Ms;
     FWaited = true;
-    // The handler runs the event loop; nothing it does may start a read of
-    // its own here, and one that tries finds this scope still current.
+    TPumpBarrier InWait;
     if (!Handler().Wait(Ms)) FStopped = true;
     return !FStopped;
 }

@@ -60,6 +60,12 @@ TBusyState& State()
     return S;
 }
 
+int& BarrierDepth()
+{
+    static int Depth = 0;
+    return Depth;
+}
+
 } // namespace
 
 bool BusyWaitPump(double ElapsedMs)
@@ -105,4 +111,19 @@ bool BusyWaiting()
 void SetBusyChangeHandler(std::function<void(bool Busy)> Handler)
 {
     State().OnChange = std::move(Handler);
+}
+
+TPumpBarrier::TPumpBarrier()
+{
+    ++BarrierDepth();
+}
+
+TPumpBarrier::~TPumpBarrier()
+{
+    --BarrierDepth();
+}
+
+bool PumpBarred()
+{
+    return BarrierDepth() > 0;
 }

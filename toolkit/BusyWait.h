@@ -22,3 +22,21 @@ void BusyWaitEnd();
 bool BusyWaiting();
 // Called with true when the busy state shows, with false when it ends.
 void SetBusyChangeHandler(std::function<void(bool Busy)> Handler);
+
+// Held while code runs that cannot take the event loop running inside it:
+// Qt showing a window walks a copy of each widget's children, a layout
+// walks its items, a paint holds the painter, a close or destroy is half
+// done. Anything the loop runs there (a timer of the host's writing a
+// status bar, a deferred delete, a posted close) can free what they are
+// walking. A step that runs meanwhile is not pumped: it runs to its end
+// with the windows as they are, as a step shorter than the first pump
+// would.
+class TPumpBarrier {
+public:
+    TPumpBarrier();
+    ~TPumpBarrier();
+    TPumpBarrier(const TPumpBarrier&) = delete;
+    TPumpBarrier& operator=(const TPumpBarrier&) = delete;
+};
+// Whether a TPumpBarrier is held now.
+bool PumpBarred();

@@ -1,6 +1,7 @@
 // The window of a control on Qt: the widget, its backing image and update
 // region, the mapping of Qt events onto messages, and the window functions.
 #include "toolkit/ControlsQt.h"
+#include "toolkit/BusyWait.h"
 #include "toolkit/Accessibility.h"
 
 #include "toolkit/Forms.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -625,8 +627,41 @@ LRESULT TWindowWidget::Deliver(unsigned Msg, WPARAM WParam, LPARAM LParam)
     return M.Result;
 }
 
+namespace {
+
+// The events whose handling Qt or our window code cannot have re-entered
+// by the event loop (see TPumpBarrier): a read they start runs unpumped.
+bool BarsPump(QEvent::Type T)
+{
+    switch (T) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::LayoutRequest:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::ParentChange:
+    case QEvent::ParentAboutToChange:
+    case QEvent::Close:
+    case QEvent::WindowStateChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::StyleChange:
+    case QEvent::FontChange: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 bool TWindowWidget::event(QEvent* E)
 {
+    std::optional<TPumpBarrier> Barrier;
+    if (BarsPump(E->type())) Barrier.emplace();
     if (E->type() == PostedMessageType()) {
         // This message and every one posted before it, to whichever window.
         DeliverPostedMessages();

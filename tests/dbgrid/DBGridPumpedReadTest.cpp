@@ -1,0 +1,133 @@
+// A long read lets the event loop run (paints, timers, posted events) while
+// it scans a table. What runs there is the host's code as much as ours: a
+// timer that writes a status line, a form that closes. These cases start
+// long reads where Qt or the grid is in the middle of something (showing a
+// window, resizing it, painting, closing a form, another long read) with
+// such a host timer firing, and check that nothing crashes and the grid
+// shows the right records afterwards.
+#include "DBGridFixture.h"
+
+#include "dataset/LongRead.h"
+#include "toolkit/BusyWait.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+class DBGridPumpedRead : public SqliteTest {
+protected:
+    TDataSource Source{nullptr};
+    std::unique_ptr<TTable> Table;
+    int Pumps = 0;
+
+    void SetUp() override
+    {
+        // Every read in the order of the unindexed name is a scan and a sort
+        // of 20,000 rows: well over the thousand steps between callbacks.
+        ExecSql(File(), {"CREATE TABLE T (id INTEGER PRIMARY KEY, name TEXT)",
+                         "WITH RECURSIVE C(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM C WHERE x < 20000) "
+                         "INSERT INTO T SELECT x, 'name ' || printf('%05d', x * 7919 % 20000) FROM C"});
+        Table = std::make_unique<TTable>(nullptr);
+        Table->SetDatabaseName(FileName());
+        Table->SetTableName("T");
+        Table->SetIndexFieldNames("name");
+        Source.SetDataSet(Table.get());
+        // The pump runs from the first callback on, so that every read of
+        // these cases pumps whatever the machine's speed. (The first data
+        // grid of the process installs the library's own handler: one is
+        // made before ours goes in.)
+        TDBGridView First(nullptr);
+        SetLongReadHandler(
+            [this](double Ms) {
+                ++Pumps;
+                return BusyWaitPump(Ms);
+            },
+            BusyWaitEnd, 0);
+    }
+    void TearDown() override
+    {
+        SetLongReadHandler(BusyWaitPump, BusyWaitEnd);
+        Source.SetDataSet(nullptr);
+    }
+};
+
+// A main window as a host builds one: the grid in a layout, a status bar
+// with a permanent label, and a timer of the host's that writes both and
+// drops the "opening" note beside the grid the first time it runs.
+struct THostWindow : QMainWindow {
+    TDBGridView Grid{nullptr};
+    QLabel* Label = new QLabel("ready");
+    QPointer<QLabel> Note;
+    QTimer Ticker;
+    int Ticks = 0;
+    bool* Watch = nullptr;     // set while the test is inside a call that must not run the timer
+    bool RanInside = false;
+
+    explicit THostWindow(TDataSource* Source)
+    {
+        auto* Central = new QWidget;
+        auto* Layout = new QVBoxLayout(Central);
+        Layout->setContentsMargins(0, 0, 0, 0);
+        Grid.SetDataSource(Source);
+        Layout->addWidget(Grid.Widget(), 1);
+        Note = new QLabel("opening...");
+        Layout->addWidget(Note);
+        setCentralWidget(Central);
+        statusBar()->addPermanentWidget(Label);
+        resize(500, 400);
+        Ticker.setInterval(0);
+        QObject::connect(&Ticker, &QTimer::timeout, this, [this] {
+            ++Ticks;
+            if (Watch != nullptr && *Watch) RanInside = true;
+            Label->setText(QString::number(Ticks));
+            // With and without a time out, so the bar's own timer comes and goes.
+            if (Ticks % 2 != 0) statusBar()->showMessage("reading " + QString::number(Ticks), 1000);
+            else statusBar()->showMessage("reading");
+            delete Note;
+        });
+        Ticker.start();
+    }
+};
+
+// The first read of the grid's window runs as the window is first laid out,
+// inside show(), which walks a copy of each widget's children: a timer that
+// deleted the note there left show() a freed child to show next.
+TEST_F(DBGridPumpedRead, AReadInsideShowRunsWithoutTheEventLoop)
+{
+    Table->Open();
+    THostWindow W(&Source);
+    bool InShow = true;
+    W.Watch = &InShow;
+    W.show();
+    InShow = false;
+    EXPECT_FALSE(W.RanInside);
+    const int Ticks = W.Ticks;
+    QApplication::processEvents();
+    EXPECT_GT(W.Ticks, Ticks);
+    EXPECT_TRUE(W.Note.isNull());
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 00000");
+
+    // Resizing the shown window reads the rows it gains, inside the layout.
+    InShow = true;
+    W.resize(500, 800);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    InShow = false;
+    EXPECT_FALSE(W.RanInside);
+
+    // A read the user starts (a new order, from a key or a click) still
+    // pumps: the timer runs during it.
+    const int Before = Pumps;
+    const int AtOrder = W.Ticks;
+    Table->SetIndexFieldNames("name DESC");
+    EXPECT_GT(Pumps, Before);
+    EXPECT_GT(W.Ticks, AtOrder);
+    Table->First();
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
+}
+
+} // namespace
