@@ -38,6 +38,14 @@
 //   filtered_nothing_stop_ms         the same read with Escape pressed 60 ms
 //                                    into it: from the key until the grid
 //                                    shows as it was; at most 200
+// On the server only (each a round trip or more):
+//   last_paint_ms_pg_1m, page_down_paint_ms_pg_1m, down_paint_ms_pg_1m
+//                                    in key order: Ctrl+End and Page Down
+//                                    from the first record, Down at the
+//                                    window's bottom; at most 20, 15, 15
+//   post_paint_ms_pg_1m              a post of the current record in key
+//                                    order, shown (no target)
+//   sorted_post_paint_ms_pg_1m       the same ordered by name
 #include "bench/BenchTables.h"
 #include "bench/DBGridBench.h"
 
@@ -238,6 +246,43 @@ void Measure(TBenchDBGrid& B, QSqlDatabase& Peer, const QString& PeerTable, cons
     if (!Painted) std::printf("%s: a timed run did not reach the grid's painting\n", K("sorted_error").c_str());
 }
 
+// On the server, in key order: Ctrl+End, Page Down and Down at the
+// window's bottom; and a post of the current record
+// (its amount written back as it is, so the kept table stays the same),
+// shown, in key order and in the order of the name.
+void MeasureServerMoves(TBenchDBGrid& B, const std::string& Suffix)
+{
+    bool Painted = true;
+    const auto K = [&](const char* Name) { return std::string(Name) + Suffix; };
+    const auto Post = [&] {
+        B.Table.Edit();
+        TField* F = B.Table.FieldByName("amount");
+        F->SetAsFloat(F->AsFloat());
+        B.Table.Post();
+        ShowOnScreen();
+    };
+    B.Table.Close();
+    B.Table.SetFilter({});
+    B.Table.SetIndexFieldNames("");
+    B.OpenAndFit();
+    B.Table.First();
+    ShowOnScreen();
+    PrintMax(K("last_paint_ms"), MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_END, true); }, Painted), 20);
+    PrintMax(K("page_down_paint_ms"), MedianMs(B, [&] { B.Table.First(); }, [&] { B.Key(VK_NEXT); }, Painted), 15);
+    B.Table.First();
+    ShowOnScreen();
+    for (int I = 0; I < 80; ++I) B.Key(VK_DOWN);
+    PrintMax(K("down_paint_ms"), MedianMs(B, [] {}, [&] { B.Key(VK_DOWN); }, Painted), 15);
+    Print(K("post_paint_ms"), MedianMs(B, [] {}, Post, Painted));
+    B.Table.Close();
+    B.Table.SetIndexFieldNames("name");
+    B.OpenAndFit();
+    Print(K("sorted_post_paint_ms"), MedianMs(B, [] {}, Post, Painted));
+    B.Table.Close();
+    B.Table.SetIndexFieldNames("");
+    if (!Painted) std::printf("%s: a timed run did not reach the grid's painting\n", K("moves_error").c_str());
+}
+
 void PrintSqliteSorted()
 {
     if (!EnsureSortedBenchTable(SortedTableFile(), 10'000'000)) return;
@@ -279,6 +324,7 @@ void PrintPostgresSorted()
                 B.Table.SetDatabaseName("BENCHPGSORTED");
                 B.Table.SetTableName(Table.toStdString());
                 Measure(B, DB, Table, "_pg_1m", Rows);
+                MeasureServerMoves(B, "_pg_1m");
             }
             UnregisterDatabaseAlias("BENCHPGSORTED");
         }

@@ -257,6 +257,8 @@ public:
         FRow = -1;
     }
     const QSqlError& Error() const { return FError; }
+    // The rows the statement wrote (or returned), as the server counted them.
+    int RowsAffected() const { return FResult != nullptr ? std::atoi(PQcmdTuples(FResult)) : -1; }
 
 private:
     bool Wait();
@@ -265,25 +267,26 @@ private:
     PGconn* FConn;
     PGresult* FResult = nullptr;
     int FRow = -1;
+    bool FCancelled = false;
     QSqlError FError;
 };
 
 // While the server works the scope steps (the wait handler keeps the
-// windows alive); when it says stop, the server is asked to cancel and its
-// answer, an error then, is read to the end, so the connection is ready for
-// the next statement. Returns false on a stop or a lost connection.
+// windows alive); when it says stop, the server is asked to cancel, and the
+// wait goes on until its answer is there: an error if the cancel came in
+// time, the statement's own result if it had already finished. Returns
+// false only when the connection is lost.
 bool TPgStatement::Wait()
 {
-    bool Stopped = false;
     for (;;) {
         if (PQconsumeInput(FConn) == 0) {
             FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
             return false;
         }
-        if (PQisBusy(FConn) == 0) return !Stopped;
-        if (!Stopped && !TLongReadScope::StepCurrent()) {
+        if (PQisBusy(FConn) == 0) return true;
+        if (!FCancelled && !TLongReadScope::StepCurrent()) {
             Cancel();
-            Stopped = true;
+            FCancelled = true;
         }
         pollfd P{PQsocket(FConn), POLLIN, 0};
         if (::poll(&P, 1, PollMs) < 0 && errno != EINTR) {
@@ -312,15 +315,20 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values)
     // at work.
     // Rows still on their way are waited for between results, so that no
     // read of them blocks.
+    FCancelled = false;
     for (;;) {
         if (PQisBusy(FConn) != 0 && !Wait()) {
-            if (FError.type() == QSqlError::NoError) FError = PgError("The statement was stopped", "57014");
             while (PGresult* R = PQgetResult(FConn)) PQclear(R);
             return false;
         }
         PGresult* R = PQgetResult(FConn);
         if (R == nullptr) break;
         PQclear(R);
+    }
+    // Stopped before it was sent: nothing to undo.
+    if (FCancelled) {
+        FError = PgError("The statement was stopped", "57014");
+        return false;
     }
     // Inside the program's transaction a failed or cancelled statement would
     // abort all of it and lose the edits it holds; a savepoint confines the
@@ -349,6 +357,8 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values)
     if (Ok && !Wait()) Ok = false;
     // Every result is read, whatever happened, so that nothing of this
     // statement is left on the connection for the driver to stumble on.
+    // A statement that finished before the cancel reached the server counts
+    // as done, whatever the user asked: a write it made is there.
     while (PGresult* R = PQgetResult(FConn)) {
         const ExecStatusType S = PQresultStatus(R);
         if (S == PGRES_TUPLES_OK || S == PGRES_COMMAND_OK) {
@@ -432,4 +442,15 @@ void TLongStatement::Finish()
 QSqlError TLongStatement::LastError() const
 {
     return FPg != nullptr ? FPg->Error() : FQuery->lastError();
+}
+
+int TLongStatement::RowsAffected() const
+{
+    return FPg != nullptr ? FPg->RowsAffected() : FQuery->numRowsAffected();
+}
+
+QVariant TLongStatement::LastInsertId() const
+{
+    // A server table reports its new key through RETURNING instead.
+    return FPg != nullptr ? QVariant() : FQuery->lastInsertId();
 }

@@ -20,8 +20,11 @@
 
 class TPgStatement;
 
-// A statement of a long read, run through the driver or, on PostgreSQL,
-// through the client library (see above); used like a QSqlQuery.
+// A statement that may run long, or wait for the server (a lock another
+// session holds), run through the driver or, on PostgreSQL, through the
+// client library (see above); used like a QSqlQuery. Every statement of a
+// user's action goes through it: reads, and posts and deletes, which a
+// stop leaves undone.
 class TLongStatement {
 public:
     // Sql with ? placeholders, run on Query. Prepare false: a statement
@@ -50,6 +53,13 @@ public:
     void Finish();
     // Why the last Exec failed, in the driver's form.
     QSqlError LastError() const;
+    // The rows the last Exec wrote (an UPDATE, a DELETE, an INSERT), or
+    // returned; -1 when it failed.
+    int RowsAffected() const;
+    // The row id of the row the last INSERT added, on a connection that
+    // reports one (SQLite); null on PostgreSQL, which returns its keys
+    // through RETURNING.
+    QVariant LastInsertId() const;
     // Whether the last Exec went through the client library.
     bool Asynchronous() const { return FPg != nullptr; }
 

@@ -431,6 +431,7 @@ bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const st
 // table as it is then, so records posted or deleted since are seen.
 struct TStatementSet {
     std::unique_ptr<QSqlQuery> Fetch[16];
+    QString FetchSql[16];   // the text of each, for the statement that runs it
     std::unique_ptr<QSqlQuery> KeyRange;
     // The segment statements of an order or a filter, by their text.
     std::map<QString, std::unique_ptr<QSqlQuery>> Ordered;
@@ -857,6 +858,20 @@ void CheckOpen(QSqlDatabase& DB, const std::string& What, const std::string& Dat
     Refused(DB, Statement.LastError(), What);
 }
 
+// Runs a statement of a user's action. A server may keep it waiting, for a
+// lock that another session holds, for as long as that session likes; the
+// window keeps painting meanwhile, and Escape stops it, which raises
+// EDatabaseStopped with nothing of the statement done. A refusal raises
+// What with the database's message.
+void RunWaiting(QSqlDatabase& DB, TLongStatement& Run, const std::string& What)
+{
+    TLongReadScope Scope;
+    if (!Run.Exec()) {
+        Scope.ThrowIfStopped();
+        Refused(DB, Run, What);
+    }
+}
+
 } // namespace
 
 std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* FromKey, bool Forward, bool Inclusive,
@@ -875,8 +890,9 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
     const bool Keyed = FromKey != nullptr;
     const int Shape = (Keyed ? 1 : 0) | (Forward ? 2 : 0) | (Keyed && Inclusive ? 4 : 0) | (Skip > 0 ? 8 : 0);
     std::unique_ptr<QSqlQuery>& Kept = I.Statements.Fetch[Shape];
+    QString& Sql = I.Statements.FetchSql[Shape];
     if (Kept == nullptr) {
-        QString Sql = "SELECT " + I.SelectList + " FROM " + I.Table;
+        Sql = "SELECT " + I.SelectList + " FROM " + I.Table;
         if (Keyed) {
             const QString Op = Forward ? (Inclusive ? ">=" : ">") : (Inclusive ? "<=" : "<");
             Sql += " WHERE " + I.KeyTuple + " " + Op + " " + I.ParamTuple;
@@ -885,12 +901,12 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
         for (const QString& K : I.Keys) Order << K + (Forward ? " ASC" : " DESC");
         Sql += " ORDER BY " + Order.join(", ") + " LIMIT ?";
         if (Skip > 0) Sql += " OFFSET ?";
-        auto Query = std::make_unique<QSqlQuery>(DB);
-        Query->setForwardOnly(true);
-        if (!Query->prepare(Sql)) Refused(DB, *Query, What);
-        Kept = std::move(Query);
+        Kept = std::make_unique<QSqlQuery>(DB);
+        Kept->setForwardOnly(true);
     }
-    QSqlQuery& Query = *Kept;
+    // Prepared once by the driver where it cannot wait for the server
+    // (SQLite); on a server it is sent without waiting for the answer.
+    TLongStatement Query(DB, *Kept, Sql);
     // Whatever leaves this function before the records are read, the
     // statement goes: a half-run one is not run again.
     struct TDropOnError {
@@ -904,26 +920,26 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
     int P = 0;
     if (Keyed)
         for (size_t K = 0; K < I.KeyTypes.size(); ++K)
-            Query.bindValue(P++, K < FromKey->size() ? ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite)
+            Query.BindValue(P++, K < FromKey->size() ? ToQVariant((*FromKey)[K], I.KeyTypes[K], I.SQLite)
                                                      : QVariant(QMetaType(QMetaType::LongLong)));
-    Query.bindValue(P++, QVariant(static_cast<qlonglong>(Count)));
-    if (Skip > 0) Query.bindValue(P++, QVariant(static_cast<qlonglong>(Skip)));
-    if (!Query.exec()) Refused(DB, Query, What);
+    Query.BindValue(P++, QVariant(static_cast<qlonglong>(Count)));
+    if (Skip > 0) Query.BindValue(P++, QVariant(static_cast<qlonglong>(Skip)));
+    RunWaiting(DB, Query, What);
     const std::vector<TFieldDef>& Defs = FieldDefs();
     const int N = static_cast<int>(Defs.size());
-    while (Query.next()) {
+    while (Query.Next()) {
         TRecordBuffer B;
         B.Values.reserve(static_cast<size_t>(N));
-        for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.value(C), Defs[static_cast<size_t>(C)].DataType));
+        for (int C = 0; C < N; ++C) B.Values.push_back(FromQVariant(Query.Value(C), Defs[static_cast<size_t>(C)].DataType));
         if (I.RowId)
-            B.Key.push_back(TVariant(static_cast<int64_t>(Query.value(N).toLongLong())));
+            B.Key.push_back(TVariant(static_cast<int64_t>(Query.Value(N).toLongLong())));
         else
             for (int C : I.KeyColumns) B.Key.push_back(B.Values[static_cast<size_t>(C)]);
         Result.push_back(std::move(B));
     }
     // The statement rests until the next fetch of its shape: no cursor
     // stays open, nor a read lock on the database file.
-    Query.finish();
+    Query.Finish();
     Drop.Done = true;
     return Result;
 }
@@ -963,6 +979,13 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
     for (size_t C = 0; C < Defs.size() && C < Buffer.Assigned.size(); ++C)
         if (Buffer.Assigned[C]) Cols.push_back(static_cast<int>(C));
     if (!Inserting && Cols.empty()) return;   // nothing was changed
+    // On a server the write returns the record's sort values as it now holds
+    // them, so that finding the record again in the order is no statement of
+    // its own: one that could wait, or be stopped, after the write was made.
+    const bool SortReturned = !I.SQLite && I.Returning && !I.View && !I.SortFields.empty();
+    QStringList SortCols;
+    if (SortReturned)
+        for (int F : I.SortFields) SortCols << I.ReadColumns[static_cast<size_t>(F)];
     QString Sql;
     if (Inserting) {
         if (Cols.empty()) {
@@ -975,11 +998,12 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
             }
             Sql = "INSERT INTO " + I.Table + " (" + Names.join(", ") + ") VALUES (" + Params.join(", ") + ")";
         }
-        if (I.Returning) Sql += " RETURNING " + I.KeyList;
+        if (I.Returning) Sql += " RETURNING " + I.KeyList + (SortReturned ? ", " + SortCols.join(", ") : QString());
     } else {
         QStringList Sets;
         for (int C : Cols) Sets << I.Columns[static_cast<size_t>(C)] + " = ?";
         Sql = "UPDATE " + I.Table + " SET " + Sets.join(", ") + " WHERE " + I.KeyEquals;
+        if (SortReturned) Sql += " RETURNING " + SortCols.join(", ");
     }
     const std::vector<TVariant> OldKey = KeyPart(Buffer.Key);
     // A changed date goes back in the form the record held it in: a Unix
@@ -1008,44 +1032,61 @@ void TTable::InternalPost(TRecordBuffer& Buffer, bool Inserting)
                 for (size_t K = 0; K < DateCols.size(); ++K) StoredAs[DateCols[K]] = Probe.value(static_cast<int>(K)).toString();
         }
     }
-    QSqlQuery Query(DB);
-    if (!Query.prepare(Sql)) Refused(DB, Query, What);
+    QSqlQuery Driver(DB);
+    TLongStatement Query(DB, Driver, Sql);
     for (int C : Cols) {
         const TVariant& V = Buffer.Values[static_cast<size_t>(C)];
         const auto It = StoredAs.find(C);
         const QString Class = It != StoredAs.end() ? It->second : QString();
         const double Julian = Class.isEmpty() ? 0 : V.AsDateTime() + 2415018.5;
         if (Class == "integer")
-            Query.addBindValue(QVariant(static_cast<qlonglong>(std::llround((V.AsDateTime() - 25569.0) * 86400.0))));
+            Query.AddBindValue(QVariant(static_cast<qlonglong>(std::llround((V.AsDateTime() - 25569.0) * 86400.0))));
         // A whole Julian day (noon) would be kept as an integer by the
         // column's affinity and read back as a Unix time: it goes as text.
         else if (Class == "real" && std::trunc(Julian) != Julian)
-            Query.addBindValue(QVariant(Julian));
+            Query.AddBindValue(QVariant(Julian));
         else
-            Query.addBindValue(ToQVariant(V, Defs[static_cast<size_t>(C)].DataType, I.SQLite));
+            Query.AddBindValue(ToQVariant(V, Defs[static_cast<size_t>(C)].DataType, I.SQLite));
     }
     if (!Inserting)
         for (size_t K = 0; K < OldKey.size() && K < I.KeyTypes.size(); ++K)
-            Query.addBindValue(ToQVariant(OldKey[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec()) Refused(DB, Query, What);
+            Query.AddBindValue(ToQVariant(OldKey[K], I.KeyTypes[K], I.SQLite));
+    // A stop leaves the record as it was on the server and the buffer as
+    // the user left it (see TDataSet::Post).
+    RunWaiting(DB, Query, What);
     std::vector<TVariant> NewKey;
+    int SortFrom = 0;   // the column of the returned row where the sort values start
+    bool Returned = false;
     if (Inserting) {
-        if (I.Returning && Query.next()) {
-            for (size_t K = 0; K < I.KeyTypes.size(); ++K) NewKey.push_back(FromQVariant(Query.value(static_cast<int>(K)), I.KeyTypes[K]));
+        if (I.Returning && Query.Next()) {
+            Returned = true;
+            for (size_t K = 0; K < I.KeyTypes.size(); ++K) NewKey.push_back(FromQVariant(Query.Value(static_cast<int>(K)), I.KeyTypes[K]));
+            SortFrom = static_cast<int>(I.KeyTypes.size());
         } else if (I.RowId || (I.KeyColumns.size() == 1 && !Buffer.Assigned[static_cast<size_t>(I.KeyColumns[0])])) {
-            NewKey.push_back(FromQVariant(Query.lastInsertId(), I.KeyTypes[0]));
+            NewKey.push_back(FromQVariant(Query.LastInsertId(), I.KeyTypes[0]));
         } else {
             for (int C : I.KeyColumns) NewKey.push_back(Buffer.Values[static_cast<size_t>(C)]);
         }
     } else {
-        if (Query.numRowsAffected() == 0)
+        if (Query.RowsAffected() == 0)
             throw EDatabaseError(What + ": the record was deleted or its key changed by another user");
+        Returned = SortReturned && Query.Next();
         if (I.RowId)
             NewKey = OldKey;
         else
             for (int C : I.KeyColumns) NewKey.push_back(Buffer.Values[static_cast<size_t>(C)]);
     }
-    Query.finish();
+    if (SortReturned && Returned && !NewKey.empty()) {
+        std::vector<TVariant> Key;
+        for (size_t S = 0; S < I.SortFields.size(); ++S)
+            Key.push_back(FromQVariant(Query.Value(SortFrom + static_cast<int>(S)),
+                                       Defs[static_cast<size_t>(I.SortFields[S])].DataType));
+        Key.insert(Key.end(), NewKey.begin(), NewKey.end());
+        Query.Finish();
+        Buffer.Key = std::move(Key);
+        return;
+    }
+    Query.Finish();
     Buffer.Key = OrderedKey(NewKey);
 }
 
@@ -1055,14 +1096,13 @@ void TTable::InternalDelete(const TRecordBuffer& Buffer)
     const std::string What = "Cannot delete the record from table '" + FTableName + "'";
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, What, FDatabaseName);
-    QSqlQuery Query(DB);
-    if (!Query.prepare("DELETE FROM " + I.Table + " WHERE " + I.KeyEquals))
-        Refused(DB, Query, What);
+    QSqlQuery Driver(DB);
+    TLongStatement Query(DB, Driver, "DELETE FROM " + I.Table + " WHERE " + I.KeyEquals);
     const std::vector<TVariant> Key = KeyPart(Buffer.Key);
     for (size_t K = 0; K < Key.size() && K < I.KeyTypes.size(); ++K)
-        Query.addBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
-    if (!Query.exec()) Refused(DB, Query, What);
-    if (Query.numRowsAffected() == 0) throw EDatabaseError(What + ": the record was deleted by another user");
+        Query.AddBindValue(ToQVariant(Key[K], I.KeyTypes[K], I.SQLite));
+    RunWaiting(DB, Query, What);
+    if (Query.RowsAffected() == 0) throw EDatabaseError(What + ": the record was deleted by another user");
 }
 
 TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant>& KeyValues,
@@ -1085,18 +1125,16 @@ TVariant TTable::Lookup(const std::string& KeyFields, const std::vector<TVariant
     for (int C : Keys) Where << I.Columns[static_cast<size_t>(C)] + " = ?";
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, "Cannot look up in table '" + FTableName + "'", FDatabaseName);
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT " + I.ReadColumns[static_cast<size_t>(Result)] + " FROM " + I.Table + " WHERE " +
-                       Where.join(" AND ") + " LIMIT ?"))
-        Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
+    QSqlQuery Driver(DB);
+    Driver.setForwardOnly(true);
+    TLongStatement Query(DB, Driver, "SELECT " + I.ReadColumns[static_cast<size_t>(Result)] + " FROM " + I.Table +
+                                         " WHERE " + Where.join(" AND ") + " LIMIT ?");
     for (size_t K = 0; K < Keys.size(); ++K)
-        Query.addBindValue(ToQVariant(KeyValues[K], Defs[static_cast<size_t>(Keys[K])].DataType, I.SQLite));
-    Query.addBindValue(QVariant(static_cast<qlonglong>(1)));
-    if (!Query.exec())
-        Refused(DB, Query, "Cannot look up in table '" + FTableName + "'");
-    if (!Query.next()) return TVariant();
-    return FromQVariant(Query.value(0), Defs[static_cast<size_t>(Result)].DataType);
+        Query.AddBindValue(ToQVariant(KeyValues[K], Defs[static_cast<size_t>(Keys[K])].DataType, I.SQLite));
+    Query.AddBindValue(QVariant(static_cast<qlonglong>(1)));
+    RunWaiting(DB, Query, "Cannot look up in table '" + FTableName + "'");
+    if (!Query.Next()) return TVariant();
+    return FromQVariant(Query.Value(0), Defs[static_cast<size_t>(Result)].DataType);
 }
 
 namespace {
@@ -1237,22 +1275,27 @@ bool TTable::KeyRange(double& Lo, double& Hi)
     CheckOpen(DB, What, FDatabaseName);
     std::unique_ptr<QSqlQuery>& Kept = I.Statements.KeyRange;
     if (Kept == nullptr) {
-        const QString& K = I.Keys[0];
-        auto Query = std::make_unique<QSqlQuery>(DB);
-        Query->setForwardOnly(true);
-        if (!Query->prepare("SELECT (SELECT MIN(" + K + ") FROM " + I.Table + "), (SELECT MAX(" + K + ") FROM " +
-                            I.Table + ")"))
-            Refused(DB, *Query, What);
-        Kept = std::move(Query);
+        Kept = std::make_unique<QSqlQuery>(DB);
+        Kept->setForwardOnly(true);
     }
-    QSqlQuery& Query = *Kept;
-    if (!Query.exec() || !Query.next()) {
+    const QString& K = I.Keys[0];
+    TLongStatement Query(DB, *Kept,
+                         "SELECT (SELECT MIN(" + K + ") FROM " + I.Table + "), (SELECT MAX(" + K + ") FROM " + I.Table + ")");
+    bool Ok = false;
+    try {
+        RunWaiting(DB, Query, What);
+        Ok = Query.Next();
+    } catch (...) {
         // A half-run statement is not run again.
-        const std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
-        Refused(DB, *Failed, What);
+        Kept.reset();
+        throw;
     }
-    const QVariant A = Query.value(0), B = Query.value(1);
-    Query.finish();
+    if (!Ok) {
+        Kept.reset();
+        throw EDatabaseError(What);
+    }
+    const QVariant A = Query.Value(0), B = Query.Value(1);
+    Query.Finish();
     if (A.isNull() || B.isNull()) return false;   // no records
     Lo = static_cast<double>(A.toLongLong());
     Hi = static_cast<double>(B.toLongLong());
@@ -1714,21 +1757,20 @@ bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, boo
     }
     QStringList Conditions{Where};
     if (!I.FilterSql.isEmpty()) Conditions.prepend(I.FilterSql);
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT " + Select.join(", ") + " FROM " + I.Table + " WHERE " + Conditions.join(" AND ") +
-                       " ORDER BY " + OrderBy + " LIMIT 1"))
-        Refused(DB, Query, What);
-    for (const tableorder::TParam& F : I.FilterParams) Query.addBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
-    Query.addBindValue(Bound);
-    if (!Query.exec()) Refused(DB, Query, What);
-    if (!Query.next()) return false;
+    QSqlQuery Driver(DB);
+    Driver.setForwardOnly(true);
+    TLongStatement Query(DB, Driver, "SELECT " + Select.join(", ") + " FROM " + I.Table + " WHERE " +
+                                         Conditions.join(" AND ") + " ORDER BY " + OrderBy + " LIMIT 1");
+    for (const tableorder::TParam& F : I.FilterParams) Query.AddBindValue(ToQVariant(F.Value, F.Type, I.SQLite));
+    Query.AddBindValue(Bound);
+    RunWaiting(DB, Query, What);
+    if (!Query.Next()) return false;
     Bookmark.clear();
     if (I.View) {
         // The first of the rows alike in everything.
         std::string Kinds;
         for (int P = 0; P < static_cast<int>(Select.size()); ++P) {
-            const QVariant V = Query.value(P);
+            const QVariant V = Query.Value(P);
             Bookmark.push_back(StoredValue(V));
             Kinds += V.typeId() == QMetaType::QByteArray ? 'b' : '.';
         }
@@ -1738,10 +1780,10 @@ bool TTable::FindRecord(const std::string& FieldName, const TVariant& Value, boo
     }
     int P = 0;
     for (int F : I.SortFields) {
-        const QVariant V = Query.value(P++);
+        const QVariant V = Query.Value(P++);
         Bookmark.push_back(I.SQLite ? StoredValue(V) : FromQVariant(V, Defs[static_cast<size_t>(F)].DataType));
     }
-    for (size_t K = 0; K < I.KeyTypes.size(); ++K) Bookmark.push_back(FromQVariant(Query.value(P++), I.KeyTypes[K]));
+    for (size_t K = 0; K < I.KeyTypes.size(); ++K) Bookmark.push_back(FromQVariant(Query.Value(P++), I.KeyTypes[K]));
     return true;
 }
 
@@ -1765,29 +1807,32 @@ bool TTable::OrderRange(TVariant& Lo, TVariant& Hi)
     const QString Sql = "SELECT (SELECT MIN(" + C + ") FROM " + I.Table + "), (SELECT MAX(" + C + ") FROM " + I.Table + ")";
     std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
     if (Kept == nullptr) {
-        auto Query = std::make_unique<QSqlQuery>(DB);
-        Query->setForwardOnly(true);
-        if (!Query->prepare(Sql)) {
-            I.Statements.Ordered.erase(Sql);
-            Refused(DB, *Query, What);
-        }
-        Kept = std::move(Query);
+        Kept = std::make_unique<QSqlQuery>(DB);
+        Kept->setForwardOnly(true);
     }
-    QSqlQuery& Query = *Kept;
-    if (!Query.exec() || !Query.next()) {
-        std::unique_ptr<QSqlQuery> Failed = std::move(Kept);
+    TLongStatement Query(DB, *Kept, Sql);
+    bool Ok = false;
+    try {
+        RunWaiting(DB, Query, What);
+        Ok = Query.Next();
+    } catch (...) {
+        // A half-run statement is not run again.
         I.Statements.Ordered.erase(Sql);
-        Refused(DB, *Failed, What);
+        throw;
+    }
+    if (!Ok) {
+        I.Statements.Ordered.erase(Sql);
+        throw EDatabaseError(What);
     }
     // In the form the order's keys hold (TTable::FetchOrdered), so that
     // they compare with a record's sort value.
     auto Value = [&](int Col) {
-        const QVariant V = Query.value(Col);
+        const QVariant V = Query.Value(Col);
         return I.SQLite ? StoredValue(V) : FromQVariant(V, Def.DataType);
     };
     Lo = Value(0);
     Hi = Value(1);
-    Query.finish();
+    Query.Finish();
     return !Lo.IsNull() && !Hi.IsNull();
 }
 

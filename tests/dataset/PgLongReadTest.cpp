@@ -489,3 +489,205 @@ TEST_F(PgLongRead, RowsLeftUnreadOnTheConnectionDoNotStopALongRead)
     T->First();
     EXPECT_EQ(T->FieldByName("n")->AsInteger(), 3);
 }
+
+// A user's action that the server keeps waiting for another session (a row
+// that session is editing in its open transaction, or the whole table it
+// has taken): the window paints and the busy cursor shows meanwhile, and
+// Escape stops the action, leaving the grid, the edit in it and the server
+// as they were. Once the other session lets go, the same action goes
+// through, and the server holds what it wrote. Outside and inside a
+// transaction of the program's.
+TEST_F(PgLongRead, ActionsWaitingOnALockStopOnEscape)
+{
+    MakeTable(TableName, 300);
+    auto T = Open(TableName);
+    TDataSource Source(nullptr);
+    Source.SetDataSet(T.get());
+    TRecordingLink Link;
+    Link.Quiet = true;
+    Link.SetBufferCount(5);
+    Link.SetDataSource(&Source);
+    QSqlDatabase DB = TableConnection();
+    const std::string Table = Quoted(TableName);
+    // What the program's own connection reads (its transaction's changes
+    // included).
+    const auto Own = [&](const std::string& Sql) {
+        QSqlQuery Q(DB);
+        if (!Q.exec(QString::fromStdString(Sql)) || !Q.next()) return std::string("<none>");
+        return Q.value(0).toString().toStdString();
+    };
+    const auto NameOf = [&](int Id) { return Own("SELECT name FROM " + Table + " WHERE id = " + std::to_string(Id)); };
+    const auto Rows = [&](const QString& On) {
+        return PgScalar(On, "SELECT string_agg(id || ':' || name, ',' ORDER BY id) FROM " + Table);
+    };
+
+    TPaintCounter Window;
+    Window.resize(200, 100);
+    Window.show();
+    QTimer Repaint;
+    QObject::connect(&Repaint, &QTimer::timeout, &Window, [&] { Window.update(); });
+    TWaitRecorder Recorder;
+    // Escape once the busy cursor has been up for a while.
+    const std::function<void(double)> EscapeLater = [&](double Ms) {
+        if (Ms >= 260 && !Recorder.Sent) {
+            QCoreApplication::postEvent(&Recorder.Target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            Recorder.Sent = true;
+        }
+    };
+
+    enum TLock { RowLock, TableLock };
+    struct Case {
+        const char* What;
+        const char* Order;
+        TLock Lock;
+        std::function<void()> Start;    // before the other session locks
+        std::function<void()> Act;      // what waits
+        std::function<void()> Stopped;  // after Escape (and the lock gone)
+        std::function<void()> Done;     // after Act again, once the lock is gone
+    };
+    int Edited = 0, Deleted = 0, Inserted = 0;
+    std::string Stored;   // the edited record's name on the server before the post
+    std::string Last;     // a name after all the others
+    int Round = 0;
+    const std::vector<Case> Cases = {
+        {"a post of an edited record", "", RowLock,
+         [&] {
+             T->First();
+             T->MoveBy(2);
+             Edited = CurrentId(*T);
+             Stored = NameOf(Edited);
+             T->Edit();
+             T->FieldByName("name")->SetAsString("edited " + std::to_string(Edited));
+         },
+         [&] { T->Post(); },
+         [&] {
+             EXPECT_EQ(T->State(), dsEdit);
+             EXPECT_EQ(T->FieldByName("name")->AsString(), "edited " + std::to_string(Edited));
+             EXPECT_EQ(NameOf(Edited), Stored);
+         },
+         [&] {
+             EXPECT_EQ(T->State(), dsBrowse);
+             EXPECT_EQ(CurrentId(*T), Edited);
+             EXPECT_EQ(NameOf(Edited), "edited " + std::to_string(Edited));
+         }},
+        // The post moves the record to the end of the order of the name,
+        // where it is found again.
+        {"a post in an order of the field it changes", "name", RowLock,
+         [&] {
+             T->First();
+             T->MoveBy(3);
+             Edited = CurrentId(*T);
+             Stored = NameOf(Edited);
+             Last = std::string(static_cast<size_t>(2 + Round), 'z') + " last " + std::to_string(Edited);
+             T->Edit();
+             T->FieldByName("name")->SetAsString(Last);
+         },
+         [&] { T->Post(); },
+         [&] {
+             EXPECT_EQ(T->State(), dsEdit);
+             EXPECT_EQ(T->FieldByName("name")->AsString(), Last);
+             EXPECT_EQ(NameOf(Edited), Stored);
+         },
+         [&] {
+             EXPECT_EQ(T->State(), dsBrowse);
+             EXPECT_EQ(CurrentId(*T), Edited);
+             EXPECT_EQ(T->FieldByName("name")->AsString(), Last);
+             T->Next();
+             EXPECT_TRUE(T->Eof());
+             EXPECT_EQ(NameOf(Edited), Last);
+         }},
+        {"an insert", "", TableLock,
+         [&] {
+             Inserted += 1000;
+             T->Append();
+             T->FieldByName("id")->SetAsInteger(Inserted);
+             T->FieldByName("name")->SetAsString("new");
+         },
+         [&] { T->Post(); },
+         [&] {
+             EXPECT_EQ(T->State(), dsInsert);
+             EXPECT_EQ(T->FieldByName("id")->AsInteger(), Inserted);
+             EXPECT_EQ(T->FieldByName("name")->AsString(), "new");
+             EXPECT_EQ(NameOf(Inserted), "<none>");
+         },
+         [&] {
+             EXPECT_EQ(T->State(), dsBrowse);
+             EXPECT_EQ(CurrentId(*T), Inserted);
+             EXPECT_EQ(NameOf(Inserted), "new");
+         }},
+        {"a delete", "", RowLock,
+         [&] {
+             T->First();
+             T->MoveBy(4);
+             Deleted = CurrentId(*T);
+         },
+         [&] { T->Delete(); },
+         [&] { EXPECT_NE(NameOf(Deleted), "<none>"); },
+         [&] {
+             EXPECT_NE(CurrentId(*T), Deleted);
+             EXPECT_EQ(NameOf(Deleted), "<none>");
+         }},
+        {"a move past the window", "", TableLock, [&] { T->First(); }, [&] { T->MoveBy(40); }, [] {},
+         [&] { EXPECT_EQ(std::to_string(CurrentId(*T)), Own("SELECT id FROM " + Table + " ORDER BY id OFFSET 40 LIMIT 1")); }},
+        {"a refresh", "", TableLock, [&] { T->First(); }, [&] { T->Refresh(); }, [] {},
+         [&] { EXPECT_EQ(CurrentId(*T), 1); }},
+        {"a lookup", "", TableLock, [] {}, [&] { EXPECT_EQ(T->Lookup("id", {TVariant(int64_t(250))}, "name").AsString(), "name 250"); },
+         [] {}, [] {}},
+    };
+    for (const bool InTransaction : {false, true}) {
+        SCOPED_TRACE(InTransaction ? "inside a transaction" : "outside a transaction");
+        if (InTransaction) {
+            ASSERT_TRUE(DB.transaction());
+        }
+        ++Round;
+        for (const Case& C : Cases) {
+            // The program's transaction holds the table, with the rows it
+            // wrote, until it ends; only another session's row lock can make
+            // it wait.
+            if (InTransaction && C.Lock == TableLock) continue;
+            SCOPED_TRACE(C.What);
+            T->SetIndexFieldNames(C.Order);
+            C.Start();
+            const std::vector<int> Ids = WindowIds(Link);
+            const int Current = CurrentId(*T);
+            Exec("BEGIN");
+            if (C.Lock == RowLock)
+                Exec("SELECT id FROM " + Table + " WHERE id = " + std::to_string(Current) + " FOR UPDATE");
+            else
+                Exec("LOCK TABLE " + Table + " IN ACCESS EXCLUSIVE MODE");
+            Recorder.Reset();
+            Recorder.BusyCursorShown = false;
+            Recorder.OnWait = EscapeLater;
+            const int Paints = Window.Paints;
+            Repaint.start(20);
+            QElapsedTimer Clock;
+            Clock.start();
+            EXPECT_THROW(C.Act(), EDatabaseStopped);
+            const qint64 Took = Clock.elapsed();
+            Repaint.stop();
+            EXPECT_GE(Took, 250);
+            EXPECT_LT(Took, 2500);
+            EXPECT_GE(Window.Paints - Paints, 5);
+            EXPECT_TRUE(Recorder.BusyCursorShown);
+            EXPECT_EQ(Recorder.Ends, 1);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_FALSE(BusyWaiting());
+            EXPECT_EQ(WindowIds(Link), Ids);
+            EXPECT_EQ(CurrentId(*T), Current);
+            // The server is read once the other session lets go.
+            Unlock();
+            C.Stopped();
+            Recorder.OnWait = {};
+            ASSERT_NO_THROW(C.Act());
+            C.Done();
+        }
+        T->SetIndexFieldNames("");
+        if (InTransaction) {
+            // The other session sees the program's writes only once it commits.
+            const std::string Mine = Rows(DB.connectionName());
+            EXPECT_NE(Rows(Admin), Mine);
+            ASSERT_TRUE(DB.commit()) << DB.lastError().text().toStdString();
+            EXPECT_EQ(Rows(Admin), Mine);
+        }
+    }
+}
