@@ -363,20 +363,28 @@ struct TDownAndBandFloor {
         Alone.Open();
     }
 
-    // The grid's cursor on its window's last row, Run records on, shown.
+    // The grid's cursor on its window's last row, Run records on, right after
+    // a repaint of the whole grid. The runs walk on from one Down to the next,
+    // as a held Down key does: going back to the first record between them
+    // would move the thumb and read the window again, work no run of Downs
+    // does and that only the grid side of the pair would pay.
     void PrepareDown(int Run)
     {
-        B.Table.First();
-        B.Table.MoveBy(Bottom + Run);
-        ShowOnScreen();
+        if (Run == 0) {
+            B.Table.First();
+            B.Table.MoveBy(Bottom);
+        }
+        B.Repaint();
     }
     void Down() { B.Key(VK_DOWN); }
     // The floor on the record the grid's Down of the same Run came from,
     // right after its own repaint.
     void PrepareFloor(int Run)
     {
-        Alone.First();
-        Alone.MoveBy(Bottom + Run);
+        if (Run == 0) {
+            Alone.First();
+            Alone.MoveBy(Bottom);
+        }
         Floor->update();
         ShowOnScreen();
     }
