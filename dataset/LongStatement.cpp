@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace {
@@ -232,6 +233,25 @@ bool Command(PGconn* C, const char* Sql)
     return Ok;
 }
 
+// The statements prepared on a connection's session, by their text and
+// parameter types. A session is known by its connection and its server
+// process: a connection opened again, even at the same address, starts
+// with none.
+struct TPreparedSet {
+    int Pid = 0;
+    qulonglong Made = 0;   // names given out on the session
+    std::map<QByteArray, QByteArray> Names;
+};
+
+TPreparedSet& Prepared(PGconn* C)
+{
+    static std::map<PGconn*, TPreparedSet> Sessions;
+    TPreparedSet& S = Sessions[C];
+    const int Pid = PQbackendPID(C);
+    if (S.Pid != Pid) S = TPreparedSet{Pid, 0, {}};
+    return S;
+}
+
 } // namespace
 
 // A statement sent through the client library and its result.
@@ -242,7 +262,9 @@ public:
     TPgStatement(const TPgStatement&) = delete;
     TPgStatement& operator=(const TPgStatement&) = delete;
 
-    bool Exec(const QString& Sql, const QVariantList& Values);
+    // Keep: prepared on the server once for the session, then run again
+    // with new values.
+    bool Exec(const QString& Sql, const QVariantList& Values, bool Keep);
     bool Next() { return ++FRow < (FResult != nullptr ? PQntuples(FResult) : 0); }
     QVariant Value(int Col) const
     {
@@ -262,6 +284,7 @@ public:
 
 private:
     bool Wait();
+    bool TakeResults();
     void Cancel();
 
     PGconn* FConn;
@@ -296,6 +319,31 @@ bool TPgStatement::Wait()
     }
 }
 
+// Every result is read, whatever happened, so that nothing of the statement
+// is left on the connection for the driver to stumble on. A statement that
+// finished before the cancel reached the server counts as done, whatever
+// the user asked: a write it made is there. False when the server refused
+// it (FError says why).
+bool TPgStatement::TakeResults()
+{
+    bool Ok = true;
+    while (PGresult* R = PQgetResult(FConn)) {
+        const ExecStatusType S = PQresultStatus(R);
+        if (S == PGRES_TUPLES_OK || S == PGRES_COMMAND_OK) {
+            if (FResult == nullptr) {
+                FResult = R;
+                continue;
+            }
+        } else {
+            if (FError.type() == QSqlError::NoError)
+                FError = PgError(QString::fromUtf8(PQresultErrorMessage(R)), PQresultErrorField(R, PG_DIAG_SQLSTATE));
+            Ok = false;
+        }
+        PQclear(R);
+    }
+    return Ok;
+}
+
 void TPgStatement::Cancel()
 {
     if (PGcancel* C = PQgetCancel(FConn)) {
@@ -305,7 +353,7 @@ void TPgStatement::Cancel()
     }
 }
 
-bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values)
+bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values, bool Keep)
 {
     Clear();
     FError = QSqlError();
@@ -352,25 +400,46 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values)
     }
     const QByteArray Text = Numbered(Sql);
     const int N = static_cast<int>(Params.size());
-    bool Ok = PQsendQueryParams(FConn, Text.constData(), N, Types.data(), Texts.data(), Lengths.data(), Formats.data(), 0) != 0;
-    if (!Ok) FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
-    if (Ok && !Wait()) Ok = false;
-    // Every result is read, whatever happened, so that nothing of this
-    // statement is left on the connection for the driver to stumble on.
-    // A statement that finished before the cancel reached the server counts
-    // as done, whatever the user asked: a write it made is there.
-    while (PGresult* R = PQgetResult(FConn)) {
-        const ExecStatusType S = PQresultStatus(R);
-        if (S == PGRES_TUPLES_OK || S == PGRES_COMMAND_OK) {
-            if (FResult == nullptr) {
-                FResult = R;
-                continue;
+    bool Ok = true;
+    if (Keep) {
+        // Prepared once per session and kind of values bound (their types
+        // are fixed when it is prepared).
+        QByteArray Key = Text;
+        Key.append('\0').append(reinterpret_cast<const char*>(Types.data()), static_cast<qsizetype>(Types.size() * sizeof(Oid)));
+        TPreparedSet& Set = Prepared(FConn);
+        std::map<QByteArray, QByteArray>& Names = Set.Names;
+        auto It = Names.find(Key);
+        if (It == Names.end()) {
+            const QByteArray Name = "grid_kept_" + QByteArray::number(++Set.Made);
+            Ok = PQsendPrepare(FConn, Name.constData(), Text.constData(), N, Types.data()) != 0;
+            if (!Ok) FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
+            if (Ok && !Wait()) Ok = false;
+            if (TakeResults() && Ok) {
+                // Kept even when the user stopped it just after: it is there.
+                Clear();
+                It = Names.emplace(Key, Name).first;
+                if (FCancelled) Ok = false;
+            } else {
+                Ok = false;
             }
-        } else if (FError.type() == QSqlError::NoError) {
-            FError = PgError(QString::fromUtf8(PQresultErrorMessage(R)), PQresultErrorField(R, PG_DIAG_SQLSTATE));
-            Ok = false;
         }
-        PQclear(R);
+        if (Ok) {
+            Ok = PQsendQueryPrepared(FConn, It->second.constData(), N, Texts.data(), Lengths.data(), Formats.data(), 0) != 0;
+            if (!Ok) FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
+            if (Ok && !Wait()) Ok = false;
+            if (!TakeResults()) {
+                Ok = false;
+                // Gone from the session (DISCARD, DEALLOCATE), or planned for
+                // columns that changed since: prepared again next time.
+                const QString State = FError.nativeErrorCode();
+                if (State == "26000" || State == "0A000") Names.erase(It);
+            }
+        }
+    } else {
+        Ok = PQsendQueryParams(FConn, Text.constData(), N, Types.data(), Texts.data(), Lengths.data(), Formats.data(), 0) != 0;
+        if (!Ok) FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
+        if (Ok && !Wait()) Ok = false;
+        if (!TakeResults()) Ok = false;
     }
     if (!Ok) Clear();
     if (Savepoint) {
@@ -420,7 +489,7 @@ bool TLongStatement::Exec()
         return FQuery->exec();
     }
     FPg = std::make_unique<TPgStatement>(C);
-    return FPg->Exec(FSql, FValues);
+    return FPg->Exec(FSql, FValues, FKeep);
 }
 
 bool TLongStatement::Next()

@@ -51,6 +51,10 @@ public:
     QVariant Value(int Column) const;
     // Lets go of the rows (and of the driver's statement).
     void Finish();
+    // Runs the statement as one that is run often: on PostgreSQL prepared
+    // on the server once for the session (without waiting, as any
+    // statement here), instead of parsed and planned on every run.
+    void KeepPrepared() { FKeep = true; }
     // Why the last Exec failed, in the driver's form.
     QSqlError LastError() const;
     // The rows the last Exec wrote (an UPDATE, a DELETE, an INSERT), or
@@ -68,6 +72,7 @@ private:
     QSqlQuery* FQuery;
     QString FSql;
     bool FPrepare;
+    bool FKeep = false;
     QVariantList FValues;
     std::unique_ptr<TPgStatement> FPg;   // set while the statement runs on the client library
 };

@@ -907,6 +907,7 @@ std::vector<TRecordBuffer> TTable::FetchRecords(const std::vector<TVariant>* Fro
     // Prepared once by the driver where it cannot wait for the server
     // (SQLite); on a server it is sent without waiting for the answer.
     TLongStatement Query(DB, *Kept, Sql);
+    Query.KeepPrepared();
     // Whatever leaves this function before the records are read, the
     // statement goes: a half-run one is not run again.
     struct TDropOnError {
@@ -1281,6 +1282,7 @@ bool TTable::KeyRange(double& Lo, double& Hi)
     const QString& K = I.Keys[0];
     TLongStatement Query(DB, *Kept,
                          "SELECT (SELECT MIN(" + K + ") FROM " + I.Table + "), (SELECT MAX(" + K + ") FROM " + I.Table + ")");
+    Query.KeepPrepared();
     bool Ok = false;
     try {
         RunWaiting(DB, Query, What);
@@ -1602,8 +1604,11 @@ std::vector<TRecordBuffer> TTable::FetchOrdered(const std::vector<TVariant>* Fro
             Sql += " ORDER BY " + OrderBy + " LIMIT ?";
             if (Offset > 0) Sql += " OFFSET ?";
         }
-        // Prepared on the first run (except on PostgreSQL, see
-        // LongStatement.h) and kept for the next.
+        // Prepared on the first run and kept for the next on SQLite. A
+        // server plans it anew on each run: a plan made once for every value
+        // of a filter or a sort key can be far worse for the value at hand
+        // (a filter that matches nothing read the table 25% slower, in key
+        // order, with the plan the server kept).
         std::unique_ptr<QSqlQuery>& Kept = I.Statements.Ordered[Sql];
         if (Kept == nullptr) {
             Kept = std::make_unique<QSqlQuery>(DB);
@@ -1811,6 +1816,7 @@ bool TTable::OrderRange(TVariant& Lo, TVariant& Hi)
         Kept->setForwardOnly(true);
     }
     TLongStatement Query(DB, *Kept, Sql);
+    Query.KeepPrepared();
     bool Ok = false;
     try {
         RunWaiting(DB, Query, What);
