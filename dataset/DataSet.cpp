@@ -1,5 +1,7 @@
 #include "dataset/DataSet.h"
 
+#include "dataset/LongRead.h"
+
 #include "dataset/DataSource.h"
 #include "dataset/DatasetStreaming.h"
 #include "toolkit/Streaming.h"
@@ -33,6 +35,7 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet()
 {
+    ForgetAfterLongRead(this);
     SetDestroying();
     CloseDiscarding();
     while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
@@ -656,6 +659,17 @@ void TDataSet::UpdateBufferCount()
     for (TDataLink* L : Links()) New = std::max(New, L->FBufferCount);
     if (!Active() || FState == dsSetKey) {
         FBufferCount = New;
+        return;
+    }
+    // A window resized while a long read waits (this table's own, half
+    // done, or another on the same connection) reads its rows once the
+    // read is over; the links then hear of the new window.
+    if (LongReadWaiting()) {
+        AfterLongRead(this, [this] {
+            const int Before = static_cast<int>(FBuffers.size());
+            UpdateBufferCount();
+            if (Active() && FState == dsBrowse && static_cast<int>(FBuffers.size()) != Before) DataEvent(deDataSetChange, nullptr);
+        });
         return;
     }
     int Shift = 0;

@@ -3,13 +3,17 @@
 #include "dataset/LongReadScope.h"
 #include "toolkit/BusyWait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,30 @@ TLongReadScope*& Current()
     return S;
 }
 
+// Whether the read running now is inside its wait handler.
+bool& InWait()
+{
+    static bool W = false;
+    return W;
+}
+
+std::vector<std::pair<const void*, std::function<void()>>>& Deferred()
+{
+    static std::vector<std::pair<const void*, std::function<void()>>> D;
+    return D;
+}
+
+// Runs the work deferred past the reads, unless a read waits again (one
+// that started since): its end posts this again.
+void RunDeferred()
+{
+    while (!Deferred().empty() && !LongReadWaiting()) {
+        auto [Owner, Fn] = std::move(Deferred().front());
+        Deferred().erase(Deferred().begin());
+        Fn();
+    }
+}
+
 int Progress(void*)
 {
     return TLongReadScope::StepCurrent() ? 0 : 1;
@@ -50,6 +78,7 @@ void SetLongReadHandler(std::function<bool(double ElapsedMs)> Wait, std::functio
 
 TLongReadScope::TLongReadScope()
 {
+    if (InWait()) throw EDatabaseBusy("Another read is running; this one can run once it is over");
     FOuter = Current();
     if (FOuter == nullptr) Current() = this;
     FTimer.start();
@@ -60,6 +89,8 @@ TLongReadScope::~TLongReadScope()
     if (Current() != this) return;
     Current() = nullptr;
     if (FWaited && Handler().End) Handler().End();
+    if (!Deferred().empty() && QCoreApplication::instance() != nullptr)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), RunDeferred, Qt::QueuedConnection);
 }
 
 bool TLongReadScope::Step()
@@ -73,9 +104,34 @@ bool TLongReadScope::Step()
     if (PumpBarred()) return true;
     FLastPump = Ms;
     FWaited = true;
-    TPumpBarrier InWait;
+    TPumpBarrier Barrier;
+    InWait() = true;
+    struct TOut {
+        ~TOut() { InWait() = false; }
+    } Out;
     if (!Handler().Wait(Ms)) FStopped = true;
     return !FStopped;
+}
+
+bool LongReadWaiting()
+{
+    return InWait();
+}
+
+void AfterLongRead(const void* Owner, std::function<void()> Fn)
+{
+    for (auto& [O, F] : Deferred())
+        if (O == Owner) {
+            F = std::move(Fn);
+            return;
+        }
+    Deferred().emplace_back(Owner, std::move(Fn));
+}
+
+void ForgetAfterLongRead(const void* Owner)
+{
+    auto& D = Deferred();
+    D.erase(std::remove_if(D.begin(), D.end(), [Owner](const auto& E) { return E.first == Owner; }), D.end());
 }
 
 bool TLongReadScope::StepCurrent()

@@ -20,7 +20,26 @@ public:
     using EAbort::EAbort;
 };
 
+// Raised by a read that starts while another waits (from a timer or a
+// posted call that the wait let run): the first read's statements are in
+// the middle of their work on the connection, which must not run another
+// one meanwhile. Nothing of the refused read has happened.
+class EDatabaseBusy : public EAbort {
+public:
+    using EAbort::EAbort;
+};
+
 // Wait: called now and then during a read that has run AfterMs, with its
 // time so far; returns false to stop it. End: called once after a read that
 // called Wait. Empty functions: reads are never interrupted.
 void SetLongReadHandler(std::function<bool(double ElapsedMs)> Wait, std::function<void()> End, double AfterMs = 50);
+
+// Whether a long read is waiting now (its wait handler runs, and with it
+// the event loop).
+bool LongReadWaiting();
+// Fn runs from the event loop once no long read waits: work that a wait
+// let in and that cannot run inside it (a window grown by a resize reads
+// its new rows). One piece of work per Owner, the last one given;
+// ForgetAfterLongRead drops it (an owner that goes away).
+void AfterLongRead(const void* Owner, std::function<void()> Fn);
+void ForgetAfterLongRead(const void* Owner);

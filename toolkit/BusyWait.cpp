@@ -16,15 +16,23 @@ namespace {
 constexpr double ShowAfterMs = 200;
 
 // Holds back the user's input while a step runs; Escape stops the step.
+// Deferred deletes wait too: the step's own objects (a table reading, the
+// window that holds it) are on the stack below the pump, so a window that
+// a timer closes with delete-on-close, or anything deleted later, goes
+// when the step is over.
 class TInputHold : public QObject {
 public:
     bool Stop = false;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Held;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> Deletes;
 
 protected:
     bool eventFilter(QObject* Target, QEvent* E) override
     {
         switch (E->type()) {
+        case QEvent::DeferredDelete:
+            Deletes.emplace_back(Target, std::unique_ptr<QEvent>(E->clone()));
+            return true;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(E)->key() == Qt::Key_Escape) {
                 Stop = true;
@@ -100,6 +108,10 @@ void BusyWaitEnd()
     // The held input goes to its windows in its order, behind whatever the
     // step's end itself posted.
     for (auto& [Target, E] : Hold->Held)
+        if (Target != nullptr) QCoreApplication::postEvent(Target, E.release());
+    // Posted again from here, so they run as the event loop (or whoever
+    // sends the posted deletes) next gets to them, after the input.
+    for (auto& [Target, E] : Hold->Deletes)
         if (Target != nullptr) QCoreApplication::postEvent(Target, E.release());
 }
 

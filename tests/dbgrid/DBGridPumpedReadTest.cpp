@@ -130,4 +130,118 @@ TEST_F(DBGridPumpedRead, AReadInsideShowRunsWithoutTheEventLoop)
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
 }
 
+// A window of the host's that holds its table and closes itself with
+// Qt's delete-on-close.
+struct TTableWindow : QWidget {
+    TTable Table{nullptr};
+    TDataSource Source{nullptr};
+    TDBGridView Grid{nullptr};
+
+    explicit TTableWindow(const std::string& File)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        Table.SetDatabaseName(File);
+        Table.SetTableName("T");
+        Table.SetIndexFieldNames("name");
+        Source.SetDataSet(&Table);
+        Grid.SetDataSource(&Source);
+        Grid.SetBounds(0, 0, 400, 300);
+        Grid.SetParentWidget(this);
+        resize(400, 300);
+    }
+};
+
+// A timer closes the window whose table is reading: the window and its
+// table go once the read is over, not under it.
+TEST_F(DBGridPumpedRead, AWindowClosedDuringItsTablesReadIsDeletedAfterTheRead)
+{
+    auto* W = new TTableWindow(FileName());
+    QPointer<TTableWindow> Alive(W);
+    W->Table.Open();
+    W->show();
+    QApplication::processEvents();
+    const int Before = Pumps;
+    QTimer::singleShot(0, W, [W] { W->close(); });
+    W->Table.SetIndexFieldNames("name DESC");
+    EXPECT_GT(Pumps, Before);
+    ASSERT_FALSE(Alive.isNull());
+    EXPECT_FALSE(W->isVisible());
+    W->Table.First();
+    EXPECT_EQ(W->Table.FieldByName("name")->AsString(), "name 19999");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Alive.isNull());
+}
+
+// The window grows while the table reads in a new order (the user
+// resizes it, or the host does from a timer): the rows it gains used to be
+// read at once, on the table's own statement that the read was running,
+// and SQLite crashed. They are read once the read is over.
+TEST_F(DBGridPumpedRead, AWindowResizedDuringItsTablesReadGetsItsRowsAfterTheRead)
+{
+    Table->Open();
+    THostWindow W(&Source);
+    W.Ticker.stop();
+    W.show();
+    QApplication::processEvents();
+    Table->MoveBy(5);
+    const int RowsBefore = W.Grid.Rows()->Count();
+    const int Before = Pumps;
+    QTimer::singleShot(0, &W, [&] { W.resize(500, 900); });
+    Table->SetIndexFieldNames("name DESC");
+    EXPECT_GT(Pumps, Before);
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 00005");
+    QApplication::processEvents();
+    EXPECT_GT(W.Grid.Rows()->Count(), RowsBefore);
+    // The window is whole and in the new order.
+    std::vector<int> Ids = WindowIds(*W.Grid.DataLink());
+    ASSERT_EQ(static_cast<int>(Ids.size()), W.Grid.Rows()->Count());
+    for (size_t I = 1; I < Ids.size(); ++I) EXPECT_EQ((Ids[I] * 7919) % 20000, (Ids[I - 1] * 7919) % 20000 - 1) << I;
+    Table->First();
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
+}
+
+// A timer of the host's starts a read of its own while one runs, on
+// another table of the same file (same connection) and on the reading
+// table itself: both are refused, and the first read ends as if alone.
+TEST_F(DBGridPumpedRead, AReadStartedByATimerDuringAnotherIsRefused)
+{
+    Table->Open();
+    THostWindow W(&Source);
+    W.Ticker.stop();
+    W.show();
+    QApplication::processEvents();
+    TTable Other(nullptr);
+    Other.SetDatabaseName(FileName());
+    Other.SetTableName("T");
+    Other.SetIndexFieldNames("name DESC");
+    Other.Open();
+    std::vector<std::string> Outcome;
+    auto Try = [&](TTable& On) {
+        try {
+            On.Last();
+            Outcome.push_back("read " + On.FieldByName("name")->AsString());
+        } catch (const EDatabaseBusy&) {
+            Outcome.push_back("refused");
+        }
+    };
+    QTimer Timer;
+    QObject::connect(&Timer, &QTimer::timeout, [&] { Try(Other); });
+    QObject::connect(&Timer, &QTimer::timeout, [&] { Try(*Table); });
+    Timer.start(0);
+    const int Before = Pumps;
+    Table->SetIndexFieldNames("name DESC");
+    Timer.stop();
+    EXPECT_GT(Pumps, Before);
+    ASSERT_GE(Outcome.size(), 2u);
+    for (const std::string& O : Outcome) EXPECT_EQ(O, "refused");
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 00000");
+    Table->First();
+    EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
+    // Once it is over, the same reads run.
+    Outcome.clear();
+    Try(Other);
+    Try(*Table);
+    EXPECT_EQ(Outcome, (std::vector<std::string>{"read name 00000", "read name 00000"}));
+}
+
 } // namespace
