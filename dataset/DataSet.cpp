@@ -57,6 +57,11 @@ void TDataSet::SetActive(bool Value)
         return;
     }
     if (Value == Active()) return;
+    // A table opened or closed from a timer while a long read waits would
+    // run its statements, or drop them, on a connection in the middle of
+    // that read's statement (the table's own, it may be).
+    if (LongReadWaiting())
+        throw EDatabaseBusy(std::string(Value ? "Cannot open" : "Cannot close") + " a table while a read is running");
     if (Value) {
         InternalOpen();
         try {

@@ -6,6 +6,7 @@
 // such a host timer firing, and check that nothing crashes and the grid
 // shows the right records afterwards.
 #include "DBGridFixture.h"
+#include "tests/common/ReadBack.h"
 
 #include "dataset/LongRead.h"
 #include "toolkit/BusyWait.h"
@@ -200,48 +201,67 @@ TEST_F(DBGridPumpedRead, AWindowResizedDuringItsTablesReadGetsItsRowsAfterTheRea
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
 }
 
-// A timer of the host's starts a read of its own while one runs, on
+// A timer of the host's works with the database while a read runs: on
 // another table of the same file (same connection) and on the reading
-// table itself: both are refused, and the first read ends as if alone.
-TEST_F(DBGridPumpedRead, AReadStartedByATimerDuringAnotherIsRefused)
+// table itself. Each is refused, the first read ends as if alone, and the
+// same work runs once it is over.
+TEST_F(DBGridPumpedRead, DatabaseWorkATimerStartsDuringAReadIsRefused)
 {
     Table->Open();
     THostWindow W(&Source);
     W.Ticker.stop();
     W.show();
     QApplication::processEvents();
-    TTable Other(nullptr);
-    Other.SetDatabaseName(FileName());
-    Other.SetTableName("T");
+    TTable Other(nullptr), Closed(nullptr);
+    for (TTable* T : {&Other, &Closed}) {
+        T->SetDatabaseName(FileName());
+        T->SetTableName("T");
+    }
     Other.SetIndexFieldNames("name DESC");
     Other.Open();
+    struct Case {
+        const char* What;
+        std::function<std::string()> Work;
+    };
+    const std::vector<Case> Cases = {
+        {"another table's read", [&] { Other.Last(); return Other.FieldByName("name")->AsString(); }},
+        {"the reading table's own read", [&] { Table->Last(); return Table->FieldByName("name")->AsString(); }},
+        {"a post on another table",
+         [&] {
+             Other.Edit();
+             Other.FieldByName("name")->SetAsString("zzz");
+             Other.Post();
+             return Other.FieldByName("name")->AsString();
+         }},
+        {"opening a table", [&] { Closed.Open(); return std::to_string(Closed.RecordCount()); }},
+        {"closing the reading table", [&] { Table->Close(); return std::string(Table->Active() ? "open" : "closed"); }},
+    };
     std::vector<std::string> Outcome;
-    auto Try = [&](TTable& On) {
+    auto Try = [&](const Case& C) {
         try {
-            On.Last();
-            Outcome.push_back("read " + On.FieldByName("name")->AsString());
+            Outcome.push_back(C.Work());
         } catch (const EDatabaseBusy&) {
             Outcome.push_back("refused");
         }
+        if (Other.State() == dsEdit) Other.Cancel();
     };
-    QTimer Timer;
-    QObject::connect(&Timer, &QTimer::timeout, [&] { Try(Other); });
-    QObject::connect(&Timer, &QTimer::timeout, [&] { Try(*Table); });
-    Timer.start(0);
+    QTimer::singleShot(0, [&] {
+        for (const Case& C : Cases) Try(C);
+    });
     const int Before = Pumps;
     Table->SetIndexFieldNames("name DESC");
-    Timer.stop();
     EXPECT_GT(Pumps, Before);
-    ASSERT_GE(Outcome.size(), 2u);
-    for (const std::string& O : Outcome) EXPECT_EQ(O, "refused");
+    ASSERT_EQ(Outcome.size(), Cases.size());
+    for (size_t I = 0; I < Cases.size(); ++I) EXPECT_EQ(Outcome[I], "refused") << Cases[I].What;
+    EXPECT_TRUE(Table->Active());
+    EXPECT_FALSE(Closed.Active());
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 00000");
     Table->First();
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
-    // Once it is over, the same reads run.
+    EXPECT_EQ(ReadBack(File(), "SELECT count(*) FROM T WHERE name = 'zzz'"), "0");
     Outcome.clear();
-    Try(Other);
-    Try(*Table);
-    EXPECT_EQ(Outcome, (std::vector<std::string>{"read name 00000", "read name 00000"}));
+    for (const Case& C : Cases) Try(C);
+    EXPECT_EQ(Outcome, (std::vector<std::string>{"name 00000", "name 00000", "zzz", "20000", "closed"}));
 }
 
 } // namespace
