@@ -469,7 +469,7 @@ TLongStatement& TLongStatement::operator=(TLongStatement&&) noexcept = default;
 
 void TLongStatement::BindValue(int Position, const QVariant& Value)
 {
-    while (FValues.size() <= Position) FValues.append(QVariant());
+    if (FValues.size() <= Position) FValues.resize(Position + 1);
     FValues[Position] = Value;
 }
 

@@ -19,6 +19,7 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <QTime>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <algorithm>
@@ -509,8 +510,29 @@ bool PostgresReadsAsText(qlonglong Type, int TypeMod)
     return Precision > 15;
 }
 
+// The program's time zone as a literal the server knows, for reading a
+// timestamp with time zone as the wall-clock text of this zone (a value the
+// driver cannot read, BC or infinity, then shows as stored and an ordinary
+// one reads as the local date and time the driver would give); empty when
+// the zone has no name the server accepts, and such columns are read by
+// the driver as before.
+QString LocalZoneLiteral(QSqlDatabase& DB)
+{
+    const QString Zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    if (Zone.isEmpty()) return QString();
+    for (const QChar C : Zone)
+        if (!C.isLetterOrNumber() && C != '/' && C != '_' && C != '-' && C != '+') return QString();
+    QSqlQuery Probe(DB);
+    Probe.setForwardOnly(true);
+    if (!Probe.prepare("SELECT CAST(now() AT TIME ZONE ? AS TEXT)")) return QString();
+    Probe.addBindValue(Zone);
+    if (!Probe.exec() || !Probe.next()) return QString();
+    return "'" + Zone + "'";
+}
+
 void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::string& TableName,
-                     std::vector<TFieldDef>& Defs, std::vector<std::pair<int, int>>& Pk, std::vector<bool>& AsText)
+                     std::vector<TFieldDef>& Defs, std::vector<std::pair<int, int>>& Pk, std::vector<bool>& AsText,
+                     std::vector<bool>& Zoned)
 {
     const std::string What = "Cannot read table '" + TableName + "'";
     // The types as the driver maps them, from a result with no rows.
@@ -537,12 +559,15 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
         bool Required = false;
         int KeyPosition = 0;   // 1-based, 0 outside the key
         bool AsText = false;
+        bool Zoned = false;   // a timestamp with time zone
     };
     std::map<QString, TFacts> Facts;
     while (Info.next())
         Facts[Info.value(0).toString()] = {Info.value(1).toBool() && !Info.value(2).toBool(), Info.value(3).toInt(),
-                                           PostgresReadsAsText(Info.value(4).toLongLong(), Info.value(5).toInt())};
+                                           PostgresReadsAsText(Info.value(4).toLongLong(), Info.value(5).toInt()),
+                                           Info.value(4).toLongLong() == 1184};
     AsText.assign(static_cast<size_t>(Rec.count()), false);
+    Zoned.assign(static_cast<size_t>(Rec.count()), false);
     for (int C = 0; C < Rec.count(); ++C) {
         const QSqlField F = Rec.field(C);
         TFieldDef D;
@@ -553,6 +578,7 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
             D.Required = It->second.Required;
             if (It->second.KeyPosition > 0) Pk.emplace_back(It->second.KeyPosition, C);
             AsText[static_cast<size_t>(C)] = It->second.AsText;
+            Zoned[static_cast<size_t>(C)] = It->second.Zoned && D.DataType == ftDateTime;
             // A number read as text is a text field: it shows the digits
             // the server keeps and an edit goes back as the digits typed.
             if (It->second.AsText && D.DataType == ftFloat) {
@@ -685,6 +711,8 @@ void TTable::InternalOpen()
         std::vector<TFieldDef> Defs;
         std::vector<std::pair<int, int>> Pk;   // (position in key, column)
         std::vector<bool> AsText;              // columns read as the server's text of them
+        std::vector<bool> Zoned;               // timestamps with zone, read as local text when the server knows the zone
+        QString Zone;
         if (I.SQLite) {
             // The whole name is one identifier ("ANIMALS.DBF" is a table, not
             // a schema and a table).
@@ -716,7 +744,8 @@ void TTable::InternalOpen()
             if (!Pk.empty() && !I.View && SQLiteKeyAdmitsNulls(DB, I.Table, KeyNotNull)) Pk.clear();
         } else if (DB.driverName() == "QPSQL") {
             I.Table = QuoteIdentifier(Drv, Name, QSqlDriver::TableName, true);
-            PostgresColumns(DB, I.Table, FTableName, Defs, Pk, AsText);
+            PostgresColumns(DB, I.Table, FTableName, Defs, Pk, AsText, Zoned);
+            if (std::find(Zoned.begin(), Zoned.end(), true) != Zoned.end()) Zone = LocalZoneLiteral(DB);
             if (Pk.empty() && DB.tables(QSql::Views).contains(Name))
                 throw EDatabaseError("'" + FTableName + "' is a view of database '" + FDatabaseName +
                                      "', not a table: it has no primary key to order and find its records by");
@@ -742,7 +771,10 @@ void TTable::InternalOpen()
         for (const TFieldDef& D : Defs) I.Columns.push_back(Ident(Q(D.Name)));
         QStringList Select;
         for (size_t C = 0; C < I.Columns.size(); ++C) {
-            I.ReadColumns.push_back(C < AsText.size() && AsText[C] ? "CAST(" + I.Columns[C] + " AS TEXT)" : I.Columns[C]);
+            if (C < Zoned.size() && Zoned[C] && !Zone.isEmpty())
+                I.ReadColumns.push_back("CAST(" + I.Columns[C] + " AT TIME ZONE " + Zone + " AS TEXT)");
+            else
+                I.ReadColumns.push_back(C < AsText.size() && AsText[C] ? "CAST(" + I.Columns[C] + " AS TEXT)" : I.Columns[C]);
             Select << I.ReadColumns.back();
         }
         QStringList Keys, Equals;

@@ -1,5 +1,6 @@
 // PostgreSQL values that Qt's driver types cannot hold (a numeric of 30
-// digits, a date BC, the time 24:00:00, a timestamp BC) show as the server
+// digits, a date BC, the time 24:00:00, a timestamp BC, with or without
+// zone) show as the server
 // keeps them, an edit of them reaches the server as typed, and an edit of
 // another field leaves them as they were; the ordinary values of the same
 // types keep their field types. Over the configured server; skips without
@@ -8,6 +9,7 @@
 #include "../common/PgServer.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 namespace {
 
@@ -16,13 +18,18 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
     TPgServer Server;
     std::string Why;
     if (!Server.Start(Why)) GTEST_SKIP() << Why;
+    // A timestamp with zone shows in the program's zone, and is written and
+    // read back there.
+    const std::string Zone = "'" + QTimeZone::systemTimeZoneId().toStdString() + "'";
+    const std::string LocalText = "CAST(v AT TIME ZONE " + Zone + " AS TEXT)";
     struct Case {
-        const char* Type;
-        const char* Stored;    // as an SQL literal
+        std::string Type;
+        std::string Stored;    // as an SQL expression
         TFieldType Field;
-        const char* Shown;
-        const char* Typed;     // the edit
-        const char* OnServer;  // the column's text after the edit
+        std::string Shown;
+        std::string Typed;     // the edit
+        std::string OnServer;  // the column's text after the edit
+        std::string Read = "v::text";   // how the server writes the column's text
     };
     const std::vector<Case> Cases = {
         {"NUMERIC(30,10)", "12345678901234567890.0123456789", ftString, "12345678901234567890.0123456789",
@@ -33,6 +40,9 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
         {"TIME", "'24:00:00'", ftTime, "24:00:00", "23:59:58", "23:59:58"},
         {"TIMESTAMP", "'0044-03-15 12:00:00 BC'", ftDateTime, "0044-03-15 12:00:00 BC", "2024-05-06 07:08:09",
          "2024-05-06 07:08:09"},
+        {"TIMESTAMPTZ", "TIMESTAMP '0044-03-15 12:00:00 BC' AT TIME ZONE " + Zone, ftDateTime, "0044-03-15 12:00:00 BC",
+         "2024-05-06 07:08:09", "2024-05-06 07:08:09", LocalText},
+        {"TIMESTAMPTZ", "'-infinity'", ftDateTime, "-infinity", "2024-05-06 07:08:09", "2024-05-06 07:08:09", LocalText},
         // What the driver's types hold stays in them.
         {"NUMERIC(10,2)", "12.50", ftFloat, "12.5", "7.25", "7.25"},
         {"DOUBLE PRECISION", "0.1", ftFloat, "0.1", "2.5", "2.5"},
@@ -40,16 +50,18 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
         {"TIME", "'10:00:00'", ftTime, "10:00:00", "11:30:00", "11:30:00"},
         {"TIMESTAMP", "'2024-01-02 10:00:00.5'", ftDateTime, "2024-01-02 10:00:00.500", "2024-01-03 04:05:06",
          "2024-01-03 04:05:06"},
+        {"TIMESTAMPTZ", "TIMESTAMP '2024-01-02 10:00:00.5' AT TIME ZONE " + Zone, ftDateTime, "2024-01-02 10:00:00.500",
+         "2024-07-03 04:05:06", "2024-07-03 04:05:06", LocalText},
     };
     const std::string Table = "exact values " + std::to_string(QCoreApplication::applicationPid());
     const std::string Quoted = "\"" + Table + "\"";
     Server.Tables.push_back(Table);
     for (const Case& C : Cases) {
-        SCOPED_TRACE(std::string(C.Type) + " " + C.Stored);
+        SCOPED_TRACE(C.Type + " " + C.Stored);
         Server.Exec("DROP TABLE IF EXISTS " + Quoted);
         Server.Exec("CREATE TABLE " + Quoted + " (id INTEGER PRIMARY KEY, v " + C.Type + ", note TEXT)");
         Server.Exec("INSERT INTO " + Quoted + " VALUES (1, " + C.Stored + ", 'n')");
-        const std::string Before = Server.Scalar("SELECT v::text FROM " + Quoted);
+        const std::string Before = Server.Scalar("SELECT " + C.Read + " FROM " + Quoted);
         TTable T(nullptr);
         T.SetDatabaseName(Server.Alias());
         T.SetTableName(Table);
@@ -57,18 +69,18 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
         TField* V = T.FieldByName("v");
         EXPECT_EQ(V->DataType(), C.Field);
         // Numbers stand on the right, held as text or not.
-        EXPECT_EQ(V->Alignment() == taRightJustify, C.Field == ftFloat || std::string(C.Type).starts_with("NUMERIC"));
+        EXPECT_EQ(V->Alignment() == taRightJustify, C.Field == ftFloat || C.Type.starts_with("NUMERIC"));
         EXPECT_EQ(V->DisplayText(), C.Shown);
         // Another field's edit leaves the value alone.
         T.Edit();
         T.FieldByName("note")->SetAsString("edited");
         T.Post();
-        EXPECT_EQ(Server.Scalar("SELECT v::text FROM " + Quoted), Before);
+        EXPECT_EQ(Server.Scalar("SELECT " + C.Read + " FROM " + Quoted), Before);
         EXPECT_EQ(V->DisplayText(), C.Shown);
         T.Edit();
         V->SetAsString(C.Typed);
         T.Post();
-        EXPECT_EQ(Server.Scalar("SELECT v::text FROM " + Quoted), C.OnServer);
+        EXPECT_EQ(Server.Scalar("SELECT " + C.Read + " FROM " + Quoted), C.OnServer);
         T.Close();
         T.Open();
         EXPECT_EQ(T.FieldByName("v")->AsString(), C.Typed);

@@ -9,6 +9,7 @@
 #include "dataset/SqlDatabase.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 #include <QElapsedTimer>
 
 #include <vector>
@@ -136,9 +137,9 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
          " (3, '-infinity', '-infinity', '-infinity', NULL, 'minus'),"
          " (4, '10000-01-01', '0044-03-15 12:00:00 BC', '10000-01-01 00:00:00+00', NULL, 'far')");
     auto T = Open();
-    // A date or a timestamp without zone is read as the server's text, and
-    // one that is no date of ours shows as the server wrote it; a timestamp
-    // with a zone the driver cannot read says so.
+    // A date or a timestamp is read as the server's text (one with a zone
+    // in the program's zone), and one that is no date of ours shows as the
+    // server wrote it.
     const std::vector<std::vector<std::string>> Expected = {
         {"2024-01-02", "2024-01-02 10:00:00", "10:00:00"},
         {"infinity", "infinity", ""},
@@ -149,9 +150,11 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
         ASSERT_EQ(CurrentId(*T), static_cast<int>(R + 1));
         EXPECT_EQ(T->FieldByName("d")->DisplayText(), Expected[R][0]) << "row " << R + 1;
         EXPECT_EQ(T->FieldByName("ts")->DisplayText(), Expected[R][1]) << "row " << R + 1;
-        // The first row's zone depends on the session's, its date does not.
-        if (R == 0) EXPECT_EQ(T->FieldByName("tz")->DisplayText().substr(0, 10), "2024-01-02");
-        else EXPECT_EQ(T->FieldByName("tz")->DisplayText(), UnreadableDateText) << "row " << R + 1;
+        // In the program's zone, as the server writes it there.
+        const std::string Local = Scalar("SELECT CAST(tz AT TIME ZONE '" + QTimeZone::systemTimeZoneId().toStdString() +
+                                         "' AS TEXT) FROM " + Quoted() + " WHERE id = " + std::to_string(R + 1));
+        EXPECT_EQ(T->FieldByName("tz")->DisplayText(), Local) << "row " << R + 1;
+        if (R == 1) EXPECT_EQ(Local, "infinity");
         EXPECT_EQ(T->FieldByName("t")->DisplayText(), Expected[R][2]) << "row " << R + 1;
         T->Next();
     }
