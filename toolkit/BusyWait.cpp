@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -137,5 +139,11 @@ TPumpBarrier::~TPumpBarrier()
 
 bool PumpBarred()
 {
-    return BarrierDepth() > 0;
+    if (BarrierDepth() > 0) return true;
+    // A paint of any widget, ours or the host's (a line that shows the
+    // record number, counted when it paints): Qt's backing store holds the
+    // painter until the paint returns, and a paint inside it breaks it.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+    const QWidgetList All = QApplication::allWidgets();
+    return std::any_of(All.begin(), All.end(), [](const QWidget* W) { return W->testAttribute(Qt::WA_WState_InPaintEvent); });
 }

@@ -38,5 +38,5 @@ public:
     TPumpBarrier(const TPumpBarrier&) = delete;
     TPumpBarrier& operator=(const TPumpBarrier&) = delete;
 };
-// Whether a TPumpBarrier is held now.
+// Whether a TPumpBarrier is held now, or a widget is in its paint event.
 bool PumpBarred();

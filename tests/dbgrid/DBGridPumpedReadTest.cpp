@@ -12,6 +12,7 @@
 #include "toolkit/BusyWait.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -262,6 +263,50 @@ TEST_F(DBGridPumpedRead, DatabaseWorkATimerStartsDuringAReadIsRefused)
     Outcome.clear();
     for (const Case& C : Cases) Try(C);
     EXPECT_EQ(Outcome, (std::vector<std::string>{"name 00000", "name 00000", "zzz", "20000", "closed"}));
+}
+
+} // namespace
+
+namespace {
+
+// A line of the host's that shows "record N of M", asked of the table as
+// it paints; in an order without an index each is a scan. The event loop
+// run inside that paint painted again inside Qt's backing store, which
+// crashed.
+struct TRecordLine : QWidget {
+    TTable* Table = nullptr;
+    int Depth = 0, MaxDepth = 0;
+    std::string Shown;
+
+    void paintEvent(QPaintEvent*) override
+    {
+        MaxDepth = std::max(MaxDepth, ++Depth);
+        QPainter P(this);
+        P.fillRect(rect(), Qt::white);
+        Shown = std::to_string(Table->RecNo()) + " of " + std::to_string(Table->RecordCount());
+        P.drawText(4, 14, QString::fromStdString(Shown));
+        --Depth;
+    }
+};
+
+TEST_F(DBGridPumpedRead, AHostsPaintThatReadsRunsWithoutTheEventLoop)
+{
+    Table->Open();
+    THostWindow W(&Source);
+    auto* Line = new TRecordLine;
+    Line->Table = Table.get();
+    Line->setMinimumHeight(20);
+    W.centralWidget()->layout()->addWidget(Line);
+    // The host's timer asks for the line to be painted again, as a clock would.
+    QObject::connect(&W.Ticker, &QTimer::timeout, Line, [Line] { Line->update(); });
+    W.show();
+    QApplication::processEvents();
+    Table->MoveBy(7);
+    const int Ticks = W.Ticks;
+    Line->repaint();
+    EXPECT_EQ(Line->MaxDepth, 1);
+    EXPECT_EQ(W.Ticks, Ticks);
+    EXPECT_EQ(Line->Shown, "8 of 20000");
 }
 
 } // namespace
