@@ -39,7 +39,7 @@ void SetLongReadHandler(std::function<bool(double ElapsedMs)> Wait, std::functio
 bool LongReadWaiting();
 // Fn runs from the event loop once no long read waits: work that a wait
 // let in and that cannot run inside it (a window grown by a resize reads
-// its new rows). One piece of work per Owner, the last one given;
-// ForgetAfterLongRead drops it (an owner that goes away).
+// its new rows). One piece of work per Owner, the last one given.
 void AfterLongRead(const void* Owner, std::function<void()> Fn);
+// Drops the work AfterLongRead holds for Owner (an owner that goes away).
 void ForgetAfterLongRead(const void* Owner);
