@@ -1517,12 +1517,14 @@ void TTable::CreateIndex(const std::vector<std::string>& FieldNames)
     const std::string What = "Cannot create the index on table '" + FTableName + "'";
     QSqlDatabase DB = I.Database();
     CheckOpen(DB, What, FDatabaseName);
+    // Before the kept statements go: a build started while another read
+    // waits is refused here, and that read may be running one of them.
+    TLongReadScope Scope;
     // Statements kept on the table would keep SQLite from changing its
     // schema; they are prepared again on the next read.
     I.Statements.Drop();
     I.OrderIndexed = -1;
     QSqlQuery Query(DB);
-    TLongReadScope Scope;
     TLongStatement Run(DB, Query,
                        "CREATE INDEX " + QuoteIdentifier(DB.driver(), Name + " index", QSqlDriver::TableName, false) + " ON " +
                            I.Table + " (" + Cols.join(", ") + ")",

@@ -204,8 +204,9 @@ TEST_F(DBGridPumpedRead, AWindowResizedDuringItsTablesReadGetsItsRowsAfterTheRea
 
 // A timer of the host's works with the database while a read runs: on
 // another table of the same file (same connection) and on the reading
-// table itself. Each is refused, the first read ends as if alone, and the
-// same work runs once it is over.
+// table itself (an index built on it dropped the statement the read was
+// running). Each is refused, the first read ends as if alone, and the same
+// work runs once it is over.
 TEST_F(DBGridPumpedRead, DatabaseWorkATimerStartsDuringAReadIsRefused)
 {
     Table->Open();
@@ -235,6 +236,11 @@ TEST_F(DBGridPumpedRead, DatabaseWorkATimerStartsDuringAReadIsRefused)
              return Other.FieldByName("name")->AsString();
          }},
         {"opening a table", [&] { Closed.Open(); return std::to_string(Closed.RecordCount()); }},
+        {"an index on the reading table",
+         [&] {
+             Table->CreateIndex({"name"});
+             return std::string(Table->HasIndexOn("name") ? "indexed" : "no index");
+         }},
         {"closing the reading table", [&] { Table->Close(); return std::string(Table->Active() ? "open" : "closed"); }},
     };
     std::vector<std::string> Outcome;
@@ -260,9 +266,10 @@ TEST_F(DBGridPumpedRead, DatabaseWorkATimerStartsDuringAReadIsRefused)
     Table->First();
     EXPECT_EQ(Table->FieldByName("name")->AsString(), "name 19999");
     EXPECT_EQ(ReadBack(File(), "SELECT count(*) FROM T WHERE name = 'zzz'"), "0");
+    EXPECT_FALSE(Table->HasIndexOn("name"));
     Outcome.clear();
     for (const Case& C : Cases) Try(C);
-    EXPECT_EQ(Outcome, (std::vector<std::string>{"name 00000", "name 00000", "zzz", "20000", "closed"}));
+    EXPECT_EQ(Outcome, (std::vector<std::string>{"name 00000", "name 00000", "zzz", "20000", "indexed", "closed"}));
 }
 
 } // namespace
