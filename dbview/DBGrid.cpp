@@ -5,6 +5,7 @@
 #include "dataset/DatasetStreaming.h"
 #include "dataset/Fields.h"
 #include "dbview/DBTableModel.h"
+#include "toolkit/BusyWait.h"
 #include "toolkit/Font.h"
 #include "toolkit/Forms.h"
 #include "toolkit/GraphicsQt.h"
@@ -395,7 +396,12 @@ protected:
     bool viewportEvent(QEvent* E) override
     {
         const bool R = QTableView::viewportEvent(E);
-        if (E->type() == QEvent::Resize) UpdateWindowRows();
+        if (E->type() == QEvent::Resize) {
+            // Laid out inside a show or a layout, which the event loop must
+            // not run in: a long read for the rows reads them unpumped.
+            TPumpBarrier Barrier;
+            UpdateWindowRows();
+        }
         return R;
     }
 
