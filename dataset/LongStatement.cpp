@@ -10,6 +10,11 @@
 #include <QTime>
 
 #include <libpq-fe.h>
+// Statements inside a transaction are sent with their savepoint in one
+// pipeline.
+#ifndef LIBPQ_HAS_PIPELINING
+#error "the PostgreSQL client library 14 or later is needed (pipeline mode)"
+#endif
 #include <poll.h>
 
 #include <cerrno>
@@ -285,6 +290,8 @@ public:
 private:
     bool Wait();
     bool TakeResults();
+    bool ExecPiped(const QByteArray& Text, int N, const std::vector<Oid>& Types, const std::vector<const char*>& Texts,
+                   const std::vector<int>& Lengths, const std::vector<int>& Formats, bool Keep);
     void Cancel();
 
     PGconn* FConn;
@@ -382,10 +389,6 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values, bool Kee
     // abort all of it and lose the edits it holds; a savepoint confines the
     // failure to this read.
     const bool Savepoint = PQtransactionStatus(FConn) == PQTRANS_INTRANS;
-    if (Savepoint && !Command(FConn, "SAVEPOINT grid_long_read")) {
-        FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
-        return false;
-    }
     std::vector<TParam> Params;
     Params.reserve(static_cast<size_t>(Values.size()));
     for (const QVariant& V : Values) Params.push_back(ParamOf(V));
@@ -401,7 +404,9 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values, bool Kee
     const QByteArray Text = Numbered(Sql);
     const int N = static_cast<int>(Params.size());
     bool Ok = true;
-    if (Keep) {
+    if (Savepoint) {
+        Ok = ExecPiped(Text, N, Types, Texts, Lengths, Formats, Keep);
+    } else if (Keep) {
         // Prepared once per session and kind of values bound (their types
         // are fixed when it is prepared).
         QByteArray Key = Text;
@@ -442,8 +447,10 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values, bool Kee
         if (!TakeResults()) Ok = false;
     }
     if (!Ok) Clear();
-    if (Savepoint) {
-        if (!Ok) Command(FConn, "ROLLBACK TO SAVEPOINT grid_long_read");
+    // The statement failed after its savepoint: the transaction is as it
+    // was before it once the savepoint is rolled back to.
+    if (Savepoint && PQtransactionStatus(FConn) == PQTRANS_INERROR) {
+        Command(FConn, "ROLLBACK TO SAVEPOINT grid_long_read");
         Command(FConn, "RELEASE SAVEPOINT grid_long_read");
     }
     if (Ok && FResult == nullptr) {
@@ -451,6 +458,82 @@ bool TPgStatement::Exec(const QString& Sql, const QVariantList& Values, bool Kee
         Ok = false;
     }
     if (!Ok && FError.type() == QSqlError::NoError) FError = PgError("The statement was stopped", "57014");
+    return Ok;
+}
+
+// Inside the program's transaction: the savepoint, the statement (prepared
+// first when it is kept and not yet prepared) and the savepoint's release
+// go to the server in one round trip, so that the savepoint costs no wait
+// of its own. A failure of the statement skips the release; the caller
+// then rolls back to the savepoint.
+bool TPgStatement::ExecPiped(const QByteArray& Text, int N, const std::vector<Oid>& Types,
+                             const std::vector<const char*>& Texts, const std::vector<int>& Lengths,
+                             const std::vector<int>& Formats, bool Keep)
+{
+    if (PQenterPipelineMode(FConn) != 1) {
+        FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
+        return false;
+    }
+    auto Send = [&](const char* Sql) { return PQsendQueryParams(FConn, Sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 0; };
+    TPreparedSet* Set = Keep ? &Prepared(FConn) : nullptr;
+    QByteArray Key, Name;
+    bool Preparing = false;
+    if (Keep) {
+        Key = Text;
+        Key.append('\0').append(reinterpret_cast<const char*>(Types.data()), static_cast<qsizetype>(Types.size() * sizeof(Oid)));
+        const auto It = Set->Names.find(Key);
+        Preparing = It == Set->Names.end();
+        Name = Preparing ? "grid_kept_" + QByteArray::number(++Set->Made) : It->second;
+    }
+    bool Sent = Send("SAVEPOINT grid_long_read");
+    if (Sent && Preparing) Sent = PQsendPrepare(FConn, Name.constData(), Text.constData(), N, Types.data()) != 0;
+    if (Sent)
+        Sent = Keep ? PQsendQueryPrepared(FConn, Name.constData(), N, Texts.data(), Lengths.data(), Formats.data(), 0) != 0
+                    : PQsendQueryParams(FConn, Text.constData(), N, Types.data(), Texts.data(), Lengths.data(), Formats.data(), 0) != 0;
+    if (Sent) Sent = Send("RELEASE SAVEPOINT grid_long_read");
+    if (Sent) Sent = PQpipelineSync(FConn) == 1;
+    if (!Sent) FError = PgError(QString::fromUtf8(PQerrorMessage(FConn)));
+    // The results, query by query, up to the sync; the statement's own is
+    // kept. A query after a failed one comes back aborted.
+    const int Queries = 3 + (Preparing ? 1 : 0);
+    const int Main = Preparing ? 2 : 1;
+    bool Ok = Sent;
+    bool Prepared = false;
+    bool Lost = false;
+    for (int Q = 0; Sent && !Lost && Q <= Queries; ++Q) {
+        for (;;) {
+            if (!Wait()) {
+                Lost = true;
+                break;
+            }
+            PGresult* R = PQgetResult(FConn);
+            if (R == nullptr) break;
+            const ExecStatusType S = PQresultStatus(R);
+            if (S == PGRES_PIPELINE_SYNC) {
+                PQclear(R);
+                break;
+            }
+            if (S == PGRES_TUPLES_OK || S == PGRES_COMMAND_OK) {
+                if (Q == 1 && Preparing) Prepared = true;
+                if (Q == Main && FResult == nullptr) {
+                    FResult = R;
+                    continue;
+                }
+            } else {
+                if (S != PGRES_PIPELINE_ABORTED && FError.type() == QSqlError::NoError)
+                    FError = PgError(QString::fromUtf8(PQresultErrorMessage(R)), PQresultErrorField(R, PG_DIAG_SQLSTATE));
+                if (Q <= Main) Ok = false;
+            }
+            PQclear(R);
+        }
+    }
+    if (Lost) Ok = false;
+    PQexitPipelineMode(FConn);
+    if (Prepared) Set->Names.emplace(Key, Name);
+    if (Keep && !Preparing && !Ok) {
+        const QString State = FError.nativeErrorCode();
+        if (State == "26000" || State == "0A000") Set->Names.erase(Key);
+    }
     return Ok;
 }
 
