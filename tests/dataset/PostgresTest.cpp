@@ -154,7 +154,9 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
         const std::string Local = Scalar("SELECT CAST(tz AT TIME ZONE '" + QTimeZone::systemTimeZoneId().toStdString() +
                                          "' AS TEXT) FROM " + Quoted() + " WHERE id = " + std::to_string(R + 1));
         EXPECT_EQ(T->FieldByName("tz")->DisplayText(), Local) << "row " << R + 1;
-        if (R == 1) EXPECT_EQ(Local, "infinity");
+        if (R == 1) {
+            EXPECT_EQ(Local, "infinity");
+        }
         EXPECT_EQ(T->FieldByName("t")->DisplayText(), Expected[R][2]) << "row " << R + 1;
         T->Next();
     }

@@ -454,20 +454,26 @@ int StorePaint()
     ShowOnScreen(F, G.Widget());
     TWindowWidget* W = LiveWindow(G.Handle());
     G.Invalidate();
-    Pump(200);
-    Check(!W->Stale().isEmpty(), "the paint went straight into the backing store");
+    Check(WaitFor([W] { return !W->Stale().isEmpty(); }, 3000), "the paint went straight into the backing store");
     const auto Painted = [&] {
         W->Image().fill(0xFF12AB34u);
         G.Invalidate();
         G.Update();
         return W->Image().copy();
     };
+    // The server shows a flush some time after it was sent, later still on a
+    // loaded machine: each comparison with its pixels is asked again until it
+    // holds or three seconds have passed.
+    const auto Settled = [](const std::function<long()>& Differ) {
+        long N = -1;
+        WaitFor([&] { return (N = Differ()) == 0; }, 3000);
+        return N;
+    };
     const auto Compare = [&](const std::string& When) {
         Pump(200);
-        const QImage Server = ServerClient(G);
-        const QImage Fetched = W->Image().copy();
-        const long Wrong = Differing(Server, Fetched);
+        const long Wrong = Settled([&] { return Differing(ServerClient(G), W->Image().copy()); });
         Check(Wrong == 0, When + ": the image fetches what the server shows (" + std::to_string(Wrong) + " differ)");
+        const QImage Server = ServerClient(G);
         const long Unlike = Differing(Server, Painted());
         Check(Unlike == 0, When + ": the server shows what the grid paints (" + std::to_string(Unlike) + " differ)");
         Pump(200);
@@ -490,17 +496,21 @@ int StorePaint()
     G.Canvas()->LineTo(105, 200);
     Pen->SetMode(pmCopy);
     Pump(200);
-    const QImage After = ServerClient(G);
     const qreal S = G.Widget()->devicePixelRatioF();
     const int L = static_cast<int>(std::floor(105 * S + 0.5)), R = static_cast<int>(std::floor(106 * S + 0.5));
     const int B = static_cast<int>(std::floor(200 * S + 0.5));
-    long Wrong = 0;
-    for (int Y = 0; Y < After.height(); ++Y)
-        for (int X = 0; X < After.width(); ++X) {
-            const unsigned Was = Before.pixel(X, Y) & 0xFFFFFF;
-            const unsigned Want = X >= L && X < R && Y < B ? Was ^ 0xFFFFFF : Was;
-            if ((After.pixel(X, Y) & 0xFFFFFF) != Want) ++Wrong;
-        }
+    const long Wrong = Settled([&] {
+        const QImage After = ServerClient(G);
+        if (After.size() != Before.size()) return -1L;
+        long N = 0;
+        for (int Y = 0; Y < After.height(); ++Y)
+            for (int X = 0; X < After.width(); ++X) {
+                const unsigned Was = Before.pixel(X, Y) & 0xFFFFFF;
+                const unsigned Want = X >= L && X < R && Y < B ? Was ^ 0xFFFFFF : Was;
+                if ((After.pixel(X, Y) & 0xFFFFFF) != Want) ++N;
+            }
+        return N;
+    });
     Check(Wrong == 0, "an xor line drawn outside a paint inverts the pixels on the server (" + std::to_string(Wrong) +
                           " differ)");
     return Failures == 0 ? 0 : 1;
