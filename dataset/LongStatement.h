@@ -30,7 +30,8 @@ public:
     // Sql with ? placeholders, run on Query. Prepare false: a statement
     // without parameters that the driver cannot prepare (CREATE ...).
     // On PostgreSQL nothing is prepared by the driver (preparing asks the
-    // server, which may itself wait, for a lock, before it answers). Query
+    // server, which may itself wait, for a lock, before it answers; see
+    // KeepPrepared). Query
     // keeps a prepared statement from one run to the next on other
     // connections; it must outlive this object.
     TLongStatement(QSqlDatabase& DB, QSqlQuery& Query, const QString& Sql, bool Prepare = true);
