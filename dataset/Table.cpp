@@ -425,6 +425,16 @@ bool SQLiteKeyAdmitsNulls(QSqlDatabase& DB, const QString& QuotedTable, const st
     return false;
 }
 
+// A server's histogram of a column: about a hundred values splitting the
+// column's values into parts of equal size, in the column's order.
+struct THistogram {
+    bool Read = false;   // asked for already (it may have had none)
+    QStringList Bounds;
+    QString Text;        // the bounds as the server wrote them, an array literal
+    QString TypeName;    // the column's type, as the server names it
+    bool Usable() const { return Bounds.size() >= 2; }
+};
+
 // The keyset statements of one open table, prepared on first use and kept
 // while the table is open: a move by one record runs one of them again with
 // new values instead of having the database parse and plan it anew. One per
@@ -625,16 +635,10 @@ struct TTable::TImpl {
     // yet since the order was set (see TTable::OrderRange).
     int OrderIndexed = -1;
     // The server's histogram of the order's first field (TTable::OrderHistogram).
-    bool OrderHistogramRead = false;
-    QStringList OrderBounds;
-    QString OrderBoundsText;
-    QString OrderTypeName;
+    THistogram OrderHistogram;
     // A server's histogram of the key column (see TTable::KeyHistogram):
-    // read once per open; Bounds empty when there is none.
-    bool HistogramRead = false;
-    QStringList Bounds;
-    QString BoundsText;              // the bounds as the server wrote them, an array literal
-    QString KeyTypeName;             // the key column's type, as the server names it
+    // read once per open.
+    THistogram KeyHistogram;
     // Registered under ConnectionName while the table is open; a statement
     // that fails is dropped, all of them when the connection is lost.
     TStatementSet Statements;
@@ -1205,9 +1209,10 @@ bool TTable::KeyAtPosition(double Fraction, std::vector<TVariant>& Key)
     if (!I.SortFields.empty()) return OrderKeyAt(Fraction, Key);
     if (!IntegerKeyed(I.KeyTypes)) {
         if (!KeyHistogram()) return false;
-        const int N = static_cast<int>(I.Bounds.size());
+        const QStringList& Bounds = I.KeyHistogram.Bounds;
+        const int N = static_cast<int>(Bounds.size());
         const int At = std::clamp(static_cast<int>(std::lround(Fraction * (N - 1))), 0, N - 1);
-        Key = {TVariant(I.Bounds[At].toStdString())};
+        Key = {TVariant(Bounds[At].toStdString())};
         return true;
     }
     double Lo = 0, Hi = 0;
@@ -1243,6 +1248,42 @@ QStringList ArrayElements(const QString& Text)
     return R;
 }
 
+// The server's histogram of Table's Column into H: false when the server
+// keeps none (a table never analysed, or rights that hide the statistics).
+bool ReadHistogram(QSqlDatabase& DB, const QString& Table, const QString& Column, THistogram& H)
+{
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT s.histogram_bounds::text, format_type(a.atttypid, a.atttypmod) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "JOIN pg_stats s ON s.schemaname = n.nspname AND s.tablename = c.relname AND s.attname = a.attname "
+                       "WHERE c.oid = CAST(? AS regclass) AND a.attname = ?"))
+        return false;
+    Query.addBindValue(Table);
+    Query.addBindValue(Column);
+    if (!Query.exec() || !Query.next() || Query.value(0).isNull()) return false;
+    H.Text = Query.value(0).toString();
+    H.TypeName = Query.value(1).toString();
+    H.Bounds = ArrayElements(H.Text);
+    return H.Usable();
+}
+
+// How many of H's bounds lie below Value, compared by the server in the
+// column's own type and collation.
+int BoundsBelow(QSqlDatabase& DB, const THistogram& H, const QVariant& Value, const std::string& What)
+{
+    QSqlQuery Query(DB);
+    Query.setForwardOnly(true);
+    if (!Query.prepare("SELECT COUNT(*) FROM unnest(CAST(? AS text[])) AS b(v) WHERE CAST(b.v AS " + H.TypeName +
+                       ") < CAST(? AS " + H.TypeName + ")"))
+        Refused(DB, Query, What);
+    Query.addBindValue(H.Text);
+    Query.addBindValue(Value);
+    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
+    return static_cast<int>(Query.value(0).toLongLong());
+}
+
 } // namespace
 
 // A server that has analysed the table keeps a histogram of each column:
@@ -1252,28 +1293,15 @@ QStringList ArrayElements(const QString& Text)
 bool TTable::KeyHistogram()
 {
     TImpl& I = *FImpl;
-    if (I.HistogramRead) return I.Bounds.size() >= 2;
-    I.HistogramRead = true;
+    THistogram& H = I.KeyHistogram;
+    if (H.Read) return H.Usable();
+    H.Read = true;
     QSqlDatabase DB = I.Database();
     if (I.SQLite || I.RowId || I.KeyNames.size() != 1 || DB.driverName() != "QPSQL") return false;
     CheckOpen(DB, "Cannot read the statistics of table '" + FTableName + "'", FDatabaseName);
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT s.histogram_bounds::text, format_type(a.atttypid, a.atttypmod) "
-                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "JOIN pg_stats s ON s.schemaname = n.nspname AND s.tablename = c.relname AND s.attname = a.attname "
-                       "WHERE c.oid = CAST(? AS regclass) AND a.attname = ?"))
-        return false;
-    Query.addBindValue(I.Table);
-    Query.addBindValue(Q(I.KeyNames[0]));
     // No statistics (a table never analysed, or rights that hide them) is
     // no error: the bar keeps its five positions.
-    if (!Query.exec() || !Query.next() || Query.value(0).isNull()) return false;
-    I.BoundsText = Query.value(0).toString();
-    I.KeyTypeName = Query.value(1).toString();
-    I.Bounds = ArrayElements(I.BoundsText);
-    return I.Bounds.size() >= 2;
+    return ReadHistogram(DB, I.Table, Q(I.KeyNames[0]), H);
 }
 
 bool TTable::HistogramPosition(const TVariant& Key, double& Fraction)
@@ -1283,18 +1311,8 @@ bool TTable::HistogramPosition(const TVariant& Key, double& Fraction)
     QSqlDatabase DB = I.Database();
     const std::string What = "Cannot read the statistics of table '" + FTableName + "'";
     CheckOpen(DB, What, FDatabaseName);
-    // The bounds below the key, compared by the server in the key's own
-    // type and order.
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT COUNT(*) FROM unnest(CAST(? AS text[])) AS b(v) WHERE CAST(b.v AS " + I.KeyTypeName +
-                       ") < CAST(? AS " + I.KeyTypeName + ")"))
-        Refused(DB, Query, What);
-    Query.addBindValue(I.BoundsText);
-    Query.addBindValue(ToQVariant(Key, I.KeyTypes[0], false));
-    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
-    const double Below = static_cast<double>(Query.value(0).toLongLong());
-    const double Parts = static_cast<double>(I.Bounds.size() - 1);
+    const double Below = BoundsBelow(DB, I.KeyHistogram, ToQVariant(Key, I.KeyTypes[0], false), What);
+    const double Parts = static_cast<double>(I.KeyHistogram.Bounds.size() - 1);
     // Inside the part that ends at the first bound not below it: its middle.
     Fraction = std::clamp((Below - 0.5) / Parts, 0.0, 1.0);
     return true;
@@ -1422,8 +1440,7 @@ void TTable::BuildOrder()
     I.FilterParams = std::move(Params);
     I.Statements.Ordered.clear();
     I.OrderIndexed = -1;
-    I.OrderHistogramRead = false;
-    I.OrderBounds.clear();
+    I.OrderHistogram = THistogram();
 }
 
 void TTable::ChangeOrder(const std::string& Names, const TTableFilter& Filter)
@@ -1901,30 +1918,17 @@ bool TTable::OrderPosition(const std::vector<TVariant>& Key, double& Fraction)
 bool TTable::OrderHistogram()
 {
     TImpl& I = *FImpl;
-    if (I.OrderHistogramRead) return I.OrderBounds.size() >= 2;
-    I.OrderHistogramRead = true;
+    THistogram& H = I.OrderHistogram;
+    if (H.Read) return H.Usable();
+    H.Read = true;
     QSqlDatabase DB = I.Database();
     if (I.SQLite || I.SortFields.empty() || DB.driverName() != "QPSQL") return false;
     const TFieldDef& Def = FieldDefs()[static_cast<size_t>(I.SortFields[0])];
     // Numbers and dates interpolate well between the ends already.
     if (Def.DataType != ftString) return false;
     CheckOpen(DB, "Cannot read the statistics of table '" + FTableName + "'", FDatabaseName);
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT s.histogram_bounds::text, format_type(a.atttypid, a.atttypmod) "
-                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "JOIN pg_stats s ON s.schemaname = n.nspname AND s.tablename = c.relname AND s.attname = a.attname "
-                       "WHERE c.oid = CAST(? AS regclass) AND a.attname = ?"))
-        return false;
-    Query.addBindValue(I.Table);
-    Query.addBindValue(Q(Def.Name));
     // No statistics is no error: the ends place the record.
-    if (!Query.exec() || !Query.next() || Query.value(0).isNull()) return false;
-    I.OrderBoundsText = Query.value(0).toString();
-    I.OrderTypeName = Query.value(1).toString();
-    I.OrderBounds = ArrayElements(I.OrderBoundsText);
-    return I.OrderBounds.size() >= 2;
+    return ReadHistogram(DB, I.Table, Q(Def.Name), H);
 }
 
 // The bounds below the value, counted by the server in the field's own type
@@ -1937,16 +1941,9 @@ bool TTable::OrderHistogramPosition(const TVariant& Value, double& Fraction)
     QSqlDatabase DB = I.Database();
     const std::string What = "Cannot read the statistics of table '" + FTableName + "'";
     CheckOpen(DB, What, FDatabaseName);
-    QSqlQuery Query(DB);
-    Query.setForwardOnly(true);
-    if (!Query.prepare("SELECT COUNT(*) FROM unnest(CAST(? AS text[])) AS b(v) WHERE CAST(b.v AS " + I.OrderTypeName +
-                       ") < CAST(? AS " + I.OrderTypeName + ")"))
-        Refused(DB, Query, What);
-    Query.addBindValue(I.OrderBoundsText);
-    Query.addBindValue(Q(Value.AsString()));
-    if (!Query.exec() || !Query.next()) Refused(DB, Query, What);
-    const int Below = static_cast<int>(Query.value(0).toLongLong());
-    const int Parts = static_cast<int>(I.OrderBounds.size()) - 1;
+    const QStringList& Bounds = I.OrderHistogram.Bounds;
+    const int Below = BoundsBelow(DB, I.OrderHistogram, Q(Value.AsString()), What);
+    const int Parts = static_cast<int>(Bounds.size()) - 1;
     if (Below <= 0) {
         Fraction = 0;
     } else if (Below > Parts) {
@@ -1955,7 +1952,7 @@ bool TTable::OrderHistogramPosition(const TVariant& Value, double& Fraction)
         tableorder::TValueScale Scale;
         const int Part = Below - 1;
         double Inside = 0.5;
-        if (Scale.Set(TVariant(I.OrderBounds[Part].toStdString()), TVariant(I.OrderBounds[Part + 1].toStdString())))
+        if (Scale.Set(TVariant(Bounds[Part].toStdString()), TVariant(Bounds[Part + 1].toStdString())))
             Inside = Scale.Fraction(Value);
         Fraction = std::clamp((Part + Inside) / Parts, 0.0, 1.0);
     }
@@ -1964,13 +1961,13 @@ bool TTable::OrderHistogramPosition(const TVariant& Value, double& Fraction)
 
 TVariant TTable::OrderHistogramValue(double Fraction)
 {
-    const TImpl& I = *FImpl;
-    const int Parts = static_cast<int>(I.OrderBounds.size()) - 1;
+    const QStringList& Bounds = FImpl->OrderHistogram.Bounds;
+    const int Parts = static_cast<int>(Bounds.size()) - 1;
     const double X = std::clamp(Fraction, 0.0, 1.0) * Parts;
     const int Part = std::min(static_cast<int>(X), Parts - 1);
     tableorder::TValueScale Scale;
-    if (!Scale.Set(TVariant(I.OrderBounds[Part].toStdString()), TVariant(I.OrderBounds[Part + 1].toStdString())))
-        return TVariant(I.OrderBounds[Part].toStdString());
+    if (!Scale.Set(TVariant(Bounds[Part].toStdString()), TVariant(Bounds[Part + 1].toStdString())))
+        return TVariant(Bounds[Part].toStdString());
     return Scale.At(X - Part);
 }
 
