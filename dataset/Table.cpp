@@ -507,13 +507,14 @@ bool SQLiteIsView(QSqlDatabase& DB, const QString& Name)
 // digits than a double keeps (or with no limit), a date, a time of day or a
 // timestamp without zone (the driver takes a date BC for the same date AD,
 // and 24:00:00 for midnight at the start of the day; a value it cannot read
-// at all, such as infinity, would show only as unreadable). The text of an
-// ordinary date or time still reads as that date or time; any other shows
-// as the server wrote it.
+// at all, such as infinity, would show only as unreadable), or a time of day
+// with zone (the driver reads none of them: its time parser stops at the
+// offset). The text of an ordinary date or time still reads as that date or
+// time; any other shows as the server wrote it.
 bool PostgresReadsAsText(qlonglong Type, int TypeMod)
 {
-    constexpr qlonglong NumericOid = 1700, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114;
-    if (Type == DateOid || Type == TimeOid || Type == TimestampOid) return true;
+    constexpr qlonglong NumericOid = 1700, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114, TimeTzOid = 1266;
+    if (Type == DateOid || Type == TimeOid || Type == TimestampOid || Type == TimeTzOid) return true;
     if (Type != NumericOid) return false;
     if (TypeMod < 4) return true;   // no precision given
     const int Precision = ((TypeMod - 4) >> 16) & 0xffff;
@@ -570,12 +571,13 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
         int KeyPosition = 0;   // 1-based, 0 outside the key
         bool AsText = false;
         bool Zoned = false;   // a timestamp with time zone
+        bool TimeTz = false;  // a time of day with zone
     };
     std::map<QString, TFacts> Facts;
     while (Info.next())
         Facts[Info.value(0).toString()] = {Info.value(1).toBool() && !Info.value(2).toBool(), Info.value(3).toInt(),
                                            PostgresReadsAsText(Info.value(4).toLongLong(), Info.value(5).toInt()),
-                                           Info.value(4).toLongLong() == 1184};
+                                           Info.value(4).toLongLong() == 1184, Info.value(4).toLongLong() == 1266};
     AsText.assign(static_cast<size_t>(Rec.count()), false);
     Zoned.assign(static_cast<size_t>(Rec.count()), false);
     for (int C = 0; C < Rec.count(); ++C) {
@@ -595,6 +597,11 @@ void PostgresColumns(QSqlDatabase& DB, const QString& QuotedTable, const std::st
                 D.DataType = ftString;
                 D.NumberAsText = true;
             }
+            // A time with its offset is none of our times (a time field
+            // would drop the offset, and write the session's back): it is
+            // its text, as the server writes it, and an edit sends the
+            // text typed for the server to read.
+            if (It->second.TimeTz) D.DataType = ftString;
         }
         Defs.push_back(D);
     }

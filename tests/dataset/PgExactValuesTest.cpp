@@ -1,6 +1,6 @@
 // PostgreSQL values that Qt's driver types cannot hold (a numeric of 30
 // digits, a date BC, the time 24:00:00, a timestamp BC, with or without
-// zone) show as the server
+// zone, a time with zone) show as the server
 // keeps them, an edit of them reaches the server as typed, and an edit of
 // another field leaves them as they were; the ordinary values of the same
 // types keep their field types. Over the configured server; skips without
@@ -43,6 +43,9 @@ TEST(PgExactValues, ShowAsStoredAndEditAsTyped)
         {"TIMESTAMPTZ", "TIMESTAMP '0044-03-15 12:00:00 BC' AT TIME ZONE " + Zone, ftDateTime, "0044-03-15 12:00:00 BC",
          "2024-05-06 07:08:09", "2024-05-06 07:08:09", LocalText},
         {"TIMESTAMPTZ", "'-infinity'", ftDateTime, "-infinity", "2024-05-06 07:08:09", "2024-05-06 07:08:09", LocalText},
+        // A time with zone is its text, offset and all.
+        {"TIMETZ", "'24:00:00+00'", ftString, "24:00:00+00", "11:30:00+02", "11:30:00+02"},
+        {"TIMETZ", "'10:00:00.5-03:30'", ftString, "10:00:00.5-03:30", "23:59:59+14", "23:59:59+14"},
         // What the driver's types hold stays in them.
         {"NUMERIC(10,2)", "12.50", ftFloat, "12.5", "7.25", "7.25"},
         {"DOUBLE PRECISION", "0.1", ftFloat, "0.1", "2.5", "2.5"},

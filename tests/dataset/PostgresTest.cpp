@@ -130,21 +130,22 @@ TEST_F(Postgres, WindowNavigationAndEditingThroughTheSameClasses)
 // fetch that ended the viewer; a post of another field leaves them alone.
 TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
 {
-    Exec("CREATE TABLE " + Quoted() + " (id INTEGER PRIMARY KEY, d DATE, ts TIMESTAMP, tz TIMESTAMPTZ, t TIME, note TEXT)");
+    Exec("CREATE TABLE " + Quoted() +
+         " (id INTEGER PRIMARY KEY, d DATE, ts TIMESTAMP, tz TIMESTAMPTZ, t TIME, tt TIMETZ, note TEXT)");
     Exec("INSERT INTO " + Quoted() +
-         " VALUES (1, '2024-01-02', '2024-01-02 10:00:00', '2024-01-02 10:00:00+00', '10:00:00', 'plain'),"
-         " (2, 'infinity', 'infinity', 'infinity', NULL, 'inf'),"
-         " (3, '-infinity', '-infinity', '-infinity', NULL, 'minus'),"
-         " (4, '10000-01-01', '0044-03-15 12:00:00 BC', '10000-01-01 00:00:00+00', NULL, 'far')");
+         " VALUES (1, '2024-01-02', '2024-01-02 10:00:00', '2024-01-02 10:00:00+00', '10:00:00', '10:00:00+01', 'plain'),"
+         " (2, 'infinity', 'infinity', 'infinity', NULL, '24:00:00+00', 'inf'),"
+         " (3, '-infinity', '-infinity', '-infinity', NULL, NULL, 'minus'),"
+         " (4, '10000-01-01', '0044-03-15 12:00:00 BC', '10000-01-01 00:00:00+00', NULL, NULL, 'far')");
     auto T = Open();
     // A date or a timestamp is read as the server's text (one with a zone
     // in the program's zone), and one that is no date of ours shows as the
-    // server wrote it.
+    // server wrote it; a time with zone keeps its offset.
     const std::vector<std::vector<std::string>> Expected = {
-        {"2024-01-02", "2024-01-02 10:00:00", "10:00:00"},
-        {"infinity", "infinity", ""},
-        {"-infinity", "-infinity", ""},
-        {"10000-01-01", "0044-03-15 12:00:00 BC", ""},
+        {"2024-01-02", "2024-01-02 10:00:00", "10:00:00", "10:00:00+01"},
+        {"infinity", "infinity", "", "24:00:00+00"},
+        {"-infinity", "-infinity", "", ""},
+        {"10000-01-01", "0044-03-15 12:00:00 BC", "", ""},
     };
     for (size_t R = 0; R < Expected.size(); ++R) {
         ASSERT_EQ(CurrentId(*T), static_cast<int>(R + 1));
@@ -158,6 +159,7 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
             EXPECT_EQ(Local, "infinity");
         }
         EXPECT_EQ(T->FieldByName("t")->DisplayText(), Expected[R][2]) << "row " << R + 1;
+        EXPECT_EQ(T->FieldByName("tt")->DisplayText(), Expected[R][3]) << "row " << R + 1;
         T->Next();
     }
     T->First();
@@ -165,9 +167,9 @@ TEST_F(Postgres, DatesTheDriverCannotReadOpenAndStayOnTheServer)
     T->Edit();
     T->FieldByName("note")->SetAsString("edited");
     T->Post();
-    EXPECT_EQ(Scalar("SELECT d::text || '|' || ts::text || '|' || tz::text || '|' || note FROM " +
+    EXPECT_EQ(Scalar("SELECT d::text || '|' || ts::text || '|' || tz::text || '|' || tt::text || '|' || note FROM " +
                      Quoted() + " WHERE id = 2"),
-              "infinity|infinity|infinity|edited");
+              "infinity|infinity|infinity|24:00:00+00|edited");
 }
 
 TEST_F(Postgres, RefusedPostKeepsTheRecord)
