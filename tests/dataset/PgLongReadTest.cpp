@@ -114,7 +114,7 @@ std::string Show(const QVariant& V)
     std::string S = std::string(V.typeName() != nullptr ? V.typeName() : "invalid") + (V.isNull() ? " null " : " ");
     if (V.typeId() == QMetaType::QByteArray) return S + V.toByteArray().toHex().toStdString();
     if (V.typeId() == QMetaType::QDateTime)
-        return S + V.toDateTime().toString(Qt::ISODateWithMs).toStdString() + " spec " + std::to_string(V.toDateTime().timeSpec());
+        return S + V.toDateTime().toString(Qt::ISODateWithMs).toStdString() + " zone kind " + std::to_string(V.toDateTime().timeSpec());
     if (V.typeId() == QMetaType::Double) return S + QString::number(V.toDouble(), 'g', 17).toStdString();
     return S + V.toString().toStdString();
 }
