@@ -109,6 +109,19 @@ protected:
     void Unlock() { Exec("ROLLBACK"); }
 };
 
+// A quiet link holding five records of a table, as a small grid would.
+struct TFiveRecordLink {
+    TDataSource Source{nullptr};
+    TRecordingLink Link;
+    explicit TFiveRecordLink(TDataSet* Table)
+    {
+        Source.SetDataSet(Table);
+        Link.Quiet = true;
+        Link.SetBufferCount(5);
+        Link.SetDataSource(&Source);
+    }
+};
+
 std::string Show(const QVariant& V)
 {
     std::string S = std::string(V.typeName() != nullptr ? V.typeName() : "invalid") + (V.isNull() ? " null " : " ");
@@ -284,12 +297,8 @@ TEST_F(PgLongRead, WindowPaintsWhileTheServerWorks)
 {
     MakeTable(TableName, 500);
     auto T = Open(TableName);
-    TDataSource Source(nullptr);
-    Source.SetDataSet(T.get());
-    TRecordingLink Link;
-    Link.Quiet = true;
-    Link.SetBufferCount(5);
-    Link.SetDataSource(&Source);
+    TFiveRecordLink Linked(T.get());
+    TRecordingLink& Link = Linked.Link;
     TableConnection();
 
     TPaintCounter Window;
@@ -348,12 +357,8 @@ TEST_F(PgLongRead, EscapeStopsTheReadAndLeavesEverythingAsItWas)
     MakeTable(OtherName, 3);
     auto T = Open(TableName);
     auto Other = Open(OtherName);
-    TDataSource Source(nullptr);
-    Source.SetDataSet(T.get());
-    TRecordingLink Link;
-    Link.Quiet = true;
-    Link.SetBufferCount(5);
-    Link.SetDataSource(&Source);
+    TFiveRecordLink Linked(T.get());
+    TRecordingLink& Link = Linked.Link;
     T->SetIndexFieldNames("n DESC");
     QSqlDatabase DB = TableConnection();
     TWaitRecorder Recorder;
@@ -429,12 +434,8 @@ TEST_F(PgLongRead, SessionEndedDuringTheReadFailsAndTheTableReadsOn)
 {
     MakeTable(TableName, 50);
     auto T = Open(TableName);
-    TDataSource Source(nullptr);
-    Source.SetDataSet(T.get());
-    TRecordingLink Link;
-    Link.Quiet = true;
-    Link.SetBufferCount(5);
-    Link.SetDataSource(&Source);
+    TFiveRecordLink Linked(T.get());
+    TRecordingLink& Link = Linked.Link;
     T->MoveBy(3);
     const std::vector<int> Window = WindowIds(Link);
     TableConnection();
@@ -501,12 +502,8 @@ TEST_F(PgLongRead, ActionsWaitingOnALockStopOnEscape)
 {
     MakeTable(TableName, 300);
     auto T = Open(TableName);
-    TDataSource Source(nullptr);
-    Source.SetDataSet(T.get());
-    TRecordingLink Link;
-    Link.Quiet = true;
-    Link.SetBufferCount(5);
-    Link.SetDataSource(&Source);
+    TFiveRecordLink Linked(T.get());
+    TRecordingLink& Link = Linked.Link;
     QSqlDatabase DB = TableConnection();
     const std::string Table = Quoted(TableName);
     // What the program's own connection reads (its transaction's changes
