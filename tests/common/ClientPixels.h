@@ -9,6 +9,20 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
+// Control's client area row by row, each pixel as Pixel(X, Y) reads it
+// (ClientPixel for the window's image, ScreenPixel for the screen).
+template <class TControl, class TRead>
+std::vector<TColor> ClientArea(const TControl& Control, TRead Pixel)
+{
+    std::vector<TColor> V;
+    const TRect R = Control.ClientRect();
+    for (int Y = 0; Y < R.Bottom; ++Y)
+        for (int X = 0; X < R.Right; ++X) V.push_back(Pixel(X, Y));
+    return V;
+}
+
 // Colours as the backing image holds them.
 inline TColor Rgb(TColor C)
 {

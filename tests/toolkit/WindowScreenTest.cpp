@@ -4,6 +4,7 @@
 // screen), and afterwards the screen shows exactly the image.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "tests/common/ClientPixels.h"
 #include "tests/common/PaintedRegion.h"
 
 #include <QApplication>
@@ -85,11 +86,7 @@ struct TScreenHost {
 
     std::vector<TColor> Pixels() const
     {
-        std::vector<TColor> V;
-        const TRect R = C.ClientRect();
-        for (int Y = 0; Y < R.Bottom; ++Y)
-            for (int X = 0; X < R.Right; ++X) V.push_back(C.ClientPixel(X, Y));
-        return V;
+        return ClientArea(C, [this](int X, int Y) { return C.ClientPixel(X, Y); });
     }
 };
 

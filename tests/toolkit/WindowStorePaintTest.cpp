@@ -6,6 +6,7 @@
 // image sees the pixels on screen.
 #include "toolkit/Controls.h"
 #include "toolkit/ControlsQt.h"
+#include "tests/common/ClientPixels.h"
 #include "tests/common/XServer.h"
 
 #include <QApplication>
@@ -69,21 +70,13 @@ struct THost {
 
     std::vector<TColor> Screen() const
     {
-        std::vector<TColor> V;
-        const TRect R = C.ClientRect();
-        for (int Y = 0; Y < R.Bottom; ++Y)
-            for (int X = 0; X < R.Right; ++X) V.push_back(C.ScreenPixel(X, Y));
-        return V;
+        return ClientArea(C, [this](int X, int Y) { return C.ScreenPixel(X, Y); });
     }
 
     // The image's pixels, fetched where the store has them.
     std::vector<TColor> Image() const
     {
-        std::vector<TColor> V;
-        const TRect R = C.ClientRect();
-        for (int Y = 0; Y < R.Bottom; ++Y)
-            for (int X = 0; X < R.Right; ++X) V.push_back(C.ClientPixel(X, Y));
-        return V;
+        return ClientArea(C, [this](int X, int Y) { return C.ClientPixel(X, Y); });
     }
 
     // The picture the control paints now, painted into the image through
